@@ -1,0 +1,3 @@
+#pragma once
+#include "wintypes.h"
+#include "winbase_core.h"

@@ -1,0 +1,9 @@
+// The Win32 subset on POSIX systems. Programs written for Win32 include <windows.h> and get
+// the types, constants and functions of the subset with the Windows names and layouts.
+#pragma once
+
+#include "q7w/wintypes.h"
+#include "q7w/winbase.h"
+#include "q7w/winuser.h"
+#include "q7w/wingdi.h"
+#include "q7w/winreg.h"

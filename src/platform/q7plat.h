@@ -1,0 +1,51 @@
+// What Win32 itself lacks but our hosts and tests need on both targets: a clock that tests can
+// move, injected input, writing a window or bitmap to PNG, and recorded message boxes.
+// On POSIX these live in the platform library; on Windows in a small static library over Win32.
+#pragma once
+
+#ifdef _WIN32
+#define Q7PLAT_API
+#else
+#define Q7PLAT_API __attribute__((visibility("default")))
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// --- Clock -------------------------------------------------------------------------------------
+// POSIX: the clock behind GetTickCount and the timers is real monotonic time plus every advance;
+// a frozen clock moves only by Q7Plat_AdvanceClock. Windows: advancing sleeps; freezing does nothing.
+Q7PLAT_API void Q7Plat_FreezeClock(BOOL frozen);
+Q7PLAT_API void Q7Plat_AdvanceClock(DWORD milliseconds);
+
+// --- Input -------------------------------------------------------------------------------------
+// Mouse message (WM_MOUSEMOVE, WM_LBUTTONDOWN, ..., WM_MOUSEWHEEL) at a point in screen
+// coordinates: moves the cursor, updates the button key state and queues the message for the
+// capture window, or else for the deepest visible window under the point, in its client
+// coordinates (WM_MOUSEWHEEL keeps screen coordinates and goes to the focus window, as on
+// Windows). wheelDelta is used by WM_MOUSEWHEEL only.
+Q7PLAT_API void Q7Plat_InjectMouse(UINT msg, int screenX, int screenY, int wheelDelta);
+// Key press or release: updates the key state read by GetKeyState/GetAsyncKeyState and queues
+// WM_KEYDOWN/WM_KEYUP for the focus window (TranslateMessage makes WM_CHAR from them).
+Q7PLAT_API void Q7Plat_InjectKey(UINT virtualKey, BOOL down);
+
+// --- Images ------------------------------------------------------------------------------------
+// Paints what is pending (WM_PAINT) and writes the window with its visible children as PNG.
+Q7PLAT_API BOOL Q7Plat_WriteWindowPng(HWND hwnd, const char* path);
+Q7PLAT_API BOOL Q7Plat_WriteBitmapPng(HBITMAP bitmap, const char* path);
+
+// --- Message boxes -----------------------------------------------------------------------------
+// POSIX: MessageBoxA never blocks. It records the box and answers the hook's result, or without a
+// hook the default button (IDOK, IDYES, IDABORT or IDRETRY by the button set).
+typedef int (*Q7PlatMessageBoxHook)(HWND owner, const char* text, const char* caption, UINT type);
+Q7PLAT_API void Q7Plat_SetMessageBoxHook(Q7PlatMessageBoxHook hook);
+Q7PLAT_API int Q7Plat_MessageBoxCount(void);
+Q7PLAT_API const char* Q7Plat_LastMessageBoxText(void);
+Q7PLAT_API const char* Q7Plat_LastMessageBoxCaption(void);
+Q7PLAT_API UINT Q7Plat_LastMessageBoxType(void);
+Q7PLAT_API void Q7Plat_ResetMessageBoxes(void);
+
+#ifdef __cplusplus
+}
+#endif

@@ -1,0 +1,155 @@
+#include "q7test.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <thread>
+
+#ifndef _WIN32
+#include <limits.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+extern char** environ;
+#endif
+
+namespace q7test {
+namespace {
+
+std::map<std::string, ChildMain>& Children() {
+  static std::map<std::string, ChildMain> children;
+  return children;
+}
+
+std::string SelfPath() {
+  char path[MAX_PATH * 4] = {};
+  GetModuleFileNameA(nullptr, path, sizeof(path));
+  return path;
+}
+
+constexpr const char kChildFlag[] = "--q7-child=";
+
+}  // namespace
+
+ChildRegistrar::ChildRegistrar(const char* name, ChildMain main) { Children()[name] = main; }
+
+std::string BinDir() {
+  std::string path = SelfPath();
+  size_t cut = path.find_last_of("/\\");
+  return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
+}
+
+std::string MakeTempDir(const std::string& tag) {
+  char base[MAX_PATH] = {};
+  GetTempPathA(sizeof(base), base);
+  static int counter = 0;
+  for (;;) {
+    std::string dir = std::string(base) + "q7test-" + tag + "-" + std::to_string(GetCurrentProcessId()) + "-" +
+                      std::to_string(++counter);
+#ifdef _WIN32
+    if (CreateDirectoryA(dir.c_str(), nullptr)) return dir + "\\";
+#else
+    if (mkdir(dir.c_str(), 0700) == 0) return dir + "/";
+#endif
+  }
+}
+
+ChildProcess::~ChildProcess() {
+  if (
+#ifdef _WIN32
+      process_
+#else
+      pid_ > 0
+#endif
+  )
+    Wait(0);
+}
+
+bool ChildProcess::Start(const std::string& name, const std::vector<std::string>& args) {
+  std::string self = SelfPath();
+  std::vector<std::string> argv = {self, kChildFlag + name};
+  argv.insert(argv.end(), args.begin(), args.end());
+#ifdef _WIN32
+  std::string cmd;
+  for (const auto& a : argv) cmd += "\"" + a + "\" ";
+  STARTUPINFOA si = {};
+  si.cb = sizeof(si);
+  PROCESS_INFORMATION pi = {};
+  if (!CreateProcessA(self.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return false;
+  CloseHandle(pi.hThread);
+  process_ = pi.hProcess;
+  return true;
+#else
+  std::vector<char*> raw;
+  for (auto& a : argv) raw.push_back(a.data());
+  raw.push_back(nullptr);
+  pid_t pid = -1;
+  if (posix_spawn(&pid, self.c_str(), nullptr, nullptr, raw.data(), environ) != 0) return false;
+  pid_ = pid;
+  return true;
+#endif
+}
+
+int ChildProcess::Wait(int timeoutMs) {
+#ifdef _WIN32
+  if (!process_) return -1;
+  DWORD code = static_cast<DWORD>(-1);
+  if (WaitForSingleObject(process_, timeoutMs) != WAIT_OBJECT_0) {
+    TerminateProcess(process_, 1);
+    WaitForSingleObject(process_, INFINITE);
+    CloseHandle(process_);
+    process_ = nullptr;
+    return -1;
+  }
+  GetExitCodeProcess(process_, &code);
+  CloseHandle(process_);
+  process_ = nullptr;
+  return static_cast<int>(code);
+#else
+  if (pid_ <= 0) return -1;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  int status = 0;
+  for (;;) {
+    pid_t r = waitpid(pid_, &status, WNOHANG);
+    if (r == pid_) break;
+    if (r < 0 || std::chrono::steady_clock::now() >= deadline) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, &status, 0);
+      pid_ = -1;
+      return -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  pid_ = -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+#endif
+}
+
+int RunChild(const std::string& name, const std::vector<std::string>& args, int timeoutMs) {
+  ChildProcess child;
+  if (!child.Start(name, args)) return -1;
+  return child.Wait(timeoutMs);
+}
+
+}  // namespace q7test
+
+int main(int argc, char** argv) {
+  if (argc >= 2 && std::strncmp(argv[1], q7test::kChildFlag, std::strlen(q7test::kChildFlag)) == 0) {
+    std::string name = argv[1] + std::strlen(q7test::kChildFlag);
+    auto it = q7test::Children().find(name);
+    if (it == q7test::Children().end()) {
+      std::fprintf(stderr, "no child entry '%s'\n", name.c_str());
+      return 120;
+    }
+    std::vector<std::string> args(argv + 2, argv + argc);
+    return it->second(args);
+  }
+  testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
