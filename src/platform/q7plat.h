@@ -37,7 +37,8 @@ Q7PLAT_API BOOL Q7Plat_WriteBitmapPng(HBITMAP bitmap, const char* path);
 
 // --- Message boxes -----------------------------------------------------------------------------
 // POSIX: MessageBoxA never blocks. It records the box and answers the hook's result, or without a
-// hook the default button (IDOK, IDYES, IDABORT or IDRETRY by the button set).
+// hook the default button (IDOK, IDYES, IDABORT or IDRETRY by the button set). Windows: the real
+// box shows and nothing is recorded.
 typedef int (*Q7PlatMessageBoxHook)(HWND owner, const char* text, const char* caption, UINT type);
 Q7PLAT_API void Q7Plat_SetMessageBoxHook(Q7PlatMessageBoxHook hook);
 Q7PLAT_API int Q7Plat_MessageBoxCount(void);

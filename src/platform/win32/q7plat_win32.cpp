@@ -1,0 +1,188 @@
+// The portable support functions over the real Win32: the clock cannot be frozen, so advancing
+// it sleeps; input goes through SendInput; PNG files come from our own small encoder.
+#include "win32.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+uint32_t Crc32(const uint8_t* data, size_t size, uint32_t crc = 0) {
+  static uint32_t table[256];
+  static bool ready = false;
+  if (!ready) {
+    for (uint32_t n = 0; n < 256; ++n) {
+      uint32_t c = n;
+      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+      table[n] = c;
+    }
+    ready = true;
+  }
+  crc = ~crc;
+  for (size_t i = 0; i < size; ++i) crc = table[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
+  return ~crc;
+}
+
+void PutBE32(std::vector<uint8_t>& out, uint32_t v) {
+  out.push_back(static_cast<uint8_t>(v >> 24));
+  out.push_back(static_cast<uint8_t>(v >> 16));
+  out.push_back(static_cast<uint8_t>(v >> 8));
+  out.push_back(static_cast<uint8_t>(v));
+}
+
+void PutChunk(std::vector<uint8_t>& out, const char type[4], const std::vector<uint8_t>& data) {
+  PutBE32(out, static_cast<uint32_t>(data.size()));
+  size_t start = out.size();
+  out.insert(out.end(), type, type + 4);
+  out.insert(out.end(), data.begin(), data.end());
+  PutBE32(out, Crc32(out.data() + start, out.size() - start));
+}
+
+// RGB PNG with the image data in stored (uncompressed) deflate blocks: larger files, no zlib.
+bool WritePng(const char* path, int width, int height, const std::vector<uint32_t>& bgra) {
+  std::vector<uint8_t> raw;
+  raw.reserve(static_cast<size_t>(height) * (width * 3 + 1));
+  for (int y = 0; y < height; ++y) {
+    raw.push_back(0);
+    for (int x = 0; x < width; ++x) {
+      uint32_t p = bgra[static_cast<size_t>(y) * width + x];
+      raw.push_back(static_cast<uint8_t>(p >> 16));
+      raw.push_back(static_cast<uint8_t>(p >> 8));
+      raw.push_back(static_cast<uint8_t>(p));
+    }
+  }
+  std::vector<uint8_t> z = {0x78, 0x01};
+  uint32_t a = 1, b = 0;
+  for (uint8_t c : raw) {
+    a = (a + c) % 65521;
+    b = (b + a) % 65521;
+  }
+  size_t pos = 0;
+  do {
+    size_t len = std::min<size_t>(65535, raw.size() - pos);
+    bool last = pos + len == raw.size();
+    z.push_back(last ? 1 : 0);
+    z.push_back(static_cast<uint8_t>(len));
+    z.push_back(static_cast<uint8_t>(len >> 8));
+    z.push_back(static_cast<uint8_t>(~len));
+    z.push_back(static_cast<uint8_t>(~len >> 8));
+    z.insert(z.end(), raw.begin() + pos, raw.begin() + pos + len);
+    pos += len;
+  } while (pos < raw.size());
+  PutBE32(z, (b << 16) | a);
+
+  std::vector<uint8_t> file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  std::vector<uint8_t> ihdr;
+  PutBE32(ihdr, static_cast<uint32_t>(width));
+  PutBE32(ihdr, static_cast<uint32_t>(height));
+  ihdr.insert(ihdr.end(), {8, 2, 0, 0, 0});
+  PutChunk(file, "IHDR", ihdr);
+  PutChunk(file, "IDAT", z);
+  PutChunk(file, "IEND", {});
+  FILE* f = std::fopen(path, "wb");
+  if (!f) return false;
+  bool ok = std::fwrite(file.data(), 1, file.size(), f) == file.size();
+  return std::fclose(f) == 0 && ok;
+}
+
+bool BitmapPixels(HDC dc, HBITMAP bitmap, int* width, int* height, std::vector<uint32_t>* pixels) {
+  BITMAP bm = {};
+  if (!GetObjectA(bitmap, sizeof(bm), &bm)) return false;
+  BITMAPINFO info = {};
+  info.bmiHeader.biSize = sizeof(info.bmiHeader);
+  info.bmiHeader.biWidth = bm.bmWidth;
+  info.bmiHeader.biHeight = -bm.bmHeight;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  pixels->assign(static_cast<size_t>(bm.bmWidth) * bm.bmHeight, 0);
+  if (!GetDIBits(dc, bitmap, 0, bm.bmHeight, pixels->data(), &info, DIB_RGB_COLORS)) return false;
+  *width = bm.bmWidth;
+  *height = bm.bmHeight;
+  return true;
+}
+
+std::string g_lastText, g_lastCaption;
+UINT g_lastType = 0;
+int g_count = 0;
+Q7PlatMessageBoxHook g_hook = nullptr;
+
+}  // namespace
+
+extern "C" {
+
+void Q7Plat_FreezeClock(BOOL) {}
+void Q7Plat_AdvanceClock(DWORD milliseconds) { Sleep(milliseconds); }
+
+void Q7Plat_InjectMouse(UINT msg, int screenX, int screenY, int wheelDelta) {
+  SetCursorPos(screenX, screenY);
+  INPUT in = {};
+  in.type = INPUT_MOUSE;
+  switch (msg) {
+    case WM_LBUTTONDOWN: in.mi.dwFlags = MOUSEEVENTF_LEFTDOWN; break;
+    case WM_LBUTTONUP: in.mi.dwFlags = MOUSEEVENTF_LEFTUP; break;
+    case WM_RBUTTONDOWN: in.mi.dwFlags = MOUSEEVENTF_RIGHTDOWN; break;
+    case WM_RBUTTONUP: in.mi.dwFlags = MOUSEEVENTF_RIGHTUP; break;
+    case WM_MBUTTONDOWN: in.mi.dwFlags = MOUSEEVENTF_MIDDLEDOWN; break;
+    case WM_MBUTTONUP: in.mi.dwFlags = MOUSEEVENTF_MIDDLEUP; break;
+    case WM_MOUSEWHEEL:
+      in.mi.dwFlags = MOUSEEVENTF_WHEEL;
+      in.mi.mouseData = static_cast<DWORD>(wheelDelta);
+      break;
+    default: return;  // the cursor move above already produced WM_MOUSEMOVE
+  }
+  SendInput(1, &in, sizeof(in));
+}
+
+void Q7Plat_InjectKey(UINT virtualKey, BOOL down) {
+  INPUT in = {};
+  in.type = INPUT_KEYBOARD;
+  in.ki.wVk = static_cast<WORD>(virtualKey);
+  in.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
+  SendInput(1, &in, sizeof(in));
+}
+
+BOOL Q7Plat_WriteBitmapPng(HBITMAP bitmap, const char* path) {
+  HDC screen = GetDC(nullptr);
+  int w = 0, h = 0;
+  std::vector<uint32_t> pixels;
+  bool ok = BitmapPixels(screen, bitmap, &w, &h, &pixels);
+  ReleaseDC(nullptr, screen);
+  return ok && WritePng(path, w, h, pixels);
+}
+
+BOOL Q7Plat_WriteWindowPng(HWND hwnd, const char* path) {
+  if (!IsWindow(hwnd)) return FALSE;
+  RECT rc;
+  GetClientRect(hwnd, &rc);
+  int w = rc.right > 0 ? rc.right : 1, h = rc.bottom > 0 ? rc.bottom : 1;
+  HDC wdc = GetDC(hwnd);
+  HDC mem = CreateCompatibleDC(wdc);
+  HBITMAP bmp = CreateCompatibleBitmap(wdc, w, h);
+  HGDIOBJ old = SelectObject(mem, bmp);
+  RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  PrintWindow(hwnd, mem, PW_CLIENTONLY);
+  SelectObject(mem, old);
+  DeleteDC(mem);
+  ReleaseDC(hwnd, wdc);
+  BOOL ok = Q7Plat_WriteBitmapPng(bmp, path);
+  DeleteObject(bmp);
+  return ok;
+}
+
+void Q7Plat_SetMessageBoxHook(Q7PlatMessageBoxHook hook) { g_hook = hook; }
+int Q7Plat_MessageBoxCount(void) { return g_count; }
+const char* Q7Plat_LastMessageBoxText(void) { return g_lastText.c_str(); }
+const char* Q7Plat_LastMessageBoxCaption(void) { return g_lastCaption.c_str(); }
+UINT Q7Plat_LastMessageBoxType(void) { return g_lastType; }
+void Q7Plat_ResetMessageBoxes(void) {
+  g_count = 0;
+  g_lastText.clear();
+  g_lastCaption.clear();
+  g_lastType = 0;
+}
+
+}  // extern "C"

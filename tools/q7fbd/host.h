@@ -1,0 +1,51 @@
+// The host: a frame window, the windows a script creates in it, an optional control library,
+// and the script commands that drive them.
+#pragma once
+
+#include "win32.h"
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace q7fbd {
+
+class Host {
+ public:
+  Host(FILE* out, FILE* err);
+  ~Host();
+  Host(const Host&) = delete;
+  Host& operator=(const Host&) = delete;
+
+  // Creates the top-level frame window "main" of the given client size.
+  bool Start(int width, int height);
+  // Runs one script line; false (with a message on err) when it fails.
+  bool RunLine(const std::string& line);
+  // Runs a script file line by line; stops at the first failing line.
+  bool RunScript(const std::string& path);
+  // Dispatches every queued message, then keeps pumping until the given time has passed.
+  void Pump(DWORD milliseconds);
+
+ private:
+  using ExecuteCommandFn = ULONG_PTR (*)(HWND, unsigned, char**);
+  using GetClassNameFn = const char* (*)();
+
+  bool Fail(const std::string& message);
+  HWND Window(const std::string& name);
+  bool CreateNamed(const std::vector<std::string>& w, bool child);
+  bool ParseMessage(const std::string& text, UINT* msg);
+
+  FILE* out_;
+  FILE* err_;
+  HWND frame_ = nullptr;
+  std::map<std::string, HWND> windows_;
+  HMODULE control_ = nullptr;
+  std::string controlClass_;
+  ExecuteCommandFn execute_ = nullptr;
+  bool watch_ = false;
+
+  static LRESULT CALLBACK FrameProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+};
+
+}  // namespace q7fbd

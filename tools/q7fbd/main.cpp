@@ -1,0 +1,72 @@
+// q7fbd: the host program. It creates a frame window, runs script commands against windows of
+// any registered class (and of a loaded control library), pumps messages and writes PNGs.
+#include "host.h"
+#include "script.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+void Usage(FILE* f) {
+  std::fputs(
+      "usage: q7fbd [--size WxH] [-e LINE]... [SCRIPT]...\n"
+      "  Runs script lines (-e) and script files in order against a frame window 'main'.\n"
+      "Script commands:\n"
+      "  load LIBRARY                  load a control library (Z8GetClassName, Z8ExecuteCommand)\n"
+      "  window NAME CLASS [X Y W H [ID]]  child window of the frame; CLASS 'control' = the control's class,\n"
+      "                                'Q7FBDDemo' = a sample drawing\n"
+      "  toplevel NAME CLASS [X Y W H] a top-level window\n"
+      "  cmd NAME COMMAND [ARG...]     run a text command of the control on window NAME\n"
+      "  send NAME MSG [WPARAM [LPARAM]]   SendMessageA and print the result (MSG: number or WM_ name)\n"
+      "  post NAME MSG [WPARAM [LPARAM]]   PostMessageA\n"
+      "  pump [MS]                     dispatch queued messages, then keep pumping MS milliseconds\n"
+      "  resize NAME W H | move NAME X Y W H | show NAME | hide NAME | focus NAME | destroy NAME\n"
+      "  png NAME FILE                 paint and write window NAME with its children as PNG\n"
+      "  watch on|off                  print the WM_COMMAND notifications the frame receives\n"
+      "  echo TEXT                     print TEXT\n"
+      "Lines starting with # are comments. Exit status: 0 done, 1 a command failed, 2 bad usage.\n",
+      f);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int width = 800, height = 600;
+  std::vector<std::pair<bool, std::string>> steps;  // (is file, text)
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "-h" || a == "--help") {
+      Usage(stdout);
+      return 0;
+    }
+    if (a == "--size" && i + 1 < argc) {
+      if (std::sscanf(argv[++i], "%dx%d", &width, &height) != 2 || width <= 0 || height <= 0 || width > 30000 ||
+          height > 30000) {
+        std::fprintf(stderr, "q7fbd: --size expects WxH, e.g. 800x600\n");
+        return 2;
+      }
+    } else if (a == "-e" && i + 1 < argc) {
+      steps.emplace_back(false, argv[++i]);
+    } else if (!a.empty() && a[0] == '-') {
+      Usage(stderr);
+      return 2;
+    } else {
+      steps.emplace_back(true, a);
+    }
+  }
+  if (steps.empty()) {
+    Usage(stderr);
+    return 2;
+  }
+  q7fbd::Host host(stdout, stderr);
+  if (!host.Start(width, height)) return 1;
+  for (const auto& [isFile, text] : steps) {
+    bool ok = isFile ? host.RunScript(text) : host.RunLine(text);
+    if (!ok) return 1;
+  }
+  host.Pump(0);
+  return 0;
+}
