@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <thread>
 
@@ -150,6 +151,21 @@ int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 2, argv + argc);
     return it->second(args);
   }
+#ifndef _WIN32
+  // Each test program gets its own per-user state (clipboard, window directory, Windows folder),
+  // shared with its child processes through the environment: test programs that run at the same
+  // time do not see each other's clipboard, and nothing leaks into the user's own.
+  std::string state = q7test::MakeTempDir("state");
+  setenv("Q7W_RUNTIME_DIR", (state + "run").c_str(), 1);
+  setenv("Q7W_WINDIR", (state + "windows").c_str(), 1);
+  mkdir((state + "run").c_str(), 0700);
+  mkdir((state + "windows").c_str(), 0700);
+#endif
   testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
+  int result = RUN_ALL_TESTS();
+#ifndef _WIN32
+  std::error_code ignored;
+  std::filesystem::remove_all(state, ignored);
+#endif
+  return result;
 }

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #ifndef _WIN32
+#include <cairo.h>
 #include <sys/wait.h>
 #endif
 #include <fstream>
@@ -66,19 +67,24 @@ TEST(HostProgram, RunsAScriptAndWritesAPng) {
   std::string script = dir + "demo.q7s";
   {
     std::ofstream s(script);
-    s << "# demo\nwindow d1 Q7FBDDemo 10 10 320 200 7\nsend d1 WM_NULL\npump\npng d1 " << png << "\n";
+    s << "# demo\nwindow d1 Q7FBDDemo 10 10 320 200 7\nsend d1 WM_NULL\npump\npng main " << png << "\n";
   }
   std::string cmd = q7test::BinDir() + "q7fbd --size 400x300 " + script + " > " + dir + "out.txt 2>&1";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
-  std::ifstream f(png, std::ios::binary);
-  ASSERT_TRUE(f.good());
-  unsigned char head[24] = {};
-  f.read(reinterpret_cast<char*>(head), sizeof(head));
-  const unsigned char sig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  EXPECT_EQ(std::memcmp(head, sig, 8), 0);
-  // IHDR width and height, big-endian: the child window's client size.
-  EXPECT_EQ((head[16] << 24) | (head[17] << 16) | (head[18] << 8) | head[19], 320);
-  EXPECT_EQ((head[20] << 24) | (head[21] << 16) | (head[22] << 8) | head[23], 200);
+  cairo_surface_t* image = cairo_image_surface_create_from_png(png.c_str());
+  ASSERT_EQ(cairo_surface_status(image), CAIRO_STATUS_SUCCESS);
+  // The frame's client size, with the demo child drawn in it at (10,10) and the frame's grey around.
+  EXPECT_EQ(cairo_image_surface_get_width(image), 400);
+  EXPECT_EQ(cairo_image_surface_get_height(image), 300);
+  cairo_surface_flush(image);
+  auto pixel = [&](int x, int y) {
+    const unsigned char* row = cairo_image_surface_get_data(image) + y * cairo_image_surface_get_stride(image);
+    return reinterpret_cast<const uint32_t*>(row)[x] & 0xFFFFFF;
+  };
+  EXPECT_EQ(pixel(5, 5), 0xC0C0C0u);         // frame background, outside the child
+  EXPECT_EQ(pixel(10 + 200, 10 + 84), 0xFFFAE1u);  // inside the first block's fill
+  EXPECT_EQ(pixel(10 + 128, 10 + 60), 0x282828u);  // the block's left border
+  cairo_surface_destroy(image);
 }
 
 TEST(HostProgram, RefusesBadScriptsWithAStatus) {

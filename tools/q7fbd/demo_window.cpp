@@ -78,7 +78,7 @@ void Paint(HWND hwnd) {
   DrawVariable(dc, font, 1, 4, 5, "Enable");
   DrawBlock(dc, bold, 8, 2, "AND", andIn, 2, andOut, 1);
   DrawBlock(dc, bold, 18, 2, "TON", tonIn, 2, tonOut, 2);
-  DrawVariable(dc, font, 12, 5, 4, "T#2s");
+  DrawVariable(dc, font, 11, 6, 4, "T#2s");
   DrawVariable(dc, font, 26, 3, 5, "Motor");
 
   // Links: variable outputs to the AND inputs, AND output to TON.IN, TON.Q to the output variable.
@@ -88,12 +88,13 @@ void Paint(HWND hwnd) {
   POINT a[] = {{6 * kCell, 3 * kCell + half}, {7 * kCell, 3 * kCell + half}};
   POINT b[] = {{6 * kCell, 4 * kCell + half}, {7 * kCell, 4 * kCell + half}};
   POINT c[] = {{15 * kCell, 3 * kCell + half}, {17 * kCell, 3 * kCell + half}};
-  POINT d[] = {{16 * kCell, 5 * kCell + half}, {17 * kCell, 5 * kCell + half}, {17 * kCell, 4 * kCell + half}};
+  POINT d[] = {{15 * kCell, 6 * kCell + half}, {16 * kCell, 6 * kCell + half}, {16 * kCell, 4 * kCell + half},
+                {17 * kCell, 4 * kCell + half}};
   POINT e[] = {{25 * kCell, 3 * kCell + half}, {26 * kCell, 3 * kCell + half}};
   Polyline(dc, a, 2);
   Polyline(dc, b, 2);
   Polyline(dc, c, 2);
-  Polyline(dc, d, 3);
+  Polyline(dc, d, 4);
   Polyline(dc, e, 2);
   SelectObject(dc, oldPen);
   DeleteObject(link);

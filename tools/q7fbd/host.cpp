@@ -71,7 +71,7 @@ bool Host::Start(int width, int height) {
   wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
   if (!GetClassInfoA(instance, kFrameClassName, &wc) && !RegisterClassA(&wc)) return Fail("cannot register the frame class");
   if (!RegisterDemoClass(instance)) return Fail("cannot register the demo class");
-  frame_ = CreateWindowExA(0, kFrameClassName, "q7fbd", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0, width, height,
+  frame_ = CreateWindowExA(0, kFrameClassName, "q7fbd", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_VISIBLE, 0, 0, width, height,
                            nullptr, nullptr, instance, this);
   if (!frame_) return Fail("cannot create the frame window");
   // The frame's client area gets the asked size whatever its border takes.

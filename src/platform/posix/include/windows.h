@@ -7,3 +7,4 @@
 #include "q7w/winuser.h"
 #include "q7w/wingdi.h"
 #include "q7w/winreg.h"
+#include "q7w/winsys.h"

@@ -1,0 +1,337 @@
+// Windows of other processes.
+//
+// Each process with top-level windows lists them (handle, class, title) in a file of the window
+// directory under the runtime folder and listens on a Unix socket beside it. Another process finds
+// them there (FindWindowExA) and sends or posts messages through the socket: a connection thread
+// of the owner hands the message to the window's thread, which handles it as an incoming sent
+// message inside its GetMessageA/PeekMessageA/SendMessageA, and the reply goes back. Only the
+// integer wParam and lParam cross. Files of processes that are gone are removed when seen.
+#include <errno.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <dirent.h>
+#include <strings.h>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "q7w_internal.h"
+#include "window_impl.h"
+
+namespace q7w::win {
+
+namespace {
+
+constexpr uint32_t kMagic = 0x51375750;  // "Q7WP"
+constexpr int kReplyTimeoutSeconds = 10;
+
+enum Kind : uint32_t { kSend = 1, kPost = 2, kIsWindow = 3 };
+
+struct Request {
+  uint32_t magic;
+  uint32_t kind;
+  uint64_t hwnd;
+  uint64_t wParam;
+  int64_t lParam;
+  uint32_t msg;
+  uint32_t pad;
+};
+
+struct Answer {
+  int64_t result;
+  uint32_t ok;
+  uint32_t pad;
+};
+
+std::string Folder() {
+  static std::string dir = [] {
+    std::string d = std::string(q7w::RuntimeDir()) + "/windows";
+    mkdir(d.c_str(), 0700);
+    return d;
+  }();
+  return dir;
+}
+
+std::string ListPath(long pid) { return Folder() + "/" + std::to_string(pid) + ".win"; }
+std::string SocketPath(long pid) { return Folder() + "/" + std::to_string(pid) + ".sock"; }
+
+long OwnerPid(HWND hwnd) { return static_cast<long>(reinterpret_cast<uintptr_t>(hwnd) >> 32); }
+
+bool WriteAll(int fd, const void* data, size_t size) {
+  auto* p = static_cast<const char*>(data);
+  while (size) {
+    ssize_t n = send(fd, p, size, MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    p += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+bool ReadAll(int fd, void* data, size_t size) {
+  auto* p = static_cast<char*>(data);
+  while (size) {
+    ssize_t n = recv(fd, p, size, 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    p += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// A connected socket to the process, or -1 when it does not listen (gone or not ours).
+int Connect(long pid) {
+  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return -1;
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::string path = SocketPath(pid);
+  if (path.size() >= sizeof(addr.sun_path)) {
+    close(fd);
+    return -1;
+  }
+  std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+  if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0) {
+    close(fd);
+    return -1;
+  }
+  timeval tv{kReplyTimeoutSeconds, 0};
+  setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof(tv));
+  setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof(tv));
+  return fd;
+}
+
+// One request and its answer; false when the other process is gone, stuck or refuses.
+bool Exchange(HWND hwnd, Kind kind, UINT msg, WPARAM wp, LPARAM lp, Answer* answer) {
+  int fd = Connect(OwnerPid(hwnd));
+  if (fd < 0) return false;
+  Request req{kMagic, kind, reinterpret_cast<uintptr_t>(hwnd), wp, lp, msg, 0};
+  bool ok = WriteAll(fd, &req, sizeof(req)) && ReadAll(fd, answer, sizeof(*answer));
+  close(fd);
+  return ok && answer->ok;
+}
+
+bool ProcessAlive(long pid) { return pid > 0 && (kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM); }
+
+void RemoveFilesOf(long pid) {
+  unlink(ListPath(pid).c_str());
+  unlink(SocketPath(pid).c_str());
+}
+
+// Hands a message from another process to the window's thread and waits for its reply.
+Answer Deliver(const Request& req) {
+  Answer answer{0, 0, 0};
+  HWND hwnd = reinterpret_cast<HWND>(req.hwnd);
+  std::condition_variable done;
+  auto sent = std::make_shared<SentMessage>();
+  std::shared_ptr<ThreadQueue> queue;
+  {
+    std::unique_lock<std::mutex> lock(S().mu);
+    Window* w = FindLocked(hwnd);
+    if (!w || w->destroying) return answer;
+    answer.ok = 1;
+    if (req.kind == kIsWindow) return answer;
+    if (req.kind == kPost) {
+      PostLocked(*w->queue, hwnd, req.msg, req.wParam, req.lParam, false);
+      return answer;
+    }
+    queue = w->queue;
+    sent->hwnd = hwnd;
+    sent->msg = req.msg;
+    sent->wParam = req.wParam;
+    sent->lParam = req.lParam;
+    sent->wake = &done;
+    queue->sent.push_back(sent);
+    queue->cv.notify_all();
+    done.wait(lock, [&] { return sent->done || !queue->alive; });
+    answer.result = sent->result;
+  }
+  return answer;
+}
+
+void Serve(int fd) {
+  Request req{};
+  if (ReadAll(fd, &req, sizeof(req)) && req.magic == kMagic) {
+    Answer answer = Deliver(req);
+    WriteAll(fd, &answer, sizeof(answer));
+  }
+  close(fd);
+}
+
+void RemoveOwnFiles() { RemoveFilesOf(getpid()); }
+
+struct Entry {
+  HWND hwnd;
+  std::string cls;
+  std::string title;
+};
+
+std::vector<Entry> ReadList(long pid) {
+  std::vector<Entry> entries;
+  std::ifstream in(ListPath(pid));
+  std::string line;
+  while (std::getline(in, line)) {
+    size_t a = line.find('\t');
+    size_t b = a == std::string::npos ? a : line.find('\t', a + 1);
+    if (b == std::string::npos) continue;
+    uintptr_t value = std::strtoull(line.substr(0, a).c_str(), nullptr, 16);
+    entries.push_back({reinterpret_cast<HWND>(value), line.substr(a + 1, b - a - 1), line.substr(b + 1)});
+  }
+  return entries;
+}
+
+std::string Clean(std::string text) {
+  for (char& c : text)
+    if (c == '\t' || c == '\n' || c == '\r') c = ' ';
+  return text;
+}
+
+}  // namespace
+
+void StartListener() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return;
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::string path = SocketPath(getpid());
+    if (path.size() >= sizeof(addr.sun_path)) {
+      close(fd);
+      return;
+    }
+    std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+    unlink(path.c_str());
+    if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0 || listen(fd, 16) != 0) {
+      close(fd);
+      return;
+    }
+    std::atexit(RemoveOwnFiles);
+    std::thread([fd] {
+      for (;;) {
+        int client = accept4(fd, nullptr, nullptr, SOCK_CLOEXEC);
+        if (client < 0) {
+          if (errno == EINTR || errno == ECONNABORTED) continue;
+          return;
+        }
+        // One thread per connection: a handler may send back to the sender, which may send again.
+        std::thread(Serve, client).detach();
+      }
+    }).detach();
+  });
+}
+
+void PublishTopLevelWindows() {
+  std::ostringstream out;
+  bool any = false;
+  {
+    std::lock_guard<std::mutex> lock(S().mu);
+    for (HWND top : S().topLevels) {
+      Window* w = FindLocked(top);
+      if (!w || w->destroying) continue;
+      char handle[32];
+      std::snprintf(handle, sizeof(handle), "%llx", static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(top)));
+      out << handle << '\t' << Clean(w->cls->name) << '\t' << Clean(w->text) << '\n';
+      any = true;
+    }
+  }
+  static std::mutex fileMu;
+  std::lock_guard<std::mutex> lock(fileMu);
+  std::string path = ListPath(getpid());
+  if (!any) {
+    unlink(path.c_str());
+    return;
+  }
+  // Written aside and renamed, so that readers never see half a list.
+  std::string tmp = path + ".tmp";
+  {
+    std::ofstream file(tmp, std::ios::trunc);
+    file << out.str();
+  }
+  rename(tmp.c_str(), path.c_str());
+}
+
+std::vector<HWND> ForeignFind(const char* cls, const char* title) {
+  std::vector<HWND> found;
+  DIR* dir = opendir(Folder().c_str());
+  if (!dir) return found;
+  std::vector<long> pids;
+  while (dirent* e = readdir(dir)) {
+    std::string name = e->d_name;
+    if (name.size() < 5 || name.compare(name.size() - 4, 4, ".win") != 0) continue;
+    long pid = std::strtol(name.c_str(), nullptr, 10);
+    if (pid > 0 && pid != getpid()) pids.push_back(pid);
+  }
+  closedir(dir);
+  for (long pid : pids) {
+    int probe = ProcessAlive(pid) ? Connect(pid) : -1;
+    if (probe < 0) {
+      RemoveFilesOf(pid);  // a process that is gone, or a reused id that does not listen
+      continue;
+    }
+    close(probe);
+    for (const Entry& e : ReadList(pid))
+      if ((!cls || strcasecmp(e.cls.c_str(), cls) == 0) && (!title || strcasecmp(e.title.c_str(), title) == 0))
+        found.push_back(e.hwnd);
+  }
+  return found;
+}
+
+bool ForeignClassName(HWND hwnd, std::string* cls, std::string* title) {
+  for (const Entry& e : ReadList(OwnerPid(hwnd))) {
+    if (e.hwnd != hwnd) continue;
+    *cls = e.cls;
+    *title = e.title;
+    return true;
+  }
+  return false;
+}
+
+bool ForeignIsWindow(HWND hwnd) {
+  Answer answer{};
+  return ProcessAlive(OwnerPid(hwnd)) && Exchange(hwnd, kIsWindow, 0, 0, 0, &answer);
+}
+
+BOOL ForeignPost(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  Answer answer{};
+  if (!ProcessAlive(OwnerPid(hwnd)) || !Exchange(hwnd, kPost, msg, wp, lp, &answer)) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return FALSE;
+  }
+  return TRUE;
+}
+
+LRESULT ForeignSend(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (!ProcessAlive(OwnerPid(hwnd))) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return 0;
+  }
+  // The exchange runs on a helper thread so that this thread keeps handling the messages sent
+  // to it meanwhile, such as a reply message from the window it is waiting for.
+  auto me = CurrentQueue();
+  auto sent = std::make_shared<SentMessage>();
+  sent->wake = &me->cv;
+  std::thread([sent, me, hwnd, msg, wp, lp] {
+    Answer answer{};
+    bool ok = Exchange(hwnd, kSend, msg, wp, lp, &answer);
+    Reply(sent, ok ? static_cast<LRESULT>(answer.result) : 0);
+  }).detach();
+  for (;;) {
+    ProcessIncomingSent();
+    std::unique_lock<std::mutex> lock(S().mu);
+    if (sent->done) return sent->result;
+    if (!me->sent.empty()) continue;
+    me->cv.wait(lock);
+  }
+}
+
+}  // namespace q7w::win
