@@ -8,6 +8,8 @@
 #include "q7test.h"
 #include "win32.h"
 
+#include <windowsx.h>
+
 namespace {
 
 struct Event {

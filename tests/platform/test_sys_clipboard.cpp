@@ -9,6 +9,9 @@
 #include "q7test.h"
 #include "win32.h"
 
+#include <shellapi.h>
+#include <shlobj.h>
+
 namespace {
 
 // Another test program of the user may hold the clipboard for a moment, as on a desktop; real

@@ -7,6 +7,8 @@
 #include "q7test.h"
 #include "win32.h"
 
+#include <windowsx.h>
+
 namespace {
 
 std::vector<std::pair<HWND, LPARAM>> g_moves;

@@ -1,5 +1,6 @@
 // Dropped file lists (CF_HDROP): a movable memory block holding a DROPFILES header and the names.
 #include <windows.h>
+#include <shlobj.h>
 
 #include <cstring>
 #include <string>

@@ -32,24 +32,6 @@ Q7W_API UINT WINAPI RegisterClipboardFormatA(LPCSTR lpszFormat);
 Q7W_API int WINAPI GetClipboardFormatNameA(UINT format, LPSTR lpszFormatName, int cchMaxCount);
 Q7W_END_C
 
-// --- Dropped files -------------------------------------------------------------------------------
-DECLARE_HANDLE(HDROP);
-
-// Header of a CF_HDROP block: the file names follow at pFiles, each 0-terminated, ending with an
-// empty name; fWide selects UTF-16 names.
-typedef struct _DROPFILES {
-  DWORD pFiles;
-  POINT pt;
-  BOOL fNC;
-  BOOL fWide;
-} DROPFILES, *LPDROPFILES;
-
-Q7W_BEGIN_C
-Q7W_API UINT WINAPI DragQueryFileA(HDROP hDrop, UINT iFile, LPSTR lpszFile, UINT cch);
-Q7W_API BOOL WINAPI DragQueryPoint(HDROP hDrop, POINT* ppt);
-Q7W_API void WINAPI DragFinish(HDROP hDrop);
-Q7W_END_C
-
 // --- Message boxes -------------------------------------------------------------------------------
 #ifndef MB_OK
 #define MB_OK 0x00000000L
@@ -110,6 +92,5 @@ Q7W_END_C
 #ifndef UNICODE
 #define RegisterClipboardFormat RegisterClipboardFormatA
 #define GetClipboardFormatName GetClipboardFormatNameA
-#define DragQueryFile DragQueryFileA
 #define MessageBox MessageBoxA
 #endif
