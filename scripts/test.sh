@@ -15,5 +15,5 @@ bash scripts/build.sh windows
 
 echo "== Sanitizer build and tests"
 bash scripts/build.sh asan
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+ASAN_OPTIONS=detect_leaks=1 \
   ctest --test-dir build-asan --output-on-failure -j 2
