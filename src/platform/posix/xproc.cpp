@@ -231,6 +231,8 @@ void StartListener() {
 }
 
 void PublishTopLevelWindows() {
+  // A list is only ever visible with a listening socket beside it.
+  StartListener();
   std::ostringstream out;
   bool any = false;
   {
@@ -273,11 +275,14 @@ std::vector<HWND> ForeignFind(const char* cls, const char* title) {
   }
   closedir(dir);
   for (long pid : pids) {
-    int probe = ProcessAlive(pid) ? Connect(pid) : -1;
-    if (probe < 0) {
-      RemoveFilesOf(pid);  // a process that is gone, or a reused id that does not listen
+    if (!ProcessAlive(pid)) {
+      RemoveFilesOf(pid);  // a process that is gone
       continue;
     }
+    // A live process that does not answer (busy starting, or a reused id) is skipped, never
+    // cleaned: removing its files could race with its own publishing.
+    int probe = Connect(pid);
+    if (probe < 0) continue;
     close(probe);
     for (const Entry& e : ReadList(pid))
       if ((!cls || strcasecmp(e.cls.c_str(), cls) == 0) && (!title || strcasecmp(e.title.c_str(), title) == 0))
