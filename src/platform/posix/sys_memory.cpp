@@ -46,6 +46,14 @@ void* AllocData(SIZE_T bytes, bool zero) {
   return p;
 }
 
+// The live block of a handle, or null with ERROR_INVALID_HANDLE. The table's mutex is held.
+Block* FindLocked(Table& t, HGLOBAL h) {
+  auto it = t.blocks.find(h);
+  if (it != t.blocks.end()) return &it->second;
+  SetLastError(ERROR_INVALID_HANDLE);
+  return nullptr;
+}
+
 HGLOBAL Alloc(UINT flags, SIZE_T bytes) {
   if (bytes > (SIZE_T(1) << 40)) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
@@ -107,12 +115,9 @@ HGLOBAL ReAlloc(HGLOBAL h, SIZE_T bytes, UINT flags) {
 LPVOID Lock(HGLOBAL h) {
   Table& t = table();
   std::lock_guard lock(t.mutex);
-  auto it = t.blocks.find(h);
-  if (it == t.blocks.end()) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return nullptr;
-  }
-  Block& b = it->second;
+  Block* found = FindLocked(t, h);
+  if (!found) return nullptr;
+  Block& b = *found;
   if ((b.flags & GMEM_MOVEABLE) && b.locks < GMEM_LOCKCOUNT) b.locks++;
   return b.data;
 }
@@ -120,12 +125,9 @@ LPVOID Lock(HGLOBAL h) {
 BOOL Unlock(HGLOBAL h) {
   Table& t = table();
   std::lock_guard lock(t.mutex);
-  auto it = t.blocks.find(h);
-  if (it == t.blocks.end()) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return FALSE;
-  }
-  Block& b = it->second;
+  Block* found = FindLocked(t, h);
+  if (!found) return FALSE;
+  Block& b = *found;
   if (b.locks == 0) {
     SetLastError(ERROR_NOT_LOCKED);
     return FALSE;
@@ -138,12 +140,8 @@ BOOL Unlock(HGLOBAL h) {
 SIZE_T Size(HGLOBAL h) {
   Table& t = table();
   std::lock_guard lock(t.mutex);
-  auto it = t.blocks.find(h);
-  if (it == t.blocks.end()) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return 0;
-  }
-  return it->second.size;
+  Block* found = FindLocked(t, h);
+  return found ? found->size : 0;
 }
 
 HGLOBAL Free(HGLOBAL h) {
