@@ -1,0 +1,97 @@
+// One connection to the project database: a client of one open project at a time, with its own
+// SQLite handle, serial buffer, notify window and last error. The exported functions find the
+// connection by handle and call it.
+#pragma once
+
+#include <sqlite3.h>
+
+#include <string>
+#include <vector>
+
+#include "win32.h"
+#include "z8dbsrv.h"
+
+class Z8DBConnection {
+ public:
+  Z8DBConnection(DWORD handle, std::string user);
+  ~Z8DBConnection();
+  Z8DBConnection(const Z8DBConnection&) = delete;
+  Z8DBConnection& operator=(const Z8DBConnection&) = delete;
+
+  DWORD Handle() const { return handle_; }
+  const std::string& User() const { return user_; }
+  DWORD ClientId() const { return clientId_; }
+  DWORD Project() const { return project_; }
+  const std::string& Path() const { return path_; }
+  // Whether (connection, project) names this connection's open project; sets the error otherwise.
+  bool Check(DWORD project);
+  DWORD LastError() const { return error_; }
+  // Sets the last error and answers it (0 on success).
+  DWORD Fail(DWORD code) { return error_ = code; }
+  // A text kept until the next call that returns text.
+  const char* Keep(std::string text);
+
+  DWORD Create(const std::string& folder);
+  DWORD Open(const std::string& folder, DWORD projectHandle);
+  void Close();
+
+  DWORD Find(DWORD kind, const std::string& name, DWORD owner);
+  DWORD FindVar(const std::string& name, DWORD group, DWORD program);
+  DWORD LocalGroup(DWORD programOrType);
+  bool VarDesc(DWORD var, std::string& name, Z8DBVarDesc* desc);
+  bool TypeDesc(DWORD type, std::string& name, DWORD* flags);
+  bool ProgramDesc(DWORD program, std::string& name, DWORD* kind, DWORD* language, DWORD* onCall, DWORD* parent);
+  bool GroupDesc(DWORD group, std::string& name, DWORD* kind, DWORD* owner);
+  std::string VarText(DWORD var, const char* column);
+  std::string Property(DWORD object, DWORD number);
+  std::string Comment(DWORD object, DWORD kind);
+  DWORD UdfbNbIO(DWORD block, DWORD* inputs, DWORD* outputs);
+
+  // Lists: what = 0 programs, 1 children, 2 groups, 3 vars, 4 sorted vars, 5 types, 6 type params,
+  // 7 sorted programs.
+  std::vector<DWORD> List(int what, DWORD owner);
+
+  DWORD CreateProgram(const std::string& name, DWORD kind, DWORD language, DWORD parent);
+  DWORD CreateGroup(const std::string& name, DWORD kind, DWORD owner);
+  DWORD CreateType(const std::string& name, DWORD flags);
+  DWORD CreateVar(const std::string& name, DWORD group, DWORD type, const DWORD dims[3], DWORD strLen, DWORD attrs,
+                  const std::string& init);
+  DWORD RenameVar(DWORD var, const std::string& name);
+  DWORD DeleteVar(DWORD var);
+  DWORD SetVarText(DWORD var, const char* column, const std::string& value);
+  DWORD SetProperty(DWORD object, DWORD number, const std::string& value);
+  DWORD SetComment(DWORD object, DWORD kind, const std::string& text);
+
+  DWORD Lock(DWORD object, bool take);
+  // The holder's client id (0 = unlocked) and user name.
+  DWORD LockHolder(DWORD object, std::string* user);
+
+  DWORD SerializeVar(DWORD var);
+  DWORD PasteVar(DWORD group);
+  std::string& SerialBuffer() { return serial_; }
+
+  void SetWindow(HWND window) { window_ = window; }
+  DWORD EnableEvents(bool on);
+  DWORD Dispatch(DWORD event, DWORD argument);
+
+  static DWORD MakeId(DWORD kind, sqlite3_int64 row) { return (kind << 24) | static_cast<DWORD>(row & 0xFFFFFF); }
+  static sqlite3_int64 Row(DWORD id, DWORD kind) { return (id >> 24) == kind ? (id & 0xFFFFFF) : 0; }
+  static bool ValidName(const std::string& name);
+
+ private:
+  bool ExecScript(const char* sql);
+  bool Exists(DWORD id);
+  // The name to store for `name`: itself, or for "<alloc>rest" the first free "restN" in `group`.
+  bool ResolveName(const std::string& name, DWORD group, std::string& out);
+
+  DWORD handle_;
+  std::string user_;
+  sqlite3* db_ = nullptr;
+  DWORD project_ = 0;
+  DWORD clientId_ = 0;
+  std::string path_;
+  HWND window_ = nullptr;
+  DWORD error_ = 0;
+  std::string text_;
+  std::string serial_;
+};

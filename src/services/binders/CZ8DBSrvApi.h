@@ -1,0 +1,97 @@
+// Run-time binding of the project database "Z8DBSrv.dll": one pointer per entry, null when missing.
+#pragma once
+
+#include "CQ7LibraryBinder.h"
+#include "contracts/z8dbsrv.h"
+
+#define Q7_Z8DBSRV_ENTRIES(X)    \
+  X(Z8DB_Connect)                \
+  X(Z8DB_Disconnect)             \
+  X(Z8DB_CreateProject)          \
+  X(Z8DB_OpenProject)            \
+  X(Z8DB_CloseProject)           \
+  X(Z8DB_GetLastError)           \
+  X(Z8DB_GetKindOfObject)        \
+  X(Z8DB_GetClientName)          \
+  X(Z8DB_GetMessage)             \
+  X(Z8DB_GetProjectPath)         \
+  X(Z8DB_FindProgram)            \
+  X(Z8DB_FindType)               \
+  X(Z8DB_FindGroup)              \
+  X(Z8DB_FindVar)                \
+  X(Z8DB_FindProgramVar)         \
+  X(Z8DB_FindVarInGroup)         \
+  X(Z8DB_GetLocalGroup)          \
+  X(Z8DB_GetVarDesc)             \
+  X(Z8DB_GetTypeDesc)            \
+  X(Z8DB_GetProgramDesc)         \
+  X(Z8DB_GetGroupDesc)           \
+  X(Z8DB_GetVarInitValue)        \
+  X(Z8DB_GetVarIOAlias)          \
+  X(Z8DB_GetProperty)            \
+  X(Z8DB_GetUDFBNbIO)            \
+  X(Z8DB_GetNbPrograms)          \
+  X(Z8DB_GetPrograms)            \
+  X(Z8DB_GetSortedPrograms)      \
+  X(Z8DB_GetNbChildren)          \
+  X(Z8DB_GetChildren)            \
+  X(Z8DB_GetNbGroups)            \
+  X(Z8DB_GetGroups)              \
+  X(Z8DB_GetNbVars)              \
+  X(Z8DB_GetVars)                \
+  X(Z8DB_GetSortedVars)          \
+  X(Z8DB_GetNbTypes)             \
+  X(Z8DB_GetTypes)               \
+  X(Z8DB_GetNbTypeParams)        \
+  X(Z8DB_GetTypeParams)          \
+  X(Z8DB_GetCommentLength)       \
+  X(Z8DB_GetComment)             \
+  X(Z8DB_SetComment)             \
+  X(Z8DB_CreateProgram)          \
+  X(Z8DB_CreateGroup)            \
+  X(Z8DB_CreateType)             \
+  X(Z8DB_CreateVar)              \
+  X(Z8DB_RenameVar)              \
+  X(Z8DB_DeleteVar)              \
+  X(Z8DB_SetVarInitValue)        \
+  X(Z8DB_SetVarIOAlias)          \
+  X(Z8DB_SetProperty)            \
+  X(Z8DB_SaveProgramChanges)     \
+  X(Z8DB_RegisterProgramChanges) \
+  X(Z8DB_LockProgram)            \
+  X(Z8DB_UnlockProgram)          \
+  X(Z8DB_LockGroup)              \
+  X(Z8DB_LockGroupEx)            \
+  X(Z8DB_UnlockGroup)            \
+  X(Z8DB_LockVar)                \
+  X(Z8DB_UnlockVar)              \
+  X(Z8DB_IsObjectLocked)         \
+  X(Z8DB_GetProgramOwner)        \
+  X(Z8DB_GetGroupOwner)          \
+  X(Z8DB_GetVarOwner)            \
+  X(Z8DB_SerializeVar)           \
+  X(Z8DB_GetExpSubItems)         \
+  X(Z8DB_GetSerBuffer)           \
+  X(Z8DB_SetSerBuffer)           \
+  X(Z8DB_RealeaseSerBuffer)      \
+  X(Z8DB_PasteSerializedVar)     \
+  X(Z8DB_SetNotifyWindow)        \
+  X(Z8DB_EnableEvents)           \
+  X(Z8DB_DispatchEvent)          \
+  X(Z8DB_GetEventName)           \
+  X(Z8DB_GetEventDesc)           \
+  X(Z8DB_LgAvail)
+
+class CZ8DBSrvApi : public CQ7LibraryBinder {
+ public:
+  explicit CZ8DBSrvApi(const char* folder = nullptr);
+  // Whether every entry is there: the wrapper uses the database only then.
+  bool IsComplete() const { return complete_; }
+
+#define Q7_DECLARE_ENTRY(name) decltype(&::name) name = nullptr;
+  Q7_Z8DBSRV_ENTRIES(Q7_DECLARE_ENTRY)
+#undef Q7_DECLARE_ENTRY
+
+ private:
+  bool complete_ = true;
+};

@@ -1,0 +1,211 @@
+// Z8DBSrv: the project database of the product family. A project is a folder holding its database
+// file. The control binds it at run time (services/binders); the library defines these entry points
+// with Z8DBSRV_BUILD set, which exports them.
+//
+// Conventions of every call:
+// - Connection and project handles are 32-bit, 0 = failure. Every call but the handle calls,
+//   Z8DB_GetKindOfObject, Z8DB_GetClientName, Z8DB_GetMessage and Z8DB_LgAvail takes
+//   (connection, project) first.
+// - Object ids are 32-bit and carry their kind in the top byte (Z8DB_GetKindOfObject needs no handle).
+// - Texts returned are owned by the library and valid until the next call on the same connection;
+//   the caller copies them at once. Null or "" = absent.
+// - Write calls return a status: 0 = success, else an error code named by Z8DB_GetMessage. Create
+//   calls return the new id (0 = failure; Z8DB_GetLastError(connection) then gives the code).
+// - Lists: Z8DB_GetNb... gives a count; the caller passes that many 32-bit slots to Z8DB_Get...,
+//   which fills at most `capacity` of them and returns how many it wrote.
+#pragma once
+
+#include "win32.h"
+
+#if defined(Z8DBSRV_BUILD)
+#if defined(_WIN32)
+#define Z8DBSRV_API extern "C" __declspec(dllexport)
+#else
+#define Z8DBSRV_API extern "C" __attribute__((visibility("default")))
+#endif
+#else
+#define Z8DBSRV_API extern "C"
+#endif
+
+// Object kinds (Z8DB_GetKindOfObject).
+enum Z8DBKind : DWORD {
+  Z8DB_K_CLIENT = 1,
+  Z8DB_K_PROJECT = 2,
+  Z8DB_K_PROGRAM = 3,
+  Z8DB_K_GROUP = 4,
+  Z8DB_K_TYPE = 5,
+  Z8DB_K_VAR = 6,
+  Z8DB_K_FOLDER = 8,
+  Z8DB_K_FILE = 9,
+  Z8DB_K_BINDING = 10,
+  Z8DB_K_GLOBALDEFS = 12,
+  Z8DB_K_EMBHMI = 13,
+  Z8DB_K_WORKSPACE = 14,
+};
+
+// Variable attribute bits.
+enum : DWORD {
+  Z8DB_VA_RETAIN = 0x02,
+  Z8DB_VA_CONST = 0x04,
+  Z8DB_VA_INPUT = 0x08,
+  Z8DB_VA_OUTPUT = 0x10,
+};
+
+// Type flag bits: an elementary type, a user-defined function block type (its parameters are
+// variables), a standard function block type of the block registry.
+enum : DWORD {
+  Z8DB_TF_BASIC = 0x01,
+  Z8DB_TF_USERFB = 0x08,
+  Z8DB_TF_STDFB = 0x20,
+};
+
+// Program kinds, and group kinds.
+enum : DWORD {
+  Z8DB_PK_PROGRAM = 1,
+  Z8DB_PK_SUBPROGRAM = 2,
+  Z8DB_PK_UDFB = 4,
+  Z8DB_PK_CHILD = 16,
+  Z8DB_GK_GLOBAL = 1,
+  Z8DB_GK_RETAIN = 2,
+  Z8DB_GK_LOCAL = 4,
+  Z8DB_GK_PARAMS = 8,
+};
+
+// Error codes (Z8DB_GetMessage names each).
+enum : DWORD {
+  Z8DB_OK = 0,
+  Z8DB_E_FAILED = 1,
+  Z8DB_E_HANDLE = 2,
+  Z8DB_E_NOTFOUND = 3,
+  Z8DB_E_EXISTS = 4,
+  Z8DB_E_LOCKED = 5,
+  Z8DB_E_BADNAME = 6,
+  Z8DB_E_STORAGE = 7,
+  Z8DB_E_BADARG = 8,
+  Z8DB_E_WRONGKIND = 43,
+};
+
+// A variable's description (Z8DB_GetVarDesc).
+struct Z8DBVarDesc {
+  DWORD type;    // type id
+  DWORD dim[3];  // array dimensions, 0 = none
+  DWORD strLen;  // string length of a STRING variable
+  DWORD attrs;   // Z8DB_VA_...
+  DWORD group;   // owning group id
+};
+
+// The message posted to a connection's notify window for each event: wParam = event code,
+// lParam = argument (an object id).
+#define Z8DB_EVENT_MESSAGE 1024
+
+// Handles. The user name null or "" takes the login name.
+Z8DBSRV_API DWORD Z8DB_Connect(const char* server, DWORD port, DWORD flags, DWORD reserved, const char* userName);
+Z8DBSRV_API DWORD Z8DB_Disconnect(DWORD connection);
+Z8DBSRV_API DWORD Z8DB_CreateProject(DWORD connection, const char* path);
+Z8DBSRV_API DWORD Z8DB_OpenProject(DWORD connection, const char* path);
+Z8DBSRV_API DWORD Z8DB_CloseProject(DWORD connection, DWORD project);
+Z8DBSRV_API DWORD Z8DB_GetLastError(DWORD connection);
+
+Z8DBSRV_API DWORD Z8DB_GetKindOfObject(DWORD id);
+Z8DBSRV_API const char* Z8DB_GetClientName(DWORD id);
+Z8DBSRV_API const char* Z8DB_GetMessage(DWORD code);
+Z8DBSRV_API const char* Z8DB_GetProjectPath(DWORD connection, DWORD project);
+
+// Lookups (0 = not found). Z8DB_FindGroup looks among global groups (program 0) or the groups of a
+// program. Z8DB_FindVar: in `group` when given, else in `program`'s local groups and then in the
+// global groups; `exact` = 0 also accepts a name that differs in case only (names never differ
+// only in case here, so it changes nothing today).
+Z8DBSRV_API DWORD Z8DB_FindProgram(DWORD connection, DWORD project, const char* name);
+Z8DBSRV_API DWORD Z8DB_FindType(DWORD connection, DWORD project, const char* name);
+Z8DBSRV_API DWORD Z8DB_FindGroup(DWORD connection, DWORD project, const char* name, DWORD program);
+Z8DBSRV_API DWORD Z8DB_FindVar(DWORD connection, DWORD project, const char* name, DWORD group, DWORD program,
+                               DWORD exact);
+Z8DBSRV_API DWORD Z8DB_FindProgramVar(DWORD connection, DWORD project, DWORD program, const char* name);
+Z8DBSRV_API DWORD Z8DB_FindVarInGroup(DWORD connection, DWORD project, DWORD group, const char* name);
+// The local group of a program, the parameter group of a function block type.
+Z8DBSRV_API DWORD Z8DB_GetLocalGroup(DWORD connection, DWORD project, DWORD programOrType);
+
+// Descriptions: the object's name; out-values optional.
+Z8DBSRV_API const char* Z8DB_GetVarDesc(DWORD connection, DWORD project, DWORD var, Z8DBVarDesc* desc);
+Z8DBSRV_API const char* Z8DB_GetTypeDesc(DWORD connection, DWORD project, DWORD type, DWORD* flags);
+Z8DBSRV_API const char* Z8DB_GetProgramDesc(DWORD connection, DWORD project, DWORD program, DWORD* kind,
+                                            DWORD* language, DWORD* onCall, DWORD* parent);
+Z8DBSRV_API const char* Z8DB_GetGroupDesc(DWORD connection, DWORD project, DWORD group, DWORD* kind, DWORD* owner);
+Z8DBSRV_API const char* Z8DB_GetVarInitValue(DWORD connection, DWORD project, DWORD var);
+Z8DBSRV_API const char* Z8DB_GetVarIOAlias(DWORD connection, DWORD project, DWORD var);
+Z8DBSRV_API const char* Z8DB_GetProperty(DWORD connection, DWORD project, DWORD object, DWORD number);
+Z8DBSRV_API DWORD Z8DB_GetUDFBNbIO(DWORD connection, DWORD project, DWORD block, DWORD* inputs, DWORD* outputs);
+
+// Lists.
+Z8DBSRV_API DWORD Z8DB_GetNbPrograms(DWORD connection, DWORD project);
+Z8DBSRV_API DWORD Z8DB_GetPrograms(DWORD connection, DWORD project, DWORD* ids, DWORD capacity);
+Z8DBSRV_API DWORD Z8DB_GetSortedPrograms(DWORD connection, DWORD project, DWORD* ids, DWORD capacity);
+Z8DBSRV_API DWORD Z8DB_GetNbChildren(DWORD connection, DWORD project, DWORD program);
+Z8DBSRV_API DWORD Z8DB_GetChildren(DWORD connection, DWORD project, DWORD program, DWORD* ids, DWORD capacity);
+Z8DBSRV_API DWORD Z8DB_GetNbGroups(DWORD connection, DWORD project, DWORD program);
+Z8DBSRV_API DWORD Z8DB_GetGroups(DWORD connection, DWORD project, DWORD program, DWORD* ids, DWORD capacity);
+Z8DBSRV_API DWORD Z8DB_GetNbVars(DWORD connection, DWORD project, DWORD group);
+Z8DBSRV_API DWORD Z8DB_GetVars(DWORD connection, DWORD project, DWORD group, DWORD* ids, DWORD capacity);
+Z8DBSRV_API DWORD Z8DB_GetSortedVars(DWORD connection, DWORD project, DWORD group, DWORD* ids, DWORD capacity);
+Z8DBSRV_API DWORD Z8DB_GetNbTypes(DWORD connection, DWORD project);
+Z8DBSRV_API DWORD Z8DB_GetTypes(DWORD connection, DWORD project, DWORD* ids, DWORD capacity);
+Z8DBSRV_API DWORD Z8DB_GetNbTypeParams(DWORD connection, DWORD project, DWORD type);
+Z8DBSRV_API DWORD Z8DB_GetTypeParams(DWORD connection, DWORD project, DWORD type, DWORD* ids, DWORD capacity);
+
+// Comments of any object; `kind` selects which comment (1 short, 2 long).
+Z8DBSRV_API DWORD Z8DB_GetCommentLength(DWORD connection, DWORD project, DWORD object, DWORD kind);
+Z8DBSRV_API DWORD Z8DB_GetComment(DWORD connection, DWORD project, DWORD object, DWORD kind, char* buffer, DWORD size);
+Z8DBSRV_API DWORD Z8DB_SetComment(DWORD connection, DWORD project, DWORD object, DWORD kind, const char* text);
+
+// Creation. A name that begins with "<alloc>" asks for a free name built from the rest.
+Z8DBSRV_API DWORD Z8DB_CreateProgram(DWORD connection, DWORD project, const char* name, DWORD kind, DWORD language,
+                                     DWORD parent);
+Z8DBSRV_API DWORD Z8DB_CreateGroup(DWORD connection, DWORD project, const char* name, DWORD kind, DWORD program);
+Z8DBSRV_API DWORD Z8DB_CreateType(DWORD connection, DWORD project, const char* name, DWORD flags);
+Z8DBSRV_API DWORD Z8DB_CreateVar(DWORD connection, DWORD project, const char* name, DWORD group, DWORD type, DWORD dim1,
+                                 DWORD dim2, DWORD dim3, DWORD strLen, DWORD attrs, const char* initValue, DWORD flags);
+
+// Writes (status).
+Z8DBSRV_API DWORD Z8DB_RenameVar(DWORD connection, DWORD project, DWORD var, const char* name);
+Z8DBSRV_API DWORD Z8DB_DeleteVar(DWORD connection, DWORD project, DWORD var);
+Z8DBSRV_API DWORD Z8DB_SetVarInitValue(DWORD connection, DWORD project, DWORD var, const char* value);
+Z8DBSRV_API DWORD Z8DB_SetVarIOAlias(DWORD connection, DWORD project, DWORD var, const char* alias);
+Z8DBSRV_API DWORD Z8DB_SetProperty(DWORD connection, DWORD project, DWORD object, DWORD number, const char* value);
+Z8DBSRV_API DWORD Z8DB_SaveProgramChanges(DWORD connection, DWORD project, DWORD program);
+Z8DBSRV_API DWORD Z8DB_RegisterProgramChanges(DWORD connection, DWORD project, DWORD program);
+
+// Locks: taken by this connection's client; another client's lock refuses with Z8DB_E_LOCKED.
+Z8DBSRV_API DWORD Z8DB_LockProgram(DWORD connection, DWORD project, DWORD program);
+Z8DBSRV_API DWORD Z8DB_UnlockProgram(DWORD connection, DWORD project, DWORD program);
+Z8DBSRV_API DWORD Z8DB_LockGroup(DWORD connection, DWORD project, DWORD group);
+Z8DBSRV_API DWORD Z8DB_LockGroupEx(DWORD connection, DWORD project, DWORD group, DWORD flags);
+Z8DBSRV_API DWORD Z8DB_UnlockGroup(DWORD connection, DWORD project, DWORD group);
+Z8DBSRV_API DWORD Z8DB_LockVar(DWORD connection, DWORD project, DWORD group, DWORD var);
+Z8DBSRV_API DWORD Z8DB_UnlockVar(DWORD connection, DWORD project, DWORD group, DWORD var);
+// Nonzero when a client other than this connection's holds the object's lock.
+Z8DBSRV_API DWORD Z8DB_IsObjectLocked(DWORD connection, DWORD project, DWORD object);
+// The user name of the lock's holder; null when unlocked.
+Z8DBSRV_API const char* Z8DB_GetProgramOwner(DWORD connection, DWORD project, DWORD program);
+Z8DBSRV_API const char* Z8DB_GetGroupOwner(DWORD connection, DWORD project, DWORD group);
+Z8DBSRV_API const char* Z8DB_GetVarOwner(DWORD connection, DWORD project, DWORD var);
+
+// Serial buffer of the connection. A variable's text is "Key=value" lines (NAME, TYPE, ATTRS, DIM,
+// STRLEN, INIT, ALIAS, COMMENT) separated by CR LF.
+Z8DBSRV_API DWORD Z8DB_SerializeVar(DWORD connection, DWORD project, DWORD group, DWORD var);
+Z8DBSRV_API DWORD Z8DB_GetExpSubItems(DWORD connection, DWORD project, const char* expression);
+Z8DBSRV_API const char* Z8DB_GetSerBuffer(DWORD connection);
+Z8DBSRV_API DWORD Z8DB_SetSerBuffer(DWORD connection, const char* text);
+Z8DBSRV_API DWORD Z8DB_RealeaseSerBuffer(DWORD connection);
+// Creates a variable in `group` from the serial buffer (a taken name gets a free one); the new id.
+Z8DBSRV_API DWORD Z8DB_PasteSerializedVar(DWORD connection, DWORD project, DWORD group, DWORD flags);
+
+// Events: the window receives Z8DB_EVENT_MESSAGE for each event dispatched on the project by any
+// connection (of any process) while this connection's events are on.
+Z8DBSRV_API DWORD Z8DB_SetNotifyWindow(DWORD connection, HWND window);
+Z8DBSRV_API DWORD Z8DB_EnableEvents(DWORD connection, DWORD project, DWORD on);
+Z8DBSRV_API DWORD Z8DB_DispatchEvent(DWORD connection, DWORD project, DWORD event, DWORD argument);
+Z8DBSRV_API const char* Z8DB_GetEventName(DWORD event);
+Z8DBSRV_API const char* Z8DB_GetEventDesc(DWORD event);
+
+// Language mask of the product: set (1, mask) answers the new mask, (0, 0) reads it back.
+Z8DBSRV_API DWORD Z8DB_LgAvail(DWORD set, DWORD mask);

@@ -1,0 +1,54 @@
+// Z8IS: the intellisense service. The intellisense object binds "Z8IS.DLL" when built and resolves
+// the entries in Z8IS_ENTRY_POINTS order; a missing library leaves every entry null and each call off.
+#pragma once
+
+#include "win32.h"
+
+#if defined(Z8IS_BUILD)
+#if defined(_WIN32)
+#define Z8IS_API extern "C" __declspec(dllexport)
+#else
+#define Z8IS_API extern "C" __attribute__((visibility("default")))
+#endif
+#else
+#define Z8IS_API extern "C"
+#endif
+
+#define Z8IS_ENTRY_POINTS(X) \
+  X(Z8IS_Activate)           \
+  X(Z8IS_TakeProgram)        \
+  X(Z8IS_ChangeProgram)      \
+  X(Z8IS_ReleaseProgram)     \
+  X(Z8IS_IsMultiAssigned)    \
+  X(Z8IS_IsUnknownSyb)       \
+  X(Z8IS_IsUndef)            \
+  X(Z8IS_Misc)               \
+  X(Z8IS_CloseProject)
+
+// Switches the service on or off for a project.
+Z8IS_API BOOL Z8IS_Activate(DWORD project, BOOL on);
+// Starts following a program with its current text.
+Z8IS_API BOOL Z8IS_TakeProgram(DWORD programId, DWORD project, const char* text);
+// The program's text changed; reserved is 0.
+Z8IS_API BOOL Z8IS_ChangeProgram(DWORD programId, DWORD project, DWORD reserved, const char* text);
+// Stops following the program.
+Z8IS_API BOOL Z8IS_ReleaseProgram(DWORD programId, DWORD project, DWORD flag);
+// Nonzero when the name is assigned more than once in the program; 0 when it cannot tell.
+Z8IS_API int Z8IS_IsMultiAssigned(DWORD programId, DWORD project, const char* name);
+// Nonzero when the symbol is unknown to the program.
+Z8IS_API int Z8IS_IsUnknownSyb(DWORD programId, DWORD project, const char* name);
+// Nonzero when the name is used before it is defined.
+Z8IS_API int Z8IS_IsUndef(DWORD programId, DWORD project, const char* name);
+// Requests of the service's own, by number.
+Z8IS_API int Z8IS_Misc(DWORD project, int request, void* argument);
+Z8IS_API void Z8IS_CloseProject(DWORD project);
+
+typedef BOOL (*PFN_Z8IS_Activate)(DWORD project, BOOL on);
+typedef BOOL (*PFN_Z8IS_TakeProgram)(DWORD programId, DWORD project, const char* text);
+typedef BOOL (*PFN_Z8IS_ChangeProgram)(DWORD programId, DWORD project, DWORD reserved, const char* text);
+typedef BOOL (*PFN_Z8IS_ReleaseProgram)(DWORD programId, DWORD project, DWORD flag);
+typedef int (*PFN_Z8IS_IsMultiAssigned)(DWORD programId, DWORD project, const char* name);
+typedef int (*PFN_Z8IS_IsUnknownSyb)(DWORD programId, DWORD project, const char* name);
+typedef int (*PFN_Z8IS_IsUndef)(DWORD programId, DWORD project, const char* name);
+typedef int (*PFN_Z8IS_Misc)(DWORD project, int request, void* argument);
+typedef void (*PFN_Z8IS_CloseProject)(DWORD project);

@@ -1,0 +1,38 @@
+// The editor's database object: the wrapper chain plus the block registry and the editor's block
+// and instance helpers. Without the registry library, library blocks are unknown; without the
+// database library, project blocks are.
+#pragma once
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CZ8DBWrapRW.h"
+#include "binders/CZ8DBRegApi.h"
+
+class CQ7EditDB : public CZ8DBWrapRW {
+ public:
+  explicit CQ7EditDB(const char* libraryFolder = nullptr);
+
+  void Close() override;
+
+  // A block by name: in a project a type flagged as a user block, else a program; then the
+  // registry. `user` tells which side answered. 0 = no block.
+  DWORD FindBlock(const char* name, bool* user = nullptr);
+  // Pin counts (EN/ENO not counted): registry first, then the project's block.
+  bool PinCounts(const char* name, DWORD& inputs, DWORD& outputs);
+  // Pin names: registry blocks through the registry, project blocks from their variables.
+  bool PinNames(const char* name, DWORD inputs, DWORD outputs, std::vector<std::string>& inNames,
+                std::vector<std::string>& outNames, bool& needEN, bool& needENO);
+  // A new instance variable in `program`'s local group for the block; its actual name, or "".
+  std::string NewInstanceVar(DWORD program, const char* blockType, const char* name, bool isFunctionBlock);
+
+  const CZ8DBRegApi& Registry() const { return *registry_; }
+
+ private:
+  // The program whose variables are the pins of project block `id` (a program, or a type's program).
+  DWORD BlockGroup(DWORD id);
+
+  std::unique_ptr<CZ8DBRegApi> registry_;
+};

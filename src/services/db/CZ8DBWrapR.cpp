@@ -1,0 +1,172 @@
+#include "CZ8DBWrapR.h"
+
+#include <algorithm>
+
+bool CZ8DBWrapR::Take(const char* text, std::string& out) {
+  out = text ? text : "";
+  return !out.empty();
+}
+
+std::string CZ8DBWrapR::ObjectName(DWORD id) {
+  if (!IsOpen()) return {};
+  const CZ8DBSrvApi* a = Api();
+  std::string name;
+  switch (a->Z8DB_GetKindOfObject(id)) {
+    case Z8DB_K_CLIENT:
+      Take(a->Z8DB_GetClientName(id), name);
+      break;
+    case Z8DB_K_PROJECT:
+      name = ProjectPath();
+      break;
+    case Z8DB_K_PROGRAM:
+      Take(a->Z8DB_GetProgramDesc(connection_, project_, id, nullptr, nullptr, nullptr, nullptr), name);
+      break;
+    case Z8DB_K_GROUP:
+      Take(a->Z8DB_GetGroupDesc(connection_, project_, id, nullptr, nullptr), name);
+      break;
+    case Z8DB_K_TYPE:
+      Take(a->Z8DB_GetTypeDesc(connection_, project_, id, nullptr), name);
+      break;
+    case Z8DB_K_VAR:
+      Take(a->Z8DB_GetVarDesc(connection_, project_, id, nullptr), name);
+      break;
+    case Z8DB_K_BINDING:
+      name = "Binding";
+      break;
+    case Z8DB_K_GLOBALDEFS:
+      name = "Global definitions";
+      break;
+    case Z8DB_K_EMBHMI:
+      name = "Embedded HMI";
+      break;
+    case Z8DB_K_WORKSPACE:
+      name = "Workspace";
+      break;
+    default:
+      break;
+  }
+  return name;
+}
+
+std::string CZ8DBWrapR::LockOwner(DWORD id) {
+  if (!IsLocked(id)) return {};
+  const CZ8DBSrvApi* a = Api();
+  const char* owner = nullptr;
+  switch (a->Z8DB_GetKindOfObject(id)) {
+    case Z8DB_K_PROGRAM:
+      owner = a->Z8DB_GetProgramOwner(connection_, project_, id);
+      break;
+    case Z8DB_K_GROUP:
+      owner = a->Z8DB_GetGroupOwner(connection_, project_, id);
+      break;
+    case Z8DB_K_VAR:
+      owner = a->Z8DB_GetVarOwner(connection_, project_, id);
+      break;
+    default:
+      break;
+  }
+  std::string name;
+  return Take(owner, name) ? name : "anonymous";
+}
+
+bool CZ8DBWrapR::IsLocked(DWORD id) { return IsOpen() && Api()->Z8DB_IsObjectLocked(connection_, project_, id) != 0; }
+
+bool CZ8DBWrapR::Comment(DWORD object, DWORD kind, std::string& text) {
+  text.clear();
+  if (!IsOpen()) return false;
+  DWORD length = Api()->Z8DB_GetCommentLength(connection_, project_, object, kind);
+  if (length == 0) return false;
+  std::vector<char> buffer(length + 1, '\0');
+  if (Api()->Z8DB_GetComment(connection_, project_, object, kind, buffer.data(), length + 1) != 0) return false;
+  text = buffer.data();
+  return !text.empty();
+}
+
+std::string CZ8DBWrapR::ProjectPath() {
+  std::string path;
+  if (IsOpen()) Take(Api()->Z8DB_GetProjectPath(connection_, project_), path);
+  return path;
+}
+
+bool CZ8DBWrapR::ProgramDesc(DWORD program, std::string& name, DWORD* kind, DWORD* language, DWORD* onCall,
+                             DWORD* parent) {
+  name.clear();
+  return IsOpen() &&
+         Take(Api()->Z8DB_GetProgramDesc(connection_, project_, program, kind, language, onCall, parent), name);
+}
+
+bool CZ8DBWrapR::TypeName(DWORD type, std::string& name, DWORD* flags) {
+  name.clear();
+  return IsOpen() && Take(Api()->Z8DB_GetTypeDesc(connection_, project_, type, flags), name);
+}
+
+bool CZ8DBWrapR::VarDesc(DWORD var, std::string& name, Z8DBVarDesc* desc) {
+  name.clear();
+  return IsOpen() && Take(Api()->Z8DB_GetVarDesc(connection_, project_, var, desc), name);
+}
+
+bool CZ8DBWrapR::VarInitValue(DWORD var, std::string& value) {
+  value.clear();
+  return IsOpen() && Take(Api()->Z8DB_GetVarInitValue(connection_, project_, var), value);
+}
+
+bool CZ8DBWrapR::VarTypeName(DWORD var, std::string& name) {
+  Z8DBVarDesc desc{};
+  std::string varName;
+  name.clear();
+  return VarDesc(var, varName, &desc) && TypeName(desc.type, name);
+}
+
+DWORD CZ8DBWrapR::IntegerWidth(DWORD var) {
+  std::string type;
+  VarTypeName(var, type);
+  std::transform(type.begin(), type.end(), type.begin(), [](char c) { return c >= 'a' && c <= 'z' ? c - 32 : c; });
+  if (type == "SINT" || type == "USINT" || type == "BYTE") return 8;
+  if (type == "INT" || type == "UINT" || type == "WORD") return 16;
+  if (type == "DINT" || type == "UDINT" || type == "DWORD") return 32;
+  return 0;
+}
+
+bool CZ8DBWrapR::Property(DWORD object, DWORD number, std::string& value) {
+  value.clear();
+  return IsOpen() && Take(Api()->Z8DB_GetProperty(connection_, project_, object, number), value);
+}
+
+bool CZ8DBWrapR::ProgramFlag5(DWORD object) {
+  if (!IsOpen()) return true;
+  DWORD program = object;
+  if (Api()->Z8DB_GetKindOfObject(object) == Z8DB_K_VAR) {
+    Z8DBVarDesc desc{};
+    DWORD owner = 0;
+    if (Api()->Z8DB_GetVarDesc(connection_, project_, object, &desc) == nullptr) return true;
+    Api()->Z8DB_GetGroupDesc(connection_, project_, desc.group, nullptr, &owner);
+    program = owner;
+  }
+  // Walk up the parents; a cycle cannot run forever as the depth is bounded.
+  for (int depth = 0; depth < 64 && Api()->Z8DB_GetKindOfObject(program) == Z8DB_K_PROGRAM; ++depth) {
+    std::string value, name;
+    Property(program, 5, value);
+    std::transform(value.begin(), value.end(), value.begin(), [](char c) { return c >= 'a' && c <= 'z' ? c - 32 : c; });
+    if (value == "#FALSE#") return false;
+    DWORD parent = 0;
+    if (!ProgramDesc(program, name, nullptr, nullptr, nullptr, &parent) || parent == 0) return true;
+    program = parent;
+  }
+  return true;
+}
+
+std::vector<std::string> CZ8DBWrapR::ExpressionSymbols(const char* expression) {
+  std::vector<std::string> items;
+  if (!IsOpen() || Api()->Z8DB_GetExpSubItems(connection_, project_, expression) != 0) return items;
+  std::string text;
+  Take(Api()->Z8DB_GetSerBuffer(connection_), text);
+  Api()->Z8DB_RealeaseSerBuffer(connection_);
+  size_t pos = 0;
+  while (!text.empty() && pos <= text.size()) {
+    size_t tab = text.find('\t', pos);
+    items.push_back(text.substr(pos, tab == std::string::npos ? std::string::npos : tab - pos));
+    if (tab == std::string::npos) break;
+    pos = tab + 1;
+  }
+  return items;
+}

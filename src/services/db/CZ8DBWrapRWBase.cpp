@@ -1,0 +1,128 @@
+#include "CZ8DBWrapRWBase.h"
+
+bool CZ8DBWrapRWBase::Status(DWORD code) {
+  lastError_ = code;
+  return code == 0;
+}
+
+DWORD CZ8DBWrapRWBase::Created(DWORD id) {
+  lastError_ = id != 0 ? 0 : Api()->Z8DB_GetLastError(connection_);
+  return id;
+}
+
+bool CZ8DBWrapRWBase::Lock(DWORD object, bool extended) {
+  if (!IsOpen()) return Status(Z8DB_E_HANDLE);
+  const CZ8DBSrvApi* a = Api();
+  switch (a->Z8DB_GetKindOfObject(object)) {
+    case Z8DB_K_PROGRAM:
+      return Status(a->Z8DB_LockProgram(connection_, project_, object));
+    case Z8DB_K_GROUP:
+      return Status(extended ? a->Z8DB_LockGroupEx(connection_, project_, object, 1)
+                             : a->Z8DB_LockGroup(connection_, project_, object));
+    case Z8DB_K_VAR: {
+      Z8DBVarDesc desc{};
+      a->Z8DB_GetVarDesc(connection_, project_, object, &desc);
+      return Status(a->Z8DB_LockVar(connection_, project_, desc.group, object));
+    }
+    default:
+      return Status(kWrongKind);
+  }
+}
+
+bool CZ8DBWrapRWBase::Unlock(DWORD object) {
+  if (!IsOpen()) return Status(Z8DB_E_HANDLE);
+  const CZ8DBSrvApi* a = Api();
+  switch (a->Z8DB_GetKindOfObject(object)) {
+    case Z8DB_K_PROGRAM:
+      return Status(a->Z8DB_UnlockProgram(connection_, project_, object));
+    case Z8DB_K_GROUP:
+      return Status(a->Z8DB_UnlockGroup(connection_, project_, object));
+    case Z8DB_K_VAR: {
+      Z8DBVarDesc desc{};
+      a->Z8DB_GetVarDesc(connection_, project_, object, &desc);
+      return Status(a->Z8DB_UnlockVar(connection_, project_, desc.group, object));
+    }
+    default:
+      return Status(kWrongKind);
+  }
+}
+
+bool CZ8DBWrapRWBase::SetProperty(DWORD object, DWORD number, const char* value) {
+  return IsOpen() ? Status(Api()->Z8DB_SetProperty(connection_, project_, object, number, value))
+                  : Status(Z8DB_E_HANDLE);
+}
+
+bool CZ8DBWrapRWBase::SetComment(DWORD object, DWORD kind, const char* text) {
+  return IsOpen() ? Status(Api()->Z8DB_SetComment(connection_, project_, object, kind, text)) : Status(Z8DB_E_HANDLE);
+}
+
+DWORD CZ8DBWrapRWBase::CreateProgram(const char* name, DWORD kind, DWORD language, DWORD parent) {
+  if (!IsOpen()) return Status(Z8DB_E_HANDLE), 0;
+  return Created(Api()->Z8DB_CreateProgram(connection_, project_, name, kind, language, parent));
+}
+
+bool CZ8DBWrapRWBase::SetProgramFlag5(DWORD program, bool on) {
+  if (!IsOpen()) return Status(Z8DB_E_HANDLE);
+  if (Api()->Z8DB_GetKindOfObject(program) != Z8DB_K_PROGRAM) return Status(kWrongKind);
+  std::string name;
+  DWORD kind = 0, onCall = 0;
+  if (!ProgramDesc(program, name, &kind, nullptr, &onCall, nullptr)) return Status(Z8DB_E_NOTFOUND);
+  if (onCall != 0 || kind == Z8DB_PK_CHILD) return Status(kWrongKind);
+  if (!SetProperty(program, 5, on ? "#TRUE#" : "#FALSE#")) return false;
+  std::vector<DWORD> children(Api()->Z8DB_GetNbChildren(connection_, project_, program));
+  children.resize(
+      Api()->Z8DB_GetChildren(connection_, project_, program, children.data(), static_cast<DWORD>(children.size())));
+  for (DWORD child : children)
+    if (!SetProgramFlag5(child, on)) return false;
+  return true;
+}
+
+DWORD CZ8DBWrapRWBase::CreateVar(const char* name, DWORD group, DWORD type, DWORD attrs, const char* initValue,
+                                 DWORD strLen, const DWORD* dims) {
+  if (!IsOpen()) return Status(Z8DB_E_HANDLE), 0;
+  const CZ8DBSrvApi* a = Api();
+  if (a->Z8DB_GetKindOfObject(group) != Z8DB_K_GROUP || a->Z8DB_GetKindOfObject(type) != Z8DB_K_TYPE)
+    return Status(kWrongKind), 0;
+  static const DWORD none[3] = {0, 0, 0};
+  if (dims == nullptr) dims = none;
+  return Created(a->Z8DB_CreateVar(connection_, project_, name, group, type, dims[0], dims[1], dims[2], strLen, attrs,
+                                   initValue, 0));
+}
+
+bool CZ8DBWrapRWBase::DeleteVar(DWORD var) {
+  if (!IsOpen()) return Status(Z8DB_E_HANDLE);
+  if (Api()->Z8DB_GetKindOfObject(var) != Z8DB_K_VAR) return Status(kWrongKind);
+  return Status(Api()->Z8DB_DeleteVar(connection_, project_, var));
+}
+
+bool CZ8DBWrapRWBase::RenameVar(DWORD var, const char* name) {
+  if (!IsOpen()) return Status(Z8DB_E_HANDLE);
+  if (Api()->Z8DB_GetKindOfObject(var) != Z8DB_K_VAR) return Status(kWrongKind);
+  return Status(Api()->Z8DB_RenameVar(connection_, project_, var, name));
+}
+
+bool CZ8DBWrapRWBase::SetVarInitValue(DWORD var, const char* value) {
+  if (!IsOpen()) return Status(Z8DB_E_HANDLE);
+  if (Api()->Z8DB_GetKindOfObject(var) != Z8DB_K_VAR) return Status(kWrongKind);
+  return Status(Api()->Z8DB_SetVarInitValue(connection_, project_, var, value));
+}
+
+bool CZ8DBWrapRWBase::SerializeVar(DWORD group, DWORD var, std::string& text) {
+  text.clear();
+  if (!IsOpen()) return Status(Z8DB_E_HANDLE);
+  if (Api()->Z8DB_GetKindOfObject(var) != Z8DB_K_VAR) return Status(kWrongKind);
+  Api()->Z8DB_RealeaseSerBuffer(connection_);
+  bool ok = Status(Api()->Z8DB_SerializeVar(connection_, project_, group, var));
+  if (ok) Take(Api()->Z8DB_GetSerBuffer(connection_), text);
+  Api()->Z8DB_RealeaseSerBuffer(connection_);
+  return ok && !text.empty();
+}
+
+DWORD CZ8DBWrapRWBase::PasteSerializedVar(DWORD group, const char* text) {
+  if (!IsOpen()) return Status(Z8DB_E_HANDLE), 0;
+  if (Api()->Z8DB_GetKindOfObject(group) != Z8DB_K_GROUP) return Status(kWrongKind), 0;
+  Api()->Z8DB_SetSerBuffer(connection_, text);
+  DWORD id = Created(Api()->Z8DB_PasteSerializedVar(connection_, project_, group, 0));
+  Api()->Z8DB_RealeaseSerBuffer(connection_);
+  return id;
+}
