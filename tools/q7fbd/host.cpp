@@ -17,15 +17,31 @@ struct NamedMessage {
 };
 
 constexpr NamedMessage kMessages[] = {
-    {"WM_NULL", WM_NULL},       {"WM_SIZE", WM_SIZE},         {"WM_PAINT", WM_PAINT},
-    {"WM_CLOSE", WM_CLOSE},     {"WM_KEYDOWN", WM_KEYDOWN},   {"WM_KEYUP", WM_KEYUP},
-    {"WM_CHAR", WM_CHAR},       {"WM_COMMAND", WM_COMMAND},   {"WM_TIMER", WM_TIMER},
-    {"WM_HSCROLL", WM_HSCROLL}, {"WM_VSCROLL", WM_VSCROLL},   {"WM_MOUSEMOVE", WM_MOUSEMOVE},
-    {"WM_LBUTTONDOWN", WM_LBUTTONDOWN}, {"WM_LBUTTONUP", WM_LBUTTONUP},
-    {"WM_LBUTTONDBLCLK", WM_LBUTTONDBLCLK}, {"WM_RBUTTONDOWN", WM_RBUTTONDOWN},
-    {"WM_RBUTTONUP", WM_RBUTTONUP}, {"WM_MBUTTONDOWN", WM_MBUTTONDOWN}, {"WM_MBUTTONUP", WM_MBUTTONUP},
-    {"WM_MOUSEWHEEL", WM_MOUSEWHEEL}, {"WM_COPY", WM_COPY},   {"WM_CUT", WM_CUT},
-    {"WM_PASTE", WM_PASTE},     {"WM_CLEAR", WM_CLEAR},       {"WM_UNDO", WM_UNDO},
+    {"WM_NULL", WM_NULL},
+    {"WM_SIZE", WM_SIZE},
+    {"WM_PAINT", WM_PAINT},
+    {"WM_CLOSE", WM_CLOSE},
+    {"WM_KEYDOWN", WM_KEYDOWN},
+    {"WM_KEYUP", WM_KEYUP},
+    {"WM_CHAR", WM_CHAR},
+    {"WM_COMMAND", WM_COMMAND},
+    {"WM_TIMER", WM_TIMER},
+    {"WM_HSCROLL", WM_HSCROLL},
+    {"WM_VSCROLL", WM_VSCROLL},
+    {"WM_MOUSEMOVE", WM_MOUSEMOVE},
+    {"WM_LBUTTONDOWN", WM_LBUTTONDOWN},
+    {"WM_LBUTTONUP", WM_LBUTTONUP},
+    {"WM_LBUTTONDBLCLK", WM_LBUTTONDBLCLK},
+    {"WM_RBUTTONDOWN", WM_RBUTTONDOWN},
+    {"WM_RBUTTONUP", WM_RBUTTONUP},
+    {"WM_MBUTTONDOWN", WM_MBUTTONDOWN},
+    {"WM_MBUTTONUP", WM_MBUTTONUP},
+    {"WM_MOUSEWHEEL", WM_MOUSEWHEEL},
+    {"WM_COPY", WM_COPY},
+    {"WM_CUT", WM_CUT},
+    {"WM_PASTE", WM_PASTE},
+    {"WM_CLEAR", WM_CLEAR},
+    {"WM_UNDO", WM_UNDO},
     {"WM_USER", WM_USER},
 };
 
@@ -33,7 +49,31 @@ constexpr NamedMessage kMessages[] = {
 
 Host::Host(FILE* out, FILE* err) : out_(out), err_(err) {}
 
+// Asks the control itself for a command's return type (its one-line description), on a hidden
+// editor of the host's own so that the user's editors keep their description format.
+bool Host::ReturnsText(const std::string& command) {
+  std::string key = command;
+  for (char& c : key)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  auto it = returnsText_.find(key);
+  if (it != returnsText_.end()) return it->second;
+  if (!probe_ || !IsWindow(probe_))
+    probe_ = CreateWindowExA(0, controlClass_.c_str(), "", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+  bool text = false;
+  if (probe_) {
+    std::string name = "HELPON";
+    char* argv[] = {name.data(), key.data(), nullptr};
+    auto desc = reinterpret_cast<const char*>(execute_(probe_, 2, argv));
+    // "Function";"Return";... : text results are LPCSTR.
+    const char* semi = desc ? std::strchr(desc, ';') : nullptr;
+    text = semi && std::strncmp(semi, ";\"LPCSTR\"", 9) == 0;
+  }
+  returnsText_[key] = text;
+  return text;
+}
+
 Host::~Host() {
+  if (probe_ && IsWindow(probe_)) DestroyWindow(probe_);
   if (frame_ && IsWindow(frame_)) DestroyWindow(frame_);
   for (auto& [name, hwnd] : windows_)
     if (IsWindow(hwnd)) DestroyWindow(hwnd);
@@ -69,10 +109,11 @@ bool Host::Start(int width, int height) {
   wc.hInstance = instance;
   wc.lpszClassName = kFrameClassName;
   wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-  if (!GetClassInfoA(instance, kFrameClassName, &wc) && !RegisterClassA(&wc)) return Fail("cannot register the frame class");
+  if (!GetClassInfoA(instance, kFrameClassName, &wc) && !RegisterClassA(&wc))
+    return Fail("cannot register the frame class");
   if (!RegisterDemoClass(instance)) return Fail("cannot register the demo class");
-  frame_ = CreateWindowExA(0, kFrameClassName, "q7fbd", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_VISIBLE, 0, 0, width, height,
-                           nullptr, nullptr, instance, this);
+  frame_ = CreateWindowExA(0, kFrameClassName, "q7fbd", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_VISIBLE, 0, 0, width,
+                           height, nullptr, nullptr, instance, this);
   if (!frame_) return Fail("cannot create the frame window");
   // The frame's client area gets the asked size whatever its border takes.
   RECT client, outer;
@@ -133,7 +174,8 @@ bool Host::CreateNamed(const std::vector<std::string>& w, bool child) {
                               static_cast<int>(cx), static_cast<int>(cy), child ? frame_ : nullptr,
                               child ? reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)) : nullptr,
                               GetModuleHandleA(nullptr), nullptr);
-  if (!hwnd) return Fail("cannot create a window of class '" + cls + "' (error " + std::to_string(GetLastError()) + ")");
+  if (!hwnd)
+    return Fail("cannot create a window of class '" + cls + "' (error " + std::to_string(GetLastError()) + ")");
   windows_[w[1]] = hwnd;
   return true;
 }
@@ -179,8 +221,15 @@ bool Host::RunLine(const std::string& line) {
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
+    const bool text = ReturnsText(w[2]);
     ULONG_PTR result = execute_(hwnd, static_cast<unsigned>(args.size()), argv.data());
-    std::fprintf(out_, "%s %s = %lld\n", w[1].c_str(), w[2].c_str(), static_cast<long long>(result));
+    if (!text) {
+      std::fprintf(out_, "%s %s = %lld\n", w[1].c_str(), w[2].c_str(), static_cast<long long>(result));
+    } else if (result == 0) {
+      std::fprintf(out_, "%s %s = (null)\n", w[1].c_str(), w[2].c_str());
+    } else {
+      std::fprintf(out_, "%s %s = \"%s\"\n", w[1].c_str(), w[2].c_str(), reinterpret_cast<const char*>(result));
+    }
     return true;
   }
   if (op == "send" || op == "post") {
@@ -209,7 +258,8 @@ bool Host::RunLine(const std::string& line) {
   }
   if (op == "resize" || op == "move") {
     bool resize = op == "resize";
-    if (w.size() != (resize ? 4u : 6u)) return Fail(resize ? "resize: expected NAME W H" : "move: expected NAME X Y W H");
+    if (w.size() != (resize ? 4u : 6u))
+      return Fail(resize ? "resize: expected NAME W H" : "move: expected NAME X Y W H");
     HWND hwnd = Window(w[1]);
     if (!hwnd) return Fail(op + ": no window named '" + w[1] + "'");
     long long v[4] = {};

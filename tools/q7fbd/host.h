@@ -35,6 +35,7 @@ class Host {
   HWND Window(const std::string& name);
   bool CreateNamed(const std::vector<std::string>& w, bool child);
   bool ParseMessage(const std::string& text, UINT* msg);
+  bool ReturnsText(const std::string& command);
 
   FILE* out_;
   FILE* err_;
@@ -44,6 +45,8 @@ class Host {
   std::string controlClass_;
   ExecuteCommandFn execute_ = nullptr;
   bool watch_ = false;
+  HWND probe_ = nullptr;
+  std::map<std::string, bool> returnsText_;
 
   static LRESULT CALLBACK FrameProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 };

@@ -1,6 +1,7 @@
 // q7fbd: the host program. It creates a frame window, runs script commands against windows of
 // any registered class (and of a loaded control library), pumps messages and writes PNGs.
 #include "host.h"
+#include "monitor.h"
 #include "script.h"
 
 #include <cstdio>
@@ -13,13 +14,17 @@ namespace {
 void Usage(FILE* f) {
   std::fputs(
       "usage: q7fbd [--size WxH] [-e LINE]... [SCRIPT]...\n"
+      "       q7fbd --monitor [--count N]\n"
+      "  --monitor prints every command and notification that controls mirror to the monitor window,\n"
+      "  one line each, until the window is closed (or N records were printed).\n"
       "  Runs script lines (-e) and script files in order against a frame window 'main'.\n"
       "Script commands:\n"
       "  load LIBRARY                  load a control library (Z8GetClassName, Z8ExecuteCommand)\n"
       "  window NAME CLASS [X Y W H [ID]]  child window of the frame; CLASS 'control' = the control's class,\n"
       "                                'Q7FBDDemo' = a sample drawing\n"
       "  toplevel NAME CLASS [X Y W H] a top-level window\n"
-      "  cmd NAME COMMAND [ARG...]     run a text command of the control on window NAME\n"
+      "  cmd NAME COMMAND [ARG...]     run a text command of the control on window NAME; text results\n"
+      "                                are printed as text\n"
       "  send NAME MSG [WPARAM [LPARAM]]   SendMessageA and print the result (MSG: number or WM_ name)\n"
       "  post NAME MSG [WPARAM [LPARAM]]   PostMessageA\n"
       "  pump [MS]                     dispatch queued messages, then keep pumping MS milliseconds\n"
@@ -34,6 +39,14 @@ void Usage(FILE* f) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc >= 2 && std::strcmp(argv[1], "--monitor") == 0) {
+    int count = 0;
+    if (argc == 4 && std::strcmp(argv[2], "--count") == 0 && std::sscanf(argv[3], "%d", &count) == 1 && count > 0)
+      return q7fbd::RunMonitor(stdout, stderr, count);
+    if (argc == 2) return q7fbd::RunMonitor(stdout, stderr, 0);
+    Usage(stderr);
+    return 2;
+  }
   int width = 800, height = 600;
   std::vector<std::pair<bool, std::string>> steps;  // (is file, text)
   for (int i = 1; i < argc; ++i) {

@@ -1,0 +1,231 @@
+#include "CQ7EditCommand.h"
+
+#include "CQ7CommandCatalogue.h"
+#include "CQ7EditWnd.h"
+#include "CQ7HelpWriter.h"
+#include "CQ7MapCommand.h"
+#include "CQ7MonitorMirror.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <type_traits>
+
+namespace {
+
+// The argument at index i, or null when the caller gave fewer or a null pointer.
+const char* Arg(unsigned argc, char** argv, unsigned i) { return (argv && i < argc) ? argv[i] : nullptr; }
+
+bool EqualNoCase(const char* a, const char* b) {
+  for (; *a && *b; ++a, ++b) {
+    char x = *a, y = *b;
+    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
+    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
+    if (x != y) return false;
+  }
+  return *a == *b;
+}
+
+uint64_t Convert(Q7ArgKind kind, const char* text) {
+  switch (kind) {
+    case Q7ArgKind::kBool:
+      return CQ7EditCommand::ConvertBool(text);
+    case Q7ArgKind::kInt:
+      return text ? static_cast<uint64_t>(static_cast<int64_t>(std::atoi(text))) : 0;
+    case Q7ArgKind::kLong:
+      return text ? static_cast<uint64_t>(static_cast<DWORD>(std::atol(text))) : 0;
+    case Q7ArgKind::kText:
+      return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(text));
+    case Q7ArgKind::kNumber:
+      return text ? static_cast<uint64_t>(std::strtoull(text, nullptr, 10)) : 0;
+  }
+  return 0;
+}
+
+int Int(unsigned argc, char** argv, unsigned i) {
+  const char* t = Arg(argc, argv, i);
+  return t ? std::atoi(t) : 0;
+}
+
+// A handle or record address written by the caller as an unsigned decimal number.
+template <class T>
+T* AsPointer(const char* text) {
+  return reinterpret_cast<T*>(static_cast<uintptr_t>(Convert(Q7ArgKind::kNumber, text)));
+}
+
+uint64_t Signed(int64_t v) { return static_cast<uint64_t>(v); }
+uint64_t Pointer(const void* p) { return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p)); }
+
+// Commands of the sequential-function-chart family share a few operations; each passes its kind
+// constant and field number ahead of the caller's arguments.
+enum class Family { kGetTransCode, kSetTransNote, kGetStepLanguageP1, kLockStep, kIsStepLock };
+struct FamilyCommand {
+  int number;
+  Family op;
+  int kind;
+  int field = 0;  // unused by the lock operations
+};
+constexpr FamilyCommand kFamilies[] = {
+    {144, Family::kGetTransCode, 8221, 0},
+    {145, Family::kGetTransCode, 8221, 1},
+    {146, Family::kSetTransNote, 8221, 1},
+    {147, Family::kGetTransCode, 29, 0},
+    {148, Family::kSetTransNote, 29, 0},
+    {149, Family::kGetTransCode, 29, 2},
+    {150, Family::kSetTransNote, 29, 2},
+    {151, Family::kGetTransCode, 29, 3},
+    {152, Family::kSetTransNote, 29, 3},
+    {153, Family::kGetTransCode, 29, 4},
+    {154, Family::kSetTransNote, 29, 4},
+    {155, Family::kGetTransCode, 29, 1},
+    {156, Family::kSetTransNote, 29, 1},
+    {160, Family::kLockStep, 16413},
+    {161, Family::kLockStep, 8221},
+    {165, Family::kGetStepLanguageP1, 29, 2},
+    {166, Family::kGetStepLanguageP1, 29, 3},
+    {167, Family::kGetStepLanguageP1, 29, 4},
+    {168, Family::kGetStepLanguageP1, 8221, 0},
+    {179, Family::kSetTransNote, 8221, 0},
+    {182, Family::kIsStepLock, 16413},
+    {183, Family::kIsStepLock, 8221},
+    {382, Family::kLockStep, 4125},
+    {383, Family::kGetTransCode, 4125, 1},
+    {384, Family::kSetTransNote, 4125, 1},
+    {433, Family::kLockStep, 5},
+    {435, Family::kSetTransNote, 5, 1},
+    {436, Family::kGetTransCode, 5, 1},
+};
+
+}  // namespace
+
+uint64_t CQ7EditCommand::ConvertBool(const char* text) {
+  if (!text) return FALSE;
+  if (std::atoi(text) != 0) return TRUE;
+  return (EqualNoCase(text, "TRUE") || EqualNoCase(text, "ON")) ? TRUE : FALSE;
+}
+
+uint64_t CQ7EditCommand::Execute(unsigned argc, char** argv) {
+  uint64_t result = 0;
+  if (m_owner) {
+    const CQ7MapCommand* map = CQ7MapCommand::Shared();
+    const char* name = Arg(argc, argv, 0);
+    int number = (map && name) ? map->Lookup(name) : -1;
+    result = Dispatch(number, argc, argv);
+  }
+  HWND window = m_owner ? m_owner->GetWindowHandle() : nullptr;
+  const char* className = m_owner ? m_owner->GetEditorClassName() : "";
+  CQ7MonitorMirror::MirrorCommand(window, className, argc, argv, result);
+  return result;
+}
+
+uint64_t CQ7EditCommand::Dispatch(int number, unsigned argc, char** argv) {
+  const Q7CommandInfo* info = CQ7CommandCatalogue::Find(number);
+  if (!info) return 0;
+  if (m_helpMode) {
+    Describe(*info);
+    return 0;
+  }
+  if (!m_owner) return 0;
+  if (!info->invoke) return DispatchSpecial(*info, argc, argv);
+  uint64_t args[Q7CommandInfo::kMaxParams] = {};
+  for (int i = 0; i < info->paramCount; ++i)
+    args[i] = Convert(info->kinds[i], Arg(argc, argv, static_cast<unsigned>(i) + 1));
+  return info->invoke(m_owner, args);
+}
+
+uint64_t CQ7EditCommand::DispatchSpecial(const Q7CommandInfo& info, unsigned argc, char** argv) {
+  for (const FamilyCommand& f : kFamilies) {
+    if (f.number != info.number) continue;
+    const int ref = Int(argc, argv, 1);
+    switch (f.op) {
+      case Family::kGetTransCode:
+        return Pointer(m_owner->GetTransCode(f.kind, ref, f.field));
+      case Family::kGetStepLanguageP1:
+        return Signed(m_owner->GetStepLanguageP1(f.kind, ref, f.field));
+      case Family::kSetTransNote:
+        return Signed(m_owner->SetTransNote(f.kind, ref, f.field, Arg(argc, argv, 2)));
+      case Family::kLockStep:
+        return Signed(m_owner->LockStep(static_cast<BOOL>(ConvertBool(Arg(argc, argv, 2))), f.kind, ref));
+      case Family::kIsStepLock:
+        return Signed(m_owner->IsStepLock(f.kind, ref));
+    }
+  }
+  switch (info.number) {
+    case 0:
+      return Help(Arg(argc, argv, 1));
+    case 457:
+      return HelpOn(Arg(argc, argv, 1));
+    case 496:
+      return GetInterfaces(Arg(argc, argv, 1));
+    case 238:
+      return Signed(m_owner->SetTooltipInfos(static_cast<BOOL>(ConvertBool(Arg(argc, argv, 1))),
+                                             AsPointer<str_Q7TooltipInfos>(Arg(argc, argv, 2))));
+    case 581:
+      return Signed(m_owner->SetTooltipInfosEx(static_cast<BOOL>(ConvertBool(Arg(argc, argv, 1))),
+                                               static_cast<BOOL>(ConvertBool(Arg(argc, argv, 2))), Int(argc, argv, 3)));
+    case 46: {  // FINDREPLACE: the record is built here from the texts
+      str_Q7FindReplace record = {};
+      record.szFind = Arg(argc, argv, 1);
+      record.szReplace = Arg(argc, argv, 2);
+      record.dwCommand = static_cast<DWORD>(Convert(Q7ArgKind::kLong, Arg(argc, argv, 3)));
+      record.dwFlags = static_cast<DWORD>(Convert(Q7ArgKind::kLong, Arg(argc, argv, 4)));
+      record.hListBox = AsPointer<std::remove_pointer_t<HWND>>(Arg(argc, argv, 5));
+      return static_cast<uint64_t>(m_owner->FindReplace(&record));
+    }
+    case 507:  // SEARCHIN: the caller's record, by address
+      return static_cast<uint64_t>(m_owner->FindReplace(AsPointer<str_Q7FindReplace>(Arg(argc, argv, 1))));
+    case 471:  // CREATEITEM: the library name counts only when exactly three arguments are given
+      return Signed(
+          m_owner->CreateItem(Int(argc, argv, 1), Int(argc, argv, 2), argc == 4 ? Arg(argc, argv, 3) : nullptr));
+    case 552: {  // DLGCREATEVAR
+      const char* name = argc >= 2 ? Arg(argc, argv, 1) : nullptr;
+      DWORD type = argc >= 3 ? static_cast<DWORD>(Convert(Q7ArgKind::kLong, Arg(argc, argv, 2))) : 0;
+      return Signed(m_owner->DlgCreateVar(name, type));
+    }
+    default:
+      return 0;
+  }
+}
+
+void CQ7EditCommand::Describe(const Q7CommandInfo& info) {
+  CQ7HelpWriter::Append(&m_text, m_helpFormat, info.function, info.returns, info.params, info.paramCount);
+}
+
+void CQ7EditCommand::DescribeAll() {
+  // Help-mode enumeration: every number is re-dispatched and describes itself.
+  for (int n = 0; n < CQ7CommandCatalogue::kCommandCount; ++n) Dispatch(n, 0xFFFFFFFFu, nullptr);
+}
+
+uint64_t CQ7EditCommand::Help(const char* csvFile) {
+  m_helpMode = 1;
+  m_text.clear();
+  const char* header[] = {"Parameters"};
+  CQ7HelpWriter::Append(&m_text, m_helpFormat, "Function", "Return", header, 1);
+  DescribeAll();
+  m_helpMode = 0;
+  if (csvFile && csvFile[0] != '\0') {
+    if (FILE* f = std::fopen(csvFile, "wb")) {
+      std::fwrite(m_text.data(), 1, m_text.size(), f);
+      std::fclose(f);
+    }
+  }
+  return Pointer(m_text.c_str());
+}
+
+uint64_t CQ7EditCommand::HelpOn(const char* command) {
+  m_helpMode = 1;
+  m_helpFormat = 0;
+  m_text.clear();
+  const CQ7MapCommand* map = CQ7MapCommand::Shared();
+  if (map && command) Dispatch(map->Lookup(command), 0xFFFFFFFFu, nullptr);
+  m_helpMode = 0;
+  return Pointer(m_text.c_str());
+}
+
+uint64_t CQ7EditCommand::GetInterfaces(const char* style) {
+  m_helpMode = 1;
+  m_helpFormat = static_cast<WORD>(style ? std::atoi(style) : 0);
+  DescribeAll();
+  m_helpMode = 0;
+  return Pointer(m_text.c_str());
+}

@@ -1,0 +1,404 @@
+#include "CQ7EditWnd.h"
+
+#include "CQ7MonitorMirror.h"
+
+#include <cstring>
+
+namespace {
+constexpr UINT_PTR kEditorTimer = 1000;
+constexpr UINT kEditorTimerPeriod = 50;
+
+// The block registry is optional: without it the default block gets the id 0.
+DWORD FindRegistryBlock(const char* name) {
+  DWORD id = 0;
+  if (HMODULE lib = LoadLibraryA("Z8DBReg.dll")) {
+    using FindBlockFn = DWORD (*)(const char*);
+    if (auto fn = reinterpret_cast<FindBlockFn>(reinterpret_cast<void*>(GetProcAddress(lib, "Z8DBReg_FindBlock"))))
+      id = fn(name);
+    FreeLibrary(lib);
+  }
+  return id;
+}
+}  // namespace
+
+CQ7EditWnd::CQ7EditWnd() : m_command(this) {}
+
+CQ7EditWnd::~CQ7EditWnd() {
+  if (m_hWnd && m_timerId) KillTimer(m_hWnd, m_timerId);
+}
+
+void CQ7EditWnd::Create(HWND hwnd, LPVOID) {
+  m_hWnd = hwnd;
+  SetCurrentFB("&", FindRegistryBlock("&"), 2, 1, FALSE, FALSE);
+  Check(0);
+  SetWindowLongA(hwnd, GWL_STYLE, GetWindowLongA(hwnd, GWL_STYLE) | WS_CLIPCHILDREN);
+  m_timerId = ::SetTimer(hwnd, kEditorTimer, kEditorTimerPeriod, nullptr);
+}
+
+void CQ7EditWnd::NotifyHost(int code) {
+  if (!m_hWnd) return;
+  if (HWND parent = ::GetParent(m_hWnd)) {
+    WORD id = static_cast<WORD>(GetWindowLongA(m_hWnd, GWL_ID) & 0xFFFF);
+    PostMessageA(parent, WM_COMMAND, MAKEWPARAM(id, static_cast<WORD>(code)),
+                 static_cast<LPARAM>(reinterpret_cast<uintptr_t>(m_hWnd)));
+  }
+  CQ7MonitorMirror::MirrorNotification(m_hWnd, GetEditorClassName(), code);
+}
+
+BOOL CQ7EditWnd::SetTooltipInfos(BOOL, str_Q7TooltipInfos*) { return FALSE; }
+BOOL CQ7EditWnd::SetTooltipInfosEx(BOOL, BOOL, int) { return FALSE; }
+
+LPCSTR CQ7EditWnd::GetEditorClassName() { return "CQ7EditWnd"; }
+
+void CQ7EditWnd::SetActive(BOOL bActive) {
+  m_bActive = bActive;
+  if (bActive && m_hWnd) SetFocus(m_hWnd);
+}
+
+void CQ7EditWnd::Paint(HDC, LPCRECT) {}
+
+void CQ7EditWnd::SetEnable(BOOL bEnable) { m_bEnable = bEnable; }
+BOOL CQ7EditWnd::IsEnable() { return m_bEnable; }
+void CQ7EditWnd::SetReadOnly(BOOL bReadOnly) { m_bReadOnly = bReadOnly; }
+BOOL CQ7EditWnd::IsReadOnly() { return m_bReadOnly; }
+void CQ7EditWnd::SetDebug(BOOL bDebug) { m_bDebug = bDebug; }
+// The project id only selects the session on the host's side; the editor follows the flag.
+void CQ7EditWnd::DebugProject(DWORD, BOOL bDebug) { SetDebug(bDebug); }
+BOOL CQ7EditWnd::IsDebug() { return m_bDebug; }
+
+BOOL CQ7EditWnd::SetProjectPath(LPCSTR szProjectPath) {
+  m_projectPath = szProjectPath ? szProjectPath : "";
+  // Opening the project through the database access comes with the database wrapper.
+  return FALSE;
+}
+LPCSTR CQ7EditWnd::GetProjectPath() { return m_projectPath.c_str(); }
+
+void CQ7EditWnd::SetID(DWORD dwID) { m_dwID = dwID; }
+DWORD CQ7EditWnd::GetProjectID() { return 0; }
+
+void CQ7EditWnd::SetGrid(BOOL bGrid) {
+  m_bGrid = bGrid;
+  if (m_hWnd) InvalidateRect(m_hWnd, nullptr, FALSE);
+}
+BOOL CQ7EditWnd::IsGridVisible() { return m_bGrid; }
+
+LONG_PTR CQ7EditWnd::FindReplace(str_Q7FindReplace* fr) {
+  if (!fr) return 0;
+  LONG_PTR result = 0;
+  const bool hasFind = fr->szFind && fr->szFind[0] != '\0';
+  const bool hasReplace = fr->szReplace != nullptr;
+  if (fr->dwCommand & 0x100) {
+    if (FindOther(fr)) result |= 1;
+  } else if (fr->dwFlags & 0x10) {
+    if (fr->szFind && FindNext(fr)) result |= 1;
+  } else if (hasFind) {
+    if ((fr->dwCommand & 0x1) && FindNext(fr)) result |= 1;
+    if ((fr->dwCommand & 0x2) && hasReplace && ReplaceNext(fr)) result |= 2;
+    if ((fr->dwCommand & 0x4) && hasReplace && ReplaceAll(fr)) result |= 2;
+  }
+  if (result && m_hWnd) {
+    InvalidateRect(m_hWnd, nullptr, FALSE);
+    if (fr->dwFlags & 0x40) SetFocus(m_hWnd);
+  }
+  return result;
+}
+
+int CQ7EditWnd::SetContents(int iContentType, LPCSTR szQualifPrefix) {
+  m_contentType = iContentType;
+  std::string prefix = szQualifPrefix ? szQualifPrefix : "";
+  size_t dash = prefix.find('-');
+  m_qualifierFirst = prefix.substr(0, dash);
+  m_qualifierSecond = dash == std::string::npos ? std::string() : prefix.substr(dash + 1);
+  return 0;
+}
+
+BOOL CQ7EditWnd::SetInfos(DWORD dwInfo, void* pInfos) {
+  if (!pInfos) return FALSE;
+  if (dwInfo == 1) {
+    SetGrid(static_cast<BOOL>(*static_cast<const DWORD*>(pInfos)));
+    return TRUE;
+  }
+  if (dwInfo == 3) {
+    m_programName = static_cast<const char*>(pInfos);
+    return TRUE;
+  }
+  return FALSE;
+}
+
+BOOL CQ7EditWnd::GetInfos(DWORD dwInfo, void* pInfos) {
+  if (dwInfo != 1 || !pInfos) return FALSE;
+  const DWORD values[3] = {static_cast<DWORD>(m_bGrid), 0, 1};
+  std::memcpy(pInfos, values, sizeof(values));
+  return TRUE;
+}
+
+LPCSTR CQ7EditWnd::GetProgramName() { return m_programName.c_str(); }
+int CQ7EditWnd::GetZoom() { return 100; }
+TCHAR CQ7EditWnd::GetFirstChar() { return m_firstChar; }
+BOOL CQ7EditWnd::CanClear() { return CanCut(); }
+LRESULT CQ7EditWnd::OnDatabaseEvent(DWORD dwCode, DWORD dwArg) {
+  const bool repaint = dwCode == 0x00070001 || dwCode == 0x8000000B || (dwCode == 0x40000000 && dwArg == m_dwID);
+  if (repaint && m_hWnd) InvalidateRect(m_hWnd, nullptr, FALSE);
+  return 0;
+}
+
+// Options the host sets; each is stored and the call answers TRUE.
+BOOL CQ7EditWnd::EnableDragnDrop(BOOL b) { return m_bDragnDrop = b, TRUE; }
+BOOL CQ7EditWnd::CopyBitmap(BOOL b) { return m_bCopyBitmap = b, TRUE; }
+BOOL CQ7EditWnd::PromptVarname(BOOL b) { return m_bPromptVarname = b, TRUE; }
+BOOL CQ7EditWnd::PromptInstance(BOOL b) { return m_bPromptInstance = b, TRUE; }
+BOOL CQ7EditWnd::EnablePulse(BOOL b) { return m_bEnablePulse = b, TRUE; }
+BOOL CQ7EditWnd::AutoDeclareInst(BOOL b) { return m_bAutoDeclareInst = b, TRUE; }
+BOOL CQ7EditWnd::AutoDeclareSymbol(BOOL b) { return m_bAutoDeclareSymbol = b, TRUE; }
+BOOL CQ7EditWnd::EnableCopy(BOOL b) { return m_bEnableCopy = b, TRUE; }
+BOOL CQ7EditWnd::HideOptionDlgVar(BOOL b) { return m_bHideOptionDlgVar = b, TRUE; }
+BOOL CQ7EditWnd::SetCsvSeparatorComa(BOOL b) { return m_bCsvSeparatorComa = b, TRUE; }
+void CQ7EditWnd::SetValueInText(BOOL b) { m_bValueInText = b; }
+BOOL CQ7EditWnd::HideScroll(BOOL b) { return m_bHideScroll = b, TRUE; }
+int CQ7EditWnd::SetWidthSummaryPrint(int w) { return m_summaryPrintWidth = w; }
+int CQ7EditWnd::SetHeightSummaryPrint(int h) { return m_summaryPrintHeight = h; }
+
+bool CQ7EditWnd::HandleMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  if (!m_hWnd || hwnd != m_hWnd) return false;
+  const BOOL wb = wParam != 0 ? TRUE : FALSE;
+  const auto text = reinterpret_cast<LPCSTR>(lParam);
+  auto ret = [&](LONG_PTR v) {
+    *result = v;
+    return true;
+  };
+  auto done = [&] { return ret(0); };
+  switch (msg) {
+    case WM_SETFOCUS:
+      SetActive(TRUE);
+      return done();
+    case WM_KILLFOCUS:
+      SetActive(FALSE);
+      return done();
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(hwnd, &ps);
+      Paint(dc, &ps.rcPaint);
+      EndPaint(hwnd, &ps);
+      return done();
+    }
+    case WM_SHOWWINDOW:
+      return false;
+    case WM_GETDLGCODE:
+      return ret(DLGC_WANTALLKEYS | DLGC_WANTCHARS);
+    case WM_CUT:
+      Cut();
+      return done();
+    case WM_COPY:
+      Copy();
+      return done();
+    case WM_PASTE:
+      Paste();
+      return done();
+    case WM_CLEAR:
+      Clear();
+      return done();
+    case WM_UNDO:
+      Undo();
+      return done();
+    case 1024:
+      return ret(OnDatabaseEvent(static_cast<DWORD>(wParam), static_cast<DWORD>(lParam)));
+    case 1027:
+      return ret(SetProjectPath(text));
+    case 1028:
+      return ret(IsReadOnly());
+    case 1029:
+      SetReadOnly(wb);
+      return done();
+    case 1030:
+      return ret(IsEnable());
+    case 1031:
+      SetEnable(wb);
+      return done();
+    case 1032:
+      SetDebug(wb);
+      return done();
+    case 1033:
+      return ret(CanSave());
+    case 1034:
+      Save(text);
+      return done();
+    case 1035:
+      Load(text);
+      return done();
+    case 1036:
+      return ret(CanUndo());
+    case 1037:
+      Undo();
+      return done();
+    case 1038:
+      return ret(CanRedo());
+    case 1039:
+      Redo();
+      return done();
+    case 1040:
+      return ret(CanCut());
+    case 1041:
+      Cut();
+      return done();
+    case 1042:
+      return ret(CanCopy());
+    case 1043:
+      Copy();
+      return done();
+    case 1044:
+      return ret(CanPaste());
+    case 1045:
+      Paste();
+      return done();
+    case 1046:
+      return ret(CanClear());
+    case 1047:
+      Clear();
+      return done();
+    case 1048:
+      return ret(CanSelectAll());
+    case 1049:
+      SelectAll();
+      return done();
+    case 1061:
+      return ret(FindReplace(reinterpret_cast<str_Q7FindReplace*>(lParam)));
+    case 1062:
+      return ret(IsModified());
+    case 1063:
+    case 1064:
+      LocateError(text);
+      return done();
+    case 1074:
+      InsertFile(text);
+      return done();
+    case 1077:
+      SetText(text);
+      return done();
+    case 1078:
+      return ret(reinterpret_cast<LONG_PTR>(GetText()));
+    case 1089:
+      return ret(m_firstChar);
+    case 1091:
+      return ret(IsEmpty());
+    case 1092:
+      SetModified(wb);
+      return done();
+    case 1093:
+      EnableDragnDrop(wb);
+      return done();
+    case 1094:
+      UndoRedoSize(static_cast<int>(wParam));
+      return done();
+    case 1095:
+      KeepFBDSelect(wb);
+      return done();
+    case 1096:
+      CopyBitmap(wb);
+      return done();
+    case 1097:
+      PromptVarname(wb);
+      return done();
+    case 1098:
+      PromptInstance(wb);
+      return done();
+    case 1099:
+      EnablePulse(wb);
+      return done();
+    case 1100:
+      SetVertVarSize(static_cast<int>(wParam));
+      return done();
+    case 1101:
+      SetHorzVarSize(static_cast<int>(wParam));
+      return done();
+    case 1103:
+      SetContents(static_cast<int>(wParam), text);
+      return done();
+    case 1104:
+      PrintSetProperty(static_cast<int>(wParam), static_cast<DWORD>(lParam));
+      return done();
+    case 1105:
+      return ret(PrintGetNbVertFolio());
+    case 1106:
+      return ret(PrintGetNbHorzFolio());
+    case 1109:
+      return ret(GetCellHeight());
+    case 1110:
+      return ret(GetCellWidth());
+    case 1111:
+      SetCellHeight(static_cast<int>(wParam));
+      return done();
+    case 1112:
+      SetCellWidth(static_cast<int>(wParam));
+      return done();
+    case 1142:
+      return ret(CanAlignCoils());
+    case 1143:
+      return ret(CanDisplayFBDOrder());
+    case 1144:
+      return ret(CanInsertText());
+    case 1149:
+      SummaryPrint(wb, reinterpret_cast<HDC>(lParam));
+      return done();
+    case 1150:
+      AutoDeclareInst(wb);
+      return done();
+    case 1152:
+      m_summaryPrintWidth = static_cast<int>(wParam);
+      return done();
+    case 1153:
+      m_summaryPrintHeight = static_cast<int>(wParam);
+      return done();
+    case 1154:
+      return ret(GetTextLenght());
+    case 1156:
+      HideScroll(wb);
+      return done();
+    case 1157:
+      SetValueInText(wb);
+      return done();
+    case 1158:
+      SetTooltipInfos(wb, reinterpret_cast<str_Q7TooltipInfos*>(lParam));
+      return done();
+    case 1161:
+      AutoDeclareSymbol(wb);
+      return done();
+    case 1162:
+      InsertVarAfterInsertFB(wb);
+      return done();
+    case 1165:
+      SetAutoConnectVariable(wb);
+      return done();
+    case 1166:
+      UnderlineGlobal(wb);
+      return done();
+    case 1167:
+      SnapFBDGrid(wb);
+      return done();
+    case 1168:
+      DrawFBDBridge(wb);
+      return done();
+    case 1169:
+      SetCsvSeparatorComa(wb);
+      return done();
+    case 1171: {
+      DWORD value = static_cast<DWORD>(wParam);
+      SetInfos(2, &value);
+      return done();
+    }
+    // Folio printing, bitmap export and the FBD editor's text operations (1107, 1108, 1146, 1147,
+    // 1155, 1159, 1160, 1164, 1170) arrive with the printing and editing parts; until then the
+    // messages are taken and answer 0.
+    case 1107:
+    case 1108:
+    case 1146:
+    case 1147:
+    case 1155:
+    case 1159:
+    case 1160:
+    case 1164:
+    case 1170:
+      return done();
+    default:
+      return false;
+  }
+}
