@@ -45,6 +45,17 @@ TEST(HostScript, SplitsLinesIntoWords) {
   EXPECT_EQ(error, "unterminated quote");
 }
 
+TEST(HostScript, QuotesTextResultsOnOneLine) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"plain", "\"plain\""},
+      {"", "\"\""},
+      {"\"SetEnable\";\"void\";\"BOOL\"\n", "\"\\\"SetEnable\\\";\\\"void\\\";\\\"BOOL\\\"\\n\""},
+      {"C:\\a\tb\r", "\"C:\\\\a\\tb\\r\""},
+      {"\x01\x7f\xe9", "\"\\x01\\x7F\xe9\""},
+  };
+  for (const auto& [text, quoted] : cases) EXPECT_EQ(q7fbd::QuoteText(text), quoted) << text;
+}
+
 TEST(HostScript, ParsesNumbers) {
   long long v = 0;
   EXPECT_TRUE(q7fbd::ParseNumber("1058", &v));

@@ -228,7 +228,8 @@ bool Host::RunLine(const std::string& line) {
     } else if (result == 0) {
       std::fprintf(out_, "%s %s = (null)\n", w[1].c_str(), w[2].c_str());
     } else {
-      std::fprintf(out_, "%s %s = \"%s\"\n", w[1].c_str(), w[2].c_str(), reinterpret_cast<const char*>(result));
+      std::fprintf(out_, "%s %s = %s\n", w[1].c_str(), w[2].c_str(),
+                   QuoteText(reinterpret_cast<const char*>(result)).c_str());
     }
     return true;
   }

@@ -14,4 +14,8 @@ bool SplitLine(const std::string& line, std::vector<std::string>* words, std::st
 // Reads a number the way the host accepts them: decimal, 0x hexadecimal, or negative decimal.
 bool ParseNumber(const std::string& text, long long* value);
 
+// Quotes a text result for printing on one line: "..." with \" and \\ as in scripts, and \n, \r,
+// \t and \xHH for control characters.
+std::string QuoteText(const char* text);
+
 }  // namespace q7fbd
