@@ -6,6 +6,10 @@
 
 #include <string>
 
+#ifndef _WIN32
+#include <dlfcn.h>
+#endif
+
 #ifdef _WIN32
 #define Q7EDITFBD_API extern "C" __declspec(dllexport)
 #else
@@ -19,10 +23,20 @@ CQ7EditFBDApp g_app;
 CQ7MapCommand g_commandMap;
 
 #ifndef _WIN32
+// The module handle of this library, as LoadLibraryA answers it: resources (cursors) are looked up
+// in the library's own module, not in the program's.
+HINSTANCE OwnModule() {
+  Dl_info info;
+  void* map = nullptr;
+  static const int anchor = 0;
+  if (dladdr1(&anchor, &info, &map, RTLD_DL_LINKMAP) && map) return static_cast<HINSTANCE>(map);
+  return GetModuleHandleA(nullptr);
+}
+
 // Without DllMain the classes are registered by the last global built, and unregistered first of
 // all when the library is unloaded.
 struct LibraryLifetime {
-  LibraryLifetime() { g_app.InitInstance(GetModuleHandleA(nullptr)); }
+  LibraryLifetime() { g_app.InitInstance(OwnModule()); }
   ~LibraryLifetime() { g_app.ExitInstance(); }
 };
 LibraryLifetime g_lifetime;

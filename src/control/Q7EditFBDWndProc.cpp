@@ -2,8 +2,32 @@
 // editor window and hand every message to it in a fixed order.
 #include "CQ7EditFBDApp.h"
 #include "CQ7EditFBDWnd.h"
+#include "CQ7EditTooltip.h"
 
 namespace {
+
+// Brush of a colour role from the drawing-resource library.
+using GetBrushFn = HBRUSH (*)(int role);
+constexpr int kTooltipBrushRole = 33;
+constexpr UINT kTooltipLiveValue = 1025;
+
+// A library loaded for one message and freed when it is done, whatever happens in between.
+class ScopedLibrary {
+ public:
+  explicit ScopedLibrary(const char* name) : m_module(LoadLibraryA(name)) {}
+  ~ScopedLibrary() {
+    if (m_module) FreeLibrary(m_module);
+  }
+  ScopedLibrary(const ScopedLibrary&) = delete;
+  ScopedLibrary& operator=(const ScopedLibrary&) = delete;
+  template <typename Fn>
+  Fn Entry(const char* name) const {
+    return m_module ? reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(m_module, name))) : nullptr;
+  }
+
+ private:
+  HMODULE m_module;
+};
 
 CQ7EditFBDWnd* BoundEditor(HWND hwnd) { return reinterpret_cast<CQ7EditFBDWnd*>(GetWindowLongPtrA(hwnd, 0)); }
 
@@ -28,7 +52,7 @@ LRESULT EditorProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_CREATE: {
       auto* created = new CQ7EditFBDWnd();
       SetWindowLongPtrA(hwnd, 0, reinterpret_cast<LONG_PTR>(created));
-      created->CreateFBD(hwnd, reinterpret_cast<LPCREATESTRUCTA>(lParam));
+      created->CreateFBD(hwnd, reinterpret_cast<LPCREATESTRUCTA>(lParam), CQ7EditFBDApp::Instance());
       return 0;
     }
     case WM_DESTROY:
@@ -56,11 +80,21 @@ LRESULT EditorProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       case WM_LBUTTONUP:
         if (capture) ReleaseDrag();
         return 0;
+      case WM_MOUSEMOVE:
+        if (capture) {
+          if (CQ7EditTooltip* tooltip = editor->GetTooltip()) tooltip->Hide();
+        }
+        return 0;
+      case WM_RBUTTONUP:
+        if (CQ7EditTooltip* tooltip = editor->GetTooltip()) tooltip->Hide();
+        return 0;
       case WM_MBUTTONDOWN:
         editor->Check(0);
         if (!capture && editor->IsEnable()) {
           SetCapture(hwnd);
           capture = 1;
+          // The pan cursor shows while the middle button holds the capture.
+          SetCursor(editor->GetMiddleCursor());
         }
         return 0;
       case WM_MBUTTONUP:
@@ -98,13 +132,28 @@ LRESULT CALLBACK Q7EditFBDWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPa
 
 LRESULT CALLBACK Q7EditFBDTooltipProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   try {
+    auto* tooltip = reinterpret_cast<CQ7EditTooltip*>(GetWindowLongPtrA(hwnd, 0));
     if (msg == WM_PAINT) {
       PAINTSTRUCT ps;
       HDC dc = BeginPaint(hwnd, &ps);
-      RECT rc;
-      GetClientRect(hwnd, &rc);
-      FillRect(dc, &rc, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+      {
+        // The drawing-resource library is held for this paint only: its brushes belong to it.
+        ScopedLibrary gdi("Z8GDI.dll");
+        HBRUSH brush = nullptr;
+        if (auto getBrush = gdi.Entry<GetBrushFn>("Z8GDI_GetBrush")) brush = getBrush(kTooltipBrushRole);
+        if (!brush) brush = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+        RECT rc;
+        GetClientRect(hwnd, &rc);
+        FillRect(dc, &rc, brush);
+        const int oldMode = SetBkMode(dc, TRANSPARENT);
+        if (tooltip) tooltip->Paint(dc);
+        SetBkMode(dc, oldMode);
+      }
       EndPaint(hwnd, &ps);
+      return 0;
+    }
+    if (msg == kTooltipLiveValue) {
+      if (tooltip) tooltip->OnLiveValue(wParam, lParam);
       return 0;
     }
     return DefWindowProcA(hwnd, msg, wParam, lParam);

@@ -1,14 +1,60 @@
 #include "CQ7EditFBDWnd.h"
 
+#include "CQ7EditTooltip.h"
+
 #include <algorithm>
 
 namespace {
 constexpr int kMinZoom = 20, kMaxZoom = 400, kZoomStep = 25;
+
+// Cursor resource of each tool; the rule tool (15) has none. The structured-text break (16)
+// shares the break's cursor.
+constexpr const char* kToolCursorNames[CQ7EditFBDWnd::kToolCount] = {
+    "IDC_SELECT", "IDC_FB",    "IDC_VAR",   "IDC_COMMENT", "IDC_ARC",     "IDC_CORNER",
+    "IDC_BREAK",  "IDC_LABEL", "IDC_JUMP",  "IDC_LRAIL",   "IDC_CONTACT", "IDC_OR",
+    "IDC_COIL",   "IDC_RRAIL", "IDC_PASTE", nullptr,       "IDC_BREAK"};
+
+// A cursor of the module; the system arrow when the module has none of that name (the Windows
+// build carries no cursor resources yet), so the window never shows no cursor at all.
+HCURSOR ModuleCursor(HINSTANCE module, const char* name) {
+  HCURSOR cursor = module ? LoadCursorA(module, name) : nullptr;
+  return cursor ? cursor : LoadCursorA(nullptr, IDC_ARROW);
+}
+}  // namespace
+
+CQ7EditFBDWnd::~CQ7EditFBDWnd() {
+  delete m_pTooltip;
+  m_pTooltip = nullptr;
 }
 
-void CQ7EditFBDWnd::CreateFBD(HWND hwnd, LPVOID createParams) {
+void CQ7EditFBDWnd::CreateFBD(HWND hwnd, LPVOID createParams, HINSTANCE resources) {
   Create(hwnd, createParams);
-  // The document, drawing state, cursors and tooltip bind to the window here as they arrive.
+  // The document and drawing state bind to the window here as they arrive.
+  LoadCursors(resources);
+  m_pTooltip = new CQ7EditTooltip();
+  if (!m_pTooltip->Create(hwnd, resources)) {
+    // Without its window the tooltip has nothing to show: the editor goes on without one.
+    delete m_pTooltip;
+    m_pTooltip = nullptr;
+    return;
+  }
+  m_pTooltip->SetDebug(m_bDebug);
+  m_pTooltip->SetID(m_dwID);
+  m_pTooltip->SetProjectPath(m_projectPath.c_str());
+}
+
+void CQ7EditFBDWnd::LoadCursors(HINSTANCE resources) {
+  m_cursorLinkPossible = ModuleCursor(resources, "IDC_LINKPOSSIBLE");
+  m_cursorArrow = ModuleCursor(resources, "IDC_ARROW");
+  m_cursorMiddle = ModuleCursor(resources, "IDC_MIDDLE");
+  m_cursorArcNo = ModuleCursor(resources, "IDC_ARCNO");
+  m_defaultCursor = LoadCursorA(nullptr, IDC_ARROW);
+  for (int tool = 0; tool < kToolCount; ++tool)
+    m_toolCursors[tool] = kToolCursorNames[tool] ? ModuleCursor(resources, kToolCursorNames[tool]) : m_defaultCursor;
+}
+
+HCURSOR CQ7EditFBDWnd::GetToolCursor(int tool) const {
+  return tool >= 0 && tool < kToolCount ? m_toolCursors[tool] : m_defaultCursor;
 }
 
 bool CQ7EditFBDWnd::HandleFBDMessage(HWND, UINT, WPARAM, LPARAM, LRESULT*) { return false; }

@@ -5,15 +5,29 @@
 
 #include "CQ7EditWnd.h"
 
+#include <array>
 #include <string>
 
 class CQ7EditFBDWnd : public CQ7EditWnd {
  public:
-  CQ7EditFBDWnd() = default;
-  ~CQ7EditFBDWnd() override = default;
+  static constexpr int kToolCount = 17;
 
-  // The FBD creation step: the generic one, then the FBD editor's own binding to the window.
-  void CreateFBD(HWND hwnd, LPVOID createParams);
+  CQ7EditFBDWnd() = default;
+  // Destroys the tooltip with its window.
+  ~CQ7EditFBDWnd() override;
+
+  // The FBD creation step: the generic one, then the FBD editor's own binding to the window, its
+  // cursors from the module `resources` and its tooltip.
+  void CreateFBD(HWND hwnd, LPVOID createParams, HINSTANCE resources);
+
+  // Cursors loaded at creation, kept for the mouse handlers.
+  HCURSOR GetLinkPossibleCursor() const { return m_cursorLinkPossible; }
+  HCURSOR GetArrowCursor() const { return m_cursorArrow; }
+  HCURSOR GetMiddleCursor() const { return m_cursorMiddle; }
+  HCURSOR GetArcNoCursor() const { return m_cursorArcNo; }
+  // The cursor of a tool (0 to 16); tools without one, and numbers outside, get the default cursor.
+  HCURSOR GetToolCursor(int tool) const;
+  CQ7EditTooltip* GetTooltip() const { return m_pTooltip; }
 
   // The FBD editor's own message handler, asked after the generic one while the editor is enabled.
   bool HandleFBDMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result);
@@ -57,6 +71,11 @@ class CQ7EditFBDWnd : public CQ7EditWnd {
   BOOL AutoDeclareSymbol(BOOL b) override { return m_fbdAutoDeclareSymbol = b, CQ7EditWnd::AutoDeclareSymbol(b); }
 
  private:
+  void LoadCursors(HINSTANCE resources);
+
+  HCURSOR m_cursorLinkPossible = nullptr, m_cursorArrow = nullptr, m_cursorMiddle = nullptr, m_cursorArcNo = nullptr;
+  std::array<HCURSOR, kToolCount> m_toolCursors = {};
+  HCURSOR m_defaultCursor = nullptr;
   int m_zoom = 100;
   POINT m_curPos = {0, 0};
   int m_tool = 0;

@@ -1,5 +1,6 @@
 #include "CQ7EditWnd.h"
 
+#include "CQ7EditTooltip.h"
 #include "CQ7MonitorMirror.h"
 
 #include <cstring>
@@ -61,19 +62,26 @@ void CQ7EditWnd::SetEnable(BOOL bEnable) { m_bEnable = bEnable; }
 BOOL CQ7EditWnd::IsEnable() { return m_bEnable; }
 void CQ7EditWnd::SetReadOnly(BOOL bReadOnly) { m_bReadOnly = bReadOnly; }
 BOOL CQ7EditWnd::IsReadOnly() { return m_bReadOnly; }
-void CQ7EditWnd::SetDebug(BOOL bDebug) { m_bDebug = bDebug; }
+void CQ7EditWnd::SetDebug(BOOL bDebug) {
+  m_bDebug = bDebug;
+  if (m_pTooltip) m_pTooltip->SetDebug(bDebug);
+}
 // The project id only selects the session on the host's side; the editor follows the flag.
 void CQ7EditWnd::DebugProject(DWORD, BOOL bDebug) { SetDebug(bDebug); }
 BOOL CQ7EditWnd::IsDebug() { return m_bDebug; }
 
 BOOL CQ7EditWnd::SetProjectPath(LPCSTR szProjectPath) {
   m_projectPath = szProjectPath ? szProjectPath : "";
+  if (m_pTooltip) m_pTooltip->SetProjectPath(m_projectPath.c_str());
   // Opening the project through the database access comes with the database wrapper.
   return FALSE;
 }
 LPCSTR CQ7EditWnd::GetProjectPath() { return m_projectPath.c_str(); }
 
-void CQ7EditWnd::SetID(DWORD dwID) { m_dwID = dwID; }
+void CQ7EditWnd::SetID(DWORD dwID) {
+  m_dwID = dwID;
+  if (m_pTooltip) m_pTooltip->SetID(dwID);
+}
 DWORD CQ7EditWnd::GetProjectID() { return 0; }
 
 void CQ7EditWnd::SetGrid(BOOL bGrid) {

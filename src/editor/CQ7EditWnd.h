@@ -9,6 +9,8 @@
 
 #include <string>
 
+class CQ7EditTooltip;
+
 class CQ7EditWnd {
  public:
   CQ7EditWnd();
@@ -680,4 +682,6 @@ class CQ7EditWnd {
   std::string m_text1;
   std::string m_text2;
   POINT* m_panOrigin = nullptr;
+  // Made and owned by the FBD editor at creation; the generic operations pass their values on.
+  CQ7EditTooltip* m_pTooltip = nullptr;
 };
