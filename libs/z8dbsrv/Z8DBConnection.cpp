@@ -540,3 +540,124 @@ DWORD Z8DBConnection::Dispatch(DWORD event, DWORD argument) {
   }
   return Fail(st.Failed() ? Z8DB_E_STORAGE : Z8DB_OK);
 }
+
+bool Z8DBConnection::LockedByOther(DWORD object) {
+  DWORD holder = LockHolder(object, nullptr);
+  return holder != 0 && holder != clientId_;
+}
+
+DWORD Z8DBConnection::RenameProgram(DWORD program, const std::string& name) {
+  std::string old;
+  if (!ProgramDesc(program, old, nullptr, nullptr, nullptr, nullptr)) return Fail(Z8DB_E_NOTFOUND);
+  if (!ValidName(name)) return Fail(Z8DB_E_BADNAME);
+  DWORD other = Find(Z8DB_K_PROGRAM, name, 0);
+  DWORD otherType = Find(Z8DB_K_TYPE, name, 0);
+  DWORD ownType = 0;
+  Z8DBStatement own(db_, "SELECT id FROM types WHERE program = ?");
+  own.Bind(program);
+  if (own.Step()) ownType = MakeId(Z8DB_K_TYPE, own.Int(0));
+  if ((other != 0 && other != program) || (otherType != 0 && otherType != ownType)) return Fail(Z8DB_E_EXISTS);
+  if (LockedByOther(program)) return Fail(Z8DB_E_LOCKED);
+  ExecScript("BEGIN");
+  // The program's local group and its user block type carry its name too.
+  bool ok = Z8DBStatement(db_, "UPDATE programs SET name = ? WHERE id = ?")
+                .Bind(name)
+                .Bind(Row(program, Z8DB_K_PROGRAM))
+                .Exec() &&
+            Z8DBStatement(db_, "UPDATE groups SET name = ? WHERE owner = ? AND kind = ?")
+                .Bind(name)
+                .Bind(program)
+                .Bind(Z8DB_GK_LOCAL)
+                .Exec() &&
+            Z8DBStatement(db_, "UPDATE types SET name = ? WHERE program = ?").Bind(name).Bind(program).Exec();
+  ExecScript(ok ? "COMMIT" : "ROLLBACK");
+  return Fail(ok ? Z8DB_OK : Z8DB_E_STORAGE);
+}
+
+DWORD Z8DBConnection::DeleteProgram(DWORD program) {
+  if (!Exists(program) || (program >> 24) != Z8DB_K_PROGRAM) return Fail(Z8DB_E_NOTFOUND);
+  if (LockedByOther(program)) return Fail(Z8DB_E_LOCKED);
+  // A program with child programs stays: its children would lose their parent.
+  if (!List(1, program).empty()) return Fail(Z8DB_E_BADARG);
+  std::vector<DWORD> objects{program};
+  for (DWORD group : List(2, program)) {
+    for (DWORD var : List(3, group)) objects.push_back(var);
+    objects.push_back(group);
+  }
+  Z8DBStatement type(db_, "SELECT id FROM types WHERE program = ?");
+  type.Bind(program);
+  if (type.Step()) objects.push_back(MakeId(Z8DB_K_TYPE, type.Int(0)));
+  ExecScript("BEGIN");
+  bool ok = true;
+  for (DWORD id : objects) {
+    const KindTable* t = TableOf(id >> 24);
+    std::string sql = std::string("DELETE FROM ") + t->table + " WHERE id = ?";
+    ok = ok && Z8DBStatement(db_, sql.c_str()).Bind(Row(id, t->kind)).Exec() &&
+         Z8DBStatement(db_, "DELETE FROM comments WHERE object = ?").Bind(id).Exec() &&
+         Z8DBStatement(db_, "DELETE FROM props WHERE object = ?").Bind(id).Exec() &&
+         Z8DBStatement(db_, "DELETE FROM locks WHERE object = ?").Bind(id).Exec();
+  }
+  ExecScript(ok ? "COMMIT" : "ROLLBACK");
+  return Fail(ok ? Z8DB_OK : Z8DB_E_STORAGE);
+}
+
+DWORD Z8DBConnection::SetProgramColumn(DWORD program, const char* column, DWORD value) {
+  if (!Exists(program) || (program >> 24) != Z8DB_K_PROGRAM) return Fail(Z8DB_E_NOTFOUND);
+  if (LockedByOther(program)) return Fail(Z8DB_E_LOCKED);
+  std::string sql = std::string("UPDATE programs SET ") + column + " = ? WHERE id = ?";
+  return Fail(Z8DBStatement(db_, sql.c_str()).Bind(value).Bind(Row(program, Z8DB_K_PROGRAM)).Exec() ? Z8DB_OK
+                                                                                                    : Z8DB_E_STORAGE);
+}
+
+DWORD Z8DBConnection::CheckVarName(DWORD var, const std::string& name) {
+  Z8DBVarDesc desc{};
+  std::string old;
+  if (!VarDesc(var, old, &desc)) return Fail(Z8DB_E_NOTFOUND);
+  if (!ValidName(name)) return Fail(Z8DB_E_BADNAME);
+  DWORD other = Find(Z8DB_K_VAR, name, desc.group);
+  if (other != 0 && other != var) return Fail(Z8DB_E_EXISTS);
+  return Fail(LockedByOther(var) ? Z8DB_E_LOCKED : Z8DB_OK);
+}
+
+DWORD Z8DBConnection::MoveVar(DWORD var, DWORD group) {
+  Z8DBVarDesc desc{};
+  std::string name, groupName;
+  if (!VarDesc(var, name, &desc) || !GroupDesc(group, groupName, nullptr, nullptr)) return Fail(Z8DB_E_NOTFOUND);
+  if (desc.group == group) return Fail(Z8DB_OK);
+  if (Find(Z8DB_K_VAR, name, group) != 0) return Fail(Z8DB_E_EXISTS);
+  if (LockedByOther(var) || LockedByOther(group)) return Fail(Z8DB_E_LOCKED);
+  return Fail(Z8DBStatement(db_, "UPDATE vars SET grp = ? WHERE id = ?")
+                      .Bind(Row(group, Z8DB_K_GROUP))
+                      .Bind(Row(var, Z8DB_K_VAR))
+                      .Exec()
+                  ? Z8DB_OK
+                  : Z8DB_E_STORAGE);
+}
+
+DWORD Z8DBConnection::SetVarDesc(DWORD var, const Z8DBVarDesc& desc) {
+  Z8DBVarDesc old{};
+  std::string name, typeName;
+  if (!VarDesc(var, name, &old)) return Fail(Z8DB_E_NOTFOUND);
+  if (!TypeDesc(desc.type, typeName, nullptr)) return Fail(Z8DB_E_BADARG);
+  if (LockedByOther(var)) return Fail(Z8DB_E_LOCKED);
+  return Fail(
+      Z8DBStatement(db_, "UPDATE vars SET type = ?, dim1 = ?, dim2 = ?, dim3 = ?, strlen = ?, attrs = ? WHERE id = ?")
+              .Bind(desc.type)
+              .Bind(desc.dim[0])
+              .Bind(desc.dim[1])
+              .Bind(desc.dim[2])
+              .Bind(desc.strLen)
+              .Bind(desc.attrs)
+              .Bind(Row(var, Z8DB_K_VAR))
+              .Exec()
+          ? Z8DB_OK
+          : Z8DB_E_STORAGE);
+}
+
+std::vector<DWORD> Z8DBConnection::PropertyNumbers(DWORD object) {
+  std::vector<DWORD> numbers;
+  Z8DBStatement st(db_, "SELECT number FROM props WHERE object = ? AND value != '' ORDER BY number");
+  st.Bind(object == project_ ? MakeId(Z8DB_K_PROJECT, 1) : object);
+  while (st.Step()) numbers.push_back(static_cast<DWORD>(st.Int(0)));
+  return numbers;
+}

@@ -58,6 +58,14 @@ class Z8DBConnection {
                   const std::string& init);
   DWORD RenameVar(DWORD var, const std::string& name);
   DWORD DeleteVar(DWORD var);
+  // Program and variable changes of the editors: each refuses while another client holds the lock.
+  DWORD RenameProgram(DWORD program, const std::string& name);
+  DWORD DeleteProgram(DWORD program);
+  DWORD SetProgramColumn(DWORD program, const char* column, DWORD value);
+  DWORD MoveVar(DWORD var, DWORD group);
+  DWORD CheckVarName(DWORD var, const std::string& name);
+  DWORD SetVarDesc(DWORD var, const Z8DBVarDesc& desc);
+  std::vector<DWORD> PropertyNumbers(DWORD object);
   DWORD SetVarText(DWORD var, const char* column, const std::string& value);
   DWORD SetProperty(DWORD object, DWORD number, const std::string& value);
   DWORD SetComment(DWORD object, DWORD kind, const std::string& text);
@@ -81,6 +89,8 @@ class Z8DBConnection {
  private:
   bool ExecScript(const char* sql);
   bool Exists(DWORD id);
+  // Whether a client other than this one holds the object's lock.
+  bool LockedByOther(DWORD object);
   // The name to store for `name`: itself, or for "<alloc>rest" the first free "restN" in `group`.
   bool ResolveName(const std::string& name, DWORD group, std::string& out);
 

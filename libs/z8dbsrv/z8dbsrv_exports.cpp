@@ -568,3 +568,43 @@ Z8DBSRV_API DWORD Z8DB_LgAvail(DWORD set, DWORD mask) {
   if (set != 0) g_languageMask = mask;
   return g_languageMask;
 }
+
+// Program and variable changes of the editors -----------------------------------------------------
+
+Z8DBSRV_API DWORD Z8DB_RenameProgram(DWORD connection, DWORD project, DWORD program, const char* name) {
+  Z8DB_WRITE(c->RenameProgram(program, Str(name)));
+}
+Z8DBSRV_API DWORD Z8DB_DeleteProgram(DWORD connection, DWORD project, DWORD program) {
+  Z8DB_WRITE(c->DeleteProgram(program));
+}
+Z8DBSRV_API DWORD Z8DB_SetProgramLanguage(DWORD connection, DWORD project, DWORD program, DWORD language) {
+  Z8DB_WRITE(c->SetProgramColumn(program, "language", language));
+}
+Z8DBSRV_API DWORD Z8DB_SetProgramOnCall(DWORD connection, DWORD project, DWORD program, DWORD onCall) {
+  Z8DB_WRITE(c->SetProgramColumn(program, "oncall", onCall != 0 ? 1 : 0));
+}
+Z8DBSRV_API DWORD Z8DB_MoveVar(DWORD connection, DWORD project, DWORD var, DWORD group) {
+  Z8DB_WRITE(c->MoveVar(var, group));
+}
+Z8DBSRV_API DWORD Z8DB_CanRenameVar(DWORD connection, DWORD project, DWORD var, const char* name) {
+  Z8DB_WRITE(c->CheckVarName(var, Str(name)));
+}
+Z8DBSRV_API DWORD Z8DB_SetVarDesc(DWORD connection, DWORD project, DWORD var, const Z8DBVarDesc* desc) {
+  Z8DB_WRITE(desc != nullptr ? c->SetVarDesc(var, *desc) : c->Fail(Z8DB_E_BADARG));
+}
+Z8DBSRV_API DWORD Z8DB_GetNbProperties(DWORD connection, DWORD project, DWORD object) {
+  return Guard(
+      [&]() -> DWORD {
+        Z8DBConnection* c = Open(connection, project);
+        return c ? static_cast<DWORD>(c->PropertyNumbers(object).size()) : 0;
+      },
+      0);
+}
+Z8DBSRV_API DWORD Z8DB_GetProperties(DWORD connection, DWORD project, DWORD object, DWORD* numbers, DWORD capacity) {
+  return Guard(
+      [&]() -> DWORD {
+        Z8DBConnection* c = Open(connection, project);
+        return c ? FillList(c->PropertyNumbers(object), numbers, capacity) : 0;
+      },
+      0);
+}

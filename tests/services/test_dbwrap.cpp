@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
 
 #include "db/CQ7EditDB.h"
@@ -89,17 +91,165 @@ TEST_F(DbWrapTest, AllocGivesDistinctFreeNames) {
 
 TEST_F(DbWrapTest, WrongKindFailsWith43WithoutTouchingTheDatabase) {
   DWORD type = db_.FindType("BOOL");
-  EXPECT_FALSE(db_.Lock(type));
-  EXPECT_EQ(db_.LastError(), 43u);
-  DWORD before = db_.EnumVars(db_.FindGroup("Globals", 0), false);
-  EXPECT_EQ(db_.CreateVar("X", main_ /* a program, not a group */, type, 0, ""), 0u);
-  EXPECT_EQ(db_.LastError(), 43u);
-  EXPECT_FALSE(db_.RenameVar(main_, "Other"));
-  EXPECT_EQ(db_.LastError(), 43u);
+  DWORD globals = db_.FindGroup("Globals", 0);
+  DWORD var = db_.FindProgramVar(fb_, "High");
+  // Each call names an object of a kind the operation does not take; had any reached the
+  // database, a name, a value, a lock or a variable count below would have changed.
+  struct Case {
+    const char* what;
+    std::function<bool()> call;
+  } cases[] = {
+      {"lock a type", [&] { return db_.Lock(type); }},
+      {"unlock a type", [&] { return db_.Unlock(type); }},
+      {"create a variable in a program", [&] { return db_.CreateVar("X", main_, type, 0, "") != 0; }},
+      {"create a variable of a group type", [&] { return db_.CreateVar("X", globals, globals, 0, "") != 0; }},
+      {"rename a program as a variable", [&] { return db_.RenameVar(main_, "Other"); }},
+      {"delete a group as a variable", [&] { return db_.DeleteVar(globals); }},
+      {"initial value of a program", [&] { return db_.SetVarInitValue(main_, "1"); }},
+      {"alias of a type", [&] { return db_.SetVarIOAlias(type, "%IX0"); }},
+      {"serialize a program",
+       [&] {
+         std::string text;
+         return db_.SerializeVar(globals, main_, text);
+       }},
+      {"paste into a program", [&] { return db_.PasteSerializedVar(main_, "NAME=Y\r\nTYPE=INT\r\n") != 0; }},
+      {"program flag of a variable", [&] { return db_.SetProgramFlag5(var, false); }},
+      {"save a variable as a program", [&] { return db_.SaveProgramChanges(var); }},
+      {"register a group as a program", [&] { return db_.RegisterProgramChanges(globals); }},
+      {"group under a type", [&] { return db_.CreateGroup("G2", Z8DB_GK_LOCAL, type) != 0; }},
+      {"rename a variable as a program", [&] { return db_.RenameProgram(var, "Other"); }},
+      {"delete a type as a program", [&] { return db_.DeleteProgram(type); }},
+      {"language of a group", [&] { return db_.ChangeProgramLanguage(globals, 2); }},
+      {"on-call flag of a variable", [&] { return db_.SetOnCall(var, true); }},
+      {"check a program's new name as a variable's", [&] { return db_.CanRenameVar(main_, "Other"); }},
+      {"move a variable into a program", [&] { return db_.MoveVar(var, main_); }},
+      {"describe a program as a variable",
+       [&] {
+         Z8DBVarDesc desc{};
+         desc.type = type;
+         return db_.SetVarDesc(main_, desc);
+       }},
+      {"give a variable a group as type",
+       [&] {
+         Z8DBVarDesc desc{};
+         desc.type = globals;
+         return db_.SetVarDesc(var, desc);
+       }},
+  };
+  DWORD before = db_.EnumVars(globals, false);
+  std::string name;
+  for (const Case& c : cases) {
+    EXPECT_FALSE(c.call()) << c.what;
+    EXPECT_EQ(db_.LastError(), 43u) << c.what;
+  }
   EXPECT_EQ(db_.ObjectName(main_), "Main");
-  EXPECT_EQ(db_.EnumVars(db_.FindGroup("Globals", 0), false), before);
+  EXPECT_EQ(db_.ObjectName(var), "High");
+  EXPECT_TRUE(db_.ProgramFlag5(fb_));
+  EXPECT_EQ(db_.EnumVars(globals, false), before);
+  EXPECT_EQ(db_.FindGroup("G2", 0), 0u);
+  EXPECT_EQ(db_.FindProgram("Main"), main_);
+  EXPECT_EQ(db_.ProgramLanguage(main_), kFbd);
+  EXPECT_FALSE(db_.IsOnCall(main_));
+  EXPECT_TRUE(db_.VarTypeName(var, name));
+  EXPECT_EQ(name, "REAL");
   EXPECT_TRUE(db_.Lock(main_));
-  EXPECT_EQ(db_.LastError(), 0u);
+  EXPECT_EQ(db_.LastError(), 0u) << "success clears the last error";
+}
+
+TEST_F(DbWrapTest, WritesForwardAndStoreTheLibrarysCode) {
+  DWORD var = db_.FindProgramVar(fb_, "High");
+  ASSERT_TRUE(db_.SetVarIOAlias(var, "%IW4"));
+  std::string alias;
+  EXPECT_TRUE(db_.VarIOAlias(var, alias));
+  EXPECT_EQ(alias, "%IW4");
+  EXPECT_TRUE(db_.SaveProgramChanges(main_));
+  EXPECT_TRUE(db_.RegisterProgramChanges(main_));
+  DWORD group = db_.CreateGroup("Station", Z8DB_GK_GLOBAL, 0);
+  ASSERT_NE(group, 0u);
+  EXPECT_EQ(db_.FindGroup("Station", 0), group);
+  EXPECT_EQ(db_.CreateGroup("Station", Z8DB_GK_GLOBAL, 0), 0u);
+  EXPECT_EQ(db_.LastError(), static_cast<DWORD>(Z8DB_E_EXISTS));
+  EXPECT_FALSE(db_.LastMessage().empty());
+
+  const std::string marker = dir_ + "/Z8.LIB";
+  ASSERT_TRUE(db_.SetLibraryMarker(true));
+  EXPECT_TRUE(db_.IsLibraryProject());
+  std::ifstream file(marker, std::ios::binary);
+  std::string line((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(line, "Z8LIB\r\n");
+  file.close();
+  ASSERT_TRUE(db_.SetLibraryMarker(false));
+  EXPECT_FALSE(db_.IsLibraryProject());
+  EXPECT_EQ(GetFileAttributesA(marker.c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST_F(DbWrapTest, ProgramsAndVariablesChangeThroughTheWrapper) {
+  // Renaming a user block renames its type and keeps its pins.
+  ASSERT_TRUE(db_.RenameProgram(fb_, "Clamp"));
+  EXPECT_EQ(db_.FindProgram("Clamp"), fb_);
+  EXPECT_EQ(db_.FindType("Limiter"), 0u);
+  DWORD in = 0, out = 0;
+  ASSERT_TRUE(db_.PinCounts("Clamp", in, out));
+  EXPECT_EQ(in, 3u);
+  EXPECT_FALSE(db_.RenameProgram(main_, "clamp"));
+  EXPECT_EQ(db_.LastError(), static_cast<DWORD>(Z8DB_E_EXISTS));
+
+  ASSERT_TRUE(db_.ChangeProgramLanguage(main_, 2));
+  EXPECT_EQ(db_.ProgramLanguage(main_), 2u);
+  ASSERT_TRUE(db_.SetOnCall(main_, true));
+  EXPECT_TRUE(db_.IsOnCall(main_));
+
+  DWORD var = db_.FindProgramVar(fb_, "Work");
+  DWORD globals = db_.FindGroup("Globals", 0);
+  EXPECT_TRUE(db_.CanRenameVar(var, "Scratch"));
+  EXPECT_FALSE(db_.CanRenameVar(var, "High"));
+  EXPECT_EQ(db_.LastError(), static_cast<DWORD>(Z8DB_E_EXISTS));
+  EXPECT_FALSE(db_.CanRenameVar(var, "9lives"));
+  EXPECT_EQ(db_.LastError(), static_cast<DWORD>(Z8DB_E_BADNAME));
+  ASSERT_TRUE(db_.MoveVar(var, globals));
+  EXPECT_EQ(db_.FindVarInGroup(globals, "Work"), var);
+  EXPECT_EQ(db_.FindProgramVar(fb_, "Work"), 0u);
+
+  Z8DBVarDesc desc{};
+  desc.type = db_.FindType("INT");
+  desc.dim[0] = 8;
+  desc.attrs = Z8DB_VA_RETAIN;
+  ASSERT_TRUE(db_.SetVarDesc(var, desc));
+  Z8DBVarDesc back{};
+  std::string name;
+  ASSERT_TRUE(db_.VarDesc(var, name, &back));
+  EXPECT_EQ(name, "Work");
+  EXPECT_EQ(back.type, desc.type);
+  EXPECT_EQ(back.dim[0], 8u);
+  EXPECT_EQ(back.attrs, static_cast<DWORD>(Z8DB_VA_RETAIN));
+  EXPECT_EQ(back.group, globals);
+
+  ASSERT_TRUE(db_.SetProperty(main_, 12, "x"));
+  ASSERT_TRUE(db_.SetProperty(main_, 5, "#TRUE#"));
+  EXPECT_EQ(db_.EnumProperties(main_), 2u);
+  EXPECT_EQ(db_.IdAt(0), 5u);
+  EXPECT_EQ(db_.IdAt(1), 12u);
+
+  // Another client's lock refuses the change; a parent program is not deleted under its children.
+  CQ7EditDB other(q7test::BinDir().c_str());
+  ASSERT_TRUE(other.OpenLocal(dir_.c_str(), "bob"));
+  ASSERT_TRUE(other.Lock(fb_));
+  EXPECT_FALSE(db_.RenameProgram(fb_, "Clamp2"));
+  EXPECT_EQ(db_.LastError(), static_cast<DWORD>(Z8DB_E_LOCKED));
+  EXPECT_FALSE(db_.DeleteProgram(fb_));
+  other.Close();
+  DWORD child = db_.CreateProgram("Step", Z8DB_PK_SUBPROGRAM, kFbd, main_);
+  ASSERT_NE(child, 0u);
+  EXPECT_FALSE(db_.DeleteProgram(main_));
+  EXPECT_EQ(db_.LastError(), static_cast<DWORD>(Z8DB_E_BADARG));
+  DWORD high = db_.FindProgramVar(fb_, "High");
+  ASSERT_TRUE(db_.DeleteProgram(fb_));
+  EXPECT_EQ(db_.FindProgram("Clamp"), 0u);
+  EXPECT_EQ(db_.FindType("Clamp"), 0u);
+  std::string gone;
+  EXPECT_FALSE(db_.VarDesc(high, gone, nullptr)) << "its variables go with it";
+  EXPECT_EQ(db_.EventName(0x00090003), "ObjectChanged");
+  EXPECT_EQ(db_.EventName(12345), "");
 }
 
 TEST_F(DbWrapTest, SecondConnectionSeesTheLock) {

@@ -80,7 +80,16 @@
   X(Z8DB_DispatchEvent)          \
   X(Z8DB_GetEventName)           \
   X(Z8DB_GetEventDesc)           \
-  X(Z8DB_LgAvail)
+  X(Z8DB_LgAvail)                \
+  X(Z8DB_RenameProgram)          \
+  X(Z8DB_DeleteProgram)          \
+  X(Z8DB_SetProgramLanguage)     \
+  X(Z8DB_SetProgramOnCall)       \
+  X(Z8DB_MoveVar)                \
+  X(Z8DB_CanRenameVar)           \
+  X(Z8DB_SetVarDesc)             \
+  X(Z8DB_GetNbProperties)        \
+  X(Z8DB_GetProperties)
 
 class CZ8DBSrvApi : public CQ7LibraryBinder {
  public:

@@ -174,6 +174,21 @@ Z8DBSRV_API DWORD Z8DB_SetProperty(DWORD connection, DWORD project, DWORD object
 Z8DBSRV_API DWORD Z8DB_SaveProgramChanges(DWORD connection, DWORD project, DWORD program);
 Z8DBSRV_API DWORD Z8DB_RegisterProgramChanges(DWORD connection, DWORD project, DWORD program);
 
+// Program and variable changes (status). A program with child programs is not deleted
+// (Z8DB_E_BADARG); deleting one removes its groups, variables and user block type. Z8DB_CanRenameVar
+// answers what Z8DB_RenameVar would, without renaming. Z8DB_SetVarDesc sets type, dimensions,
+// string length and attributes (the group and the name stay).
+Z8DBSRV_API DWORD Z8DB_RenameProgram(DWORD connection, DWORD project, DWORD program, const char* name);
+Z8DBSRV_API DWORD Z8DB_DeleteProgram(DWORD connection, DWORD project, DWORD program);
+Z8DBSRV_API DWORD Z8DB_SetProgramLanguage(DWORD connection, DWORD project, DWORD program, DWORD language);
+Z8DBSRV_API DWORD Z8DB_SetProgramOnCall(DWORD connection, DWORD project, DWORD program, DWORD onCall);
+Z8DBSRV_API DWORD Z8DB_MoveVar(DWORD connection, DWORD project, DWORD var, DWORD group);
+Z8DBSRV_API DWORD Z8DB_CanRenameVar(DWORD connection, DWORD project, DWORD var, const char* name);
+Z8DBSRV_API DWORD Z8DB_SetVarDesc(DWORD connection, DWORD project, DWORD var, const Z8DBVarDesc* desc);
+// The numbers of an object's properties that have a value, ascending.
+Z8DBSRV_API DWORD Z8DB_GetNbProperties(DWORD connection, DWORD project, DWORD object);
+Z8DBSRV_API DWORD Z8DB_GetProperties(DWORD connection, DWORD project, DWORD object, DWORD* numbers, DWORD capacity);
+
 // Locks: taken by this connection's client; another client's lock refuses with Z8DB_E_LOCKED.
 Z8DBSRV_API DWORD Z8DB_LockProgram(DWORD connection, DWORD project, DWORD program);
 Z8DBSRV_API DWORD Z8DB_UnlockProgram(DWORD connection, DWORD project, DWORD program);

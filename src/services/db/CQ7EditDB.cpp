@@ -1,5 +1,13 @@
 #include "CQ7EditDB.h"
 
+#include <cstdio>
+#include <fstream>
+
+#include "binders/CZ8HLPApi.h"
+#ifdef _WIN32
+#include <shellapi.h>
+#endif
+
 CQ7EditDB::CQ7EditDB(const char* libraryFolder)
     : CZ8DBWrapRW(libraryFolder), registry_(std::make_unique<CZ8DBRegApi>(libraryFolder)) {}
 
@@ -88,4 +96,144 @@ std::string CQ7EditDB::NewInstanceVar(DWORD program, const char* blockType, cons
   std::string actual;
   if (var != 0) VarDesc(var, actual, nullptr);
   return actual;
+}
+
+std::string CQ7EditDB::BlockDescription(const char* name, bool heading) {
+  bool user = false;
+  DWORD block = FindBlock(name, &user);
+  if (block == 0) return {};
+  return user ? ProjectBlockDescription(block, name, heading) : LibraryBlockDescription(block, name, heading);
+}
+
+std::string CQ7EditDB::LibraryBlockDescription(DWORD block, const char* name, bool heading) {
+  const CZ8DBRegApi& r = *registry_;
+  if (r.Z8DBReg_GetBlockDesc == nullptr) return {};
+  DWORD inputs = 0, outputs = 0;
+  const char* desc = r.Z8DBReg_GetBlockDesc(block, nullptr, nullptr, &inputs, &outputs);
+  std::string text;
+  if (heading) {
+    text = desc ? desc : "";
+    DWORD length = r.Z8DBReg_GetCommentLength ? r.Z8DBReg_GetCommentLength(1, 1, name) : 0;
+    if (length > 0 && r.Z8DBReg_GetComment) {
+      std::vector<char> comment(length + 1, '\0');
+      if (r.Z8DBReg_GetComment(1, 1, name, comment.data(), length + 1) && comment[0] != '\0')
+        text += std::string(" (*") + comment.data() + "*)";
+    }
+  }
+  const bool growable = r.Z8DBREG_BlockCanBeExtended && r.Z8DBREG_BlockCanBeExtended(name);
+  auto typeName = [&](DWORD type, DWORD index, bool input) {
+    const char* t = nullptr;
+    if (type == 15) {
+      auto libType = input ? r.Z8DBReg_GetBlockInputPinTypeName : r.Z8DBReg_GetBlockOutputPinTypeName;
+      t = libType ? libType(block, index) : nullptr;
+      return std::string("lib:") + (t ? t : "");
+    }
+    t = r.Z8DBReg_GetBlockPinTypeName ? r.Z8DBReg_GetBlockPinTypeName(type) : nullptr;
+    return std::string(t ? t : "");
+  };
+  if (inputs > 0) {
+    text += "\nIN";
+    for (DWORD i = 0; i < inputs; ++i) {
+      DWORD type = 0;
+      const char* pin = r.Z8DBReg_GetBlockInput ? r.Z8DBReg_GetBlockInput(block, i, &type) : nullptr;
+      std::string pinName = growable ? "IN" + std::to_string(i + 1) : std::string(pin ? pin : "");
+      text += "\n    " + pinName + ":" + typeName(type, i, true);
+      if (r.Z8DBReg_IsBlockInputArray && r.Z8DBReg_IsBlockInputArray(block, i)) text += "[]";
+    }
+    if (growable) text += "\n    ...";
+  }
+  if (outputs > 0) {
+    text += "\nOUT";
+    for (DWORD i = 0; i < outputs; ++i) {
+      DWORD type = 0;
+      const char* pin = r.Z8DBReg_GetBlockOutput ? r.Z8DBReg_GetBlockOutput(block, i, &type) : nullptr;
+      text += "\n    " + std::string(pin ? pin : "") + ":" + typeName(type, i, false);
+    }
+  }
+  return text;
+}
+
+std::string CQ7EditDB::ProjectBlockDescription(DWORD block, const char* name, bool heading) {
+  std::string text, comment;
+  if (heading) {
+    text = name;
+    // The description is the program's, also for a user block's type.
+    if (Comment(ProjectBlock(name), 1, comment)) text += " (*" + comment + "*)";
+  }
+  EnumVars(BlockGroup(block), false);
+  const std::vector<DWORD> vars = ids_;
+  std::string ins, outs;
+  for (DWORD var : vars) {
+    Z8DBVarDesc desc{};
+    std::string varName, type;
+    if (!VarDesc(var, varName, &desc)) continue;
+    std::string* side = (desc.attrs & Z8DB_VA_INPUT) ? &ins : (desc.attrs & Z8DB_VA_OUTPUT) ? &outs : nullptr;
+    if (side == nullptr) continue;
+    if (!TypeName(desc.type, type)) type = "???";
+    *side += "\n    " + varName + ":" + type;
+    if (desc.dim[0] != 0) *side += "[]";
+    if (Comment(var, 1, comment)) *side += " - " + comment;
+  }
+  if (!ins.empty()) text += "\nIN" + ins;
+  if (!outs.empty()) text += "\nOUT" + outs;
+  return text;
+}
+
+std::string CQ7EditDB::WriteHelpPage(const std::string& html) {
+  char folder[MAX_PATH] = {0};
+  DWORD length = GetTempPathA(sizeof(folder), folder);
+  if (length == 0 || length >= sizeof(folder)) return {};
+  // A fresh name on each call: a page still open in a viewer is never overwritten.
+  static unsigned counter = 0;
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    char name[64];
+    std::snprintf(name, sizeof(name), "Help%lx%04x.htm", static_cast<unsigned long>(GetTickCount()),
+                  (++counter) & 0xFFFF);
+    std::string path = std::string(folder) + name;
+    if (GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES) continue;
+    std::ofstream out(path, std::ios::binary);
+    out << html;
+    return out.good() ? path : std::string();
+  }
+  return {};
+}
+
+bool CQ7EditDB::BlockHelp(HWND window, const char* name, std::string* page) {
+  if (page) page->clear();
+  bool user = false;
+  DWORD block = FindBlock(name, &user);
+  if (block == 0) return false;
+  if (user) {
+    std::string html = HtmlBlockDescription(name);
+    // Empty when the help library documents this block itself: it answers below.
+    if (!html.empty()) {
+      std::string path = WriteHelpPage(html);
+      if (path.empty()) return false;
+      if (page) *page = path;
+#ifdef _WIN32
+      return reinterpret_cast<INT_PTR>(ShellExecuteA(window, "open", path.c_str(), nullptr, nullptr, SW_SHOWNORMAL)) >
+             32;
+#else
+      // No shell viewer on this side: the page is written and its path given to the caller.
+      return true;
+#endif
+    }
+  }
+  CZ8HLPApi help(libraryFolder_.empty() ? nullptr : libraryFolder_.c_str());
+  if (help.Z8HLP_Call == nullptr) {
+    MessageBoxA(window, "No help available", "Error", MB_OK | MB_ICONERROR);
+    return false;
+  }
+  return help.Z8HLP_Call(window, "Language", name) != FALSE;
+}
+
+std::string CQ7EditDB::VarMark(DWORD var) {
+  Z8DBVarDesc desc{};
+  std::string name;
+  if (!VarDesc(var, name, &desc)) return {};
+  DWORD kind = 0, owner = 0;
+  Api()->Z8DB_GetGroupDesc(connection_, project_, desc.group, &kind, &owner);
+  if (kind == Z8DB_GK_RETAIN || (desc.attrs & Z8DB_VA_RETAIN) != 0) return "(Retain)";
+  if (kind == Z8DB_GK_GLOBAL || (owner == 0 && kind != Z8DB_GK_LOCAL && kind != Z8DB_GK_PARAMS)) return "(Global)";
+  return {};
 }

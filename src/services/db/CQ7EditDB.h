@@ -28,11 +28,25 @@ class CQ7EditDB : public CZ8DBWrapRW {
   // A new instance variable in `program`'s local group for the block; its actual name, or "".
   std::string NewInstanceVar(DWORD program, const char* blockType, const char* name, bool isFunctionBlock);
 
+  // The block's description for tooltips: heading (description and comment, left out when
+  // `heading` is false), then "\nIN" and "\nOUT" with one indented line per pin. Empty when unknown.
+  std::string BlockDescription(const char* name, bool heading = true);
+  // Shows the block's help: a project block's HTML page written to a fresh temporary file and
+  // opened with the shell (its path in `page`), a library block through the help library; without
+  // the help library a message box says so. False when no help was shown.
+  bool BlockHelp(HWND window, const char* name, std::string* page = nullptr);
+  // The mark of a variable in variable lists: "(Global)", "(Retain)" or empty.
+  std::string VarMark(DWORD var);
+
   const CZ8DBRegApi& Registry() const { return *registry_; }
 
  private:
   // The program whose variables are the pins of project block `id` (a program, or a type's program).
   DWORD BlockGroup(DWORD id);
+  std::string LibraryBlockDescription(DWORD block, const char* name, bool heading);
+  std::string ProjectBlockDescription(DWORD block, const char* name, bool heading);
+  // Writes `html` to a new file "Help....htm" of the temporary folder; its path, or "".
+  static std::string WriteHelpPage(const std::string& html);
 
   std::unique_ptr<CZ8DBRegApi> registry_;
 };

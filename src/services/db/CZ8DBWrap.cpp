@@ -2,7 +2,9 @@
 
 #include <cstdio>
 
+#include "CZ8FIni.h"
 #include "CZ8Folders.h"
+#include "binders/CZ8CapsApi.h"
 
 namespace {
 
@@ -133,19 +135,17 @@ void CZ8DBWrap::InstallLanguageMask() {
   const CZ8DBSrvApi* api = Api();
   if (api == nullptr) return;
   DWORD mask = 0;
-  CQ7LibraryBinder caps("Z8CAPS.DLL", libraryFolder_.empty() ? nullptr : libraryFolder_.c_str());
-  int(WINAPI * getCaps)(int) = nullptr;
-  if (caps.IsLoaded())
-    getCaps =
-        reinterpret_cast<int(WINAPI*)(int)>(reinterpret_cast<void*>(GetProcAddress(caps.Module(), "Z8CAPS_GetCaps")));
-  if (getCaps != nullptr) {
+  CZ8CapsApi caps(libraryFolder_.empty() ? nullptr : libraryFolder_.c_str());
+  if (caps.Z8CAPS_GetCaps != nullptr) {
     static const struct {
-      int cap;
+      DWORD cap;
       DWORD bits;
     } map[] = {{10, 0x30}, {11, 0x04}, {12, 0x08}, {13, 0x01}, {14, 0x02}, {211, 0x40}, {213, 0x100}};
     for (const auto& m : map)
-      if (getCaps(m.cap)) mask |= m.bits;
+      if (caps.Z8CAPS_GetCaps(m.cap)) mask |= m.bits;
   }
-  UINT iecOnly = GetPrivateProfileIntA("DB", "IECOnly", 1, CZ8Folders::DataIniFile("Z8").c_str());
+  // Read through the settings reader, which writes the default back into the file.
+  CZ8FIni settings(CZ8Folders::DataIniFile("Z8"));
+  int iecOnly = settings.ReadInt("DB", "IECOnly", 1);
   api->Z8DB_LgAvail(1, iecOnly != 0 ? mask : 0xFFFFFFFF);
 }

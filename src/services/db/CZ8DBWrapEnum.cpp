@@ -52,6 +52,12 @@ DWORD CZ8DBWrapEnum::EnumTypeParams(DWORD type) {
                    [&](DWORD* ids, DWORD n) { return a->Z8DB_GetTypeParams(connection_, project_, type, ids, n); });
 }
 
+DWORD CZ8DBWrapEnum::EnumProperties(DWORD object) {
+  const CZ8DBSrvApi* a = Api();
+  return Enumerate([&] { return a->Z8DB_GetNbProperties(connection_, project_, object); },
+                   [&](DWORD* ids, DWORD n) { return a->Z8DB_GetProperties(connection_, project_, object, ids, n); });
+}
+
 DWORD CZ8DBWrapEnum::FindProgram(const char* name) {
   return IsOpen() ? Api()->Z8DB_FindProgram(connection_, project_, name) : 0;
 }

@@ -16,6 +16,8 @@ class CZ8DBWrapEnum : public CZ8DBWrap {
   virtual DWORD EnumVars(DWORD group, bool sorted);
   virtual DWORD EnumTypes();
   virtual DWORD EnumTypeParams(DWORD type);
+  // The numbers of the object's properties that have a value.
+  virtual DWORD EnumProperties(DWORD object);
   virtual DWORD FindProgram(const char* name);
   virtual DWORD FindType(const char* name);
   virtual DWORD FindGroup(const char* name, DWORD program);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "binders/CZ8HLPApi.h"
+
 bool CZ8DBWrapR::Take(const char* text, std::string& out) {
   out = text ? text : "";
   return !out.empty();
@@ -169,4 +171,110 @@ std::vector<std::string> CZ8DBWrapR::ExpressionSymbols(const char* expression) {
     pos = tab + 1;
   }
   return items;
+}
+
+bool CZ8DBWrapR::VarIOAlias(DWORD var, std::string& alias) {
+  alias.clear();
+  return IsOpen() && Take(Api()->Z8DB_GetVarIOAlias(connection_, project_, var), alias);
+}
+
+std::string CZ8DBWrapR::ArrayPrefix(const Z8DBVarDesc& desc) {
+  std::string dims;
+  for (DWORD d : desc.dim) {
+    if (d == 0) break;
+    if (!dims.empty()) dims += ',';
+    dims += "0.." + std::to_string(d - 1);
+  }
+  return dims.empty() ? dims : "ARRAY [" + dims + "] OF ";
+}
+
+DWORD CZ8DBWrapR::ProjectBlock(const char* name) {
+  if (!IsOpen() || name == nullptr || *name == '\0') return 0;
+  DWORD block = FindProgram(name);
+  return block != 0 ? block : FindType(name);
+}
+
+std::string CZ8DBWrapR::HtmlBlockDescription(const char* name) {
+  DWORD block = ProjectBlock(name);
+  if (block == 0) return {};
+  {
+    CZ8HLPApi help(libraryFolder_.empty() ? nullptr : libraryFolder_.c_str());
+    if (help.Z8HLP_IsPouOemDefined != nullptr && help.Z8HLP_IsPouOemDefined(name)) return {};
+  }
+  std::string html = "<font face=\"Arial\" size=\"2\">\r\n<p><b>";
+  html += name;
+  html += "</b></p>\n\n";
+  std::string text;
+  if (Comment(block, 1, text)) html += "<p>" + text + "</p>\n\n";
+
+  DWORD group = Api()->Z8DB_GetLocalGroup(connection_, project_, block);
+  EnumVars(group, false);
+  const std::vector<DWORD> vars = ids_;
+  bool anyInput = false, anyOutput = false;
+  for (DWORD var : vars) {
+    Z8DBVarDesc desc{};
+    std::string varName, typeName, comment;
+    if (!VarDesc(var, varName, &desc)) continue;
+    bool input = (desc.attrs & Z8DB_VA_INPUT) != 0;
+    bool output = !input && (desc.attrs & Z8DB_VA_OUTPUT) != 0;
+    if (!input && !output) continue;
+    if (input) {
+      html += anyInput ? "<br>\r\n" : "<p><i>Inputs:</i></p><p>\r\n";
+      anyInput = true;
+    } else {
+      if (!anyOutput)
+        html += std::string(anyInput ? "</p>\r\n" : "") + "<p><i>Outputs:</i></p><p>\r\n";
+      else
+        html += "<br>\r\n";
+      anyOutput = true;
+    }
+    if (!TypeName(desc.type, typeName)) typeName = "???";
+    html += varName + " : " + ArrayPrefix(desc) + typeName;
+    if (Comment(var, 1, comment)) html += " (* " + comment + " *)";
+  }
+  if (anyInput || anyOutput) html += "</p>\r\n";
+  if (Comment(block, 2, text)) {
+    std::string body;
+    for (size_t pos = 0; pos < text.size();) {
+      size_t eol = text.find("\r\n", pos);
+      if (eol == std::string::npos) {
+        body += text.substr(pos);
+        break;
+      }
+      body += text.substr(pos, eol - pos) + "<br>\r\n";
+      pos = eol + 2;
+    }
+    html += "<p>" + body + "</p>";
+  }
+  html += "</font>\r\n";
+  return html;
+}
+
+DWORD CZ8DBWrapR::ProgramLanguage(DWORD program) {
+  std::string name;
+  DWORD language = 0;
+  return ProgramDesc(program, name, nullptr, &language, nullptr, nullptr) ? language : 0;
+}
+
+bool CZ8DBWrapR::IsOnCall(DWORD program) {
+  std::string name;
+  DWORD onCall = 0;
+  return ProgramDesc(program, name, nullptr, nullptr, &onCall, nullptr) && onCall != 0;
+}
+
+bool CZ8DBWrapR::GroupDesc(DWORD group, std::string& name, DWORD* kind, DWORD* owner) {
+  name.clear();
+  return IsOpen() && Take(Api()->Z8DB_GetGroupDesc(connection_, project_, group, kind, owner), name);
+}
+
+std::string CZ8DBWrapR::EventName(DWORD event) {
+  std::string text;
+  if (Api() != nullptr) Take(Api()->Z8DB_GetEventName(event), text);
+  return text;
+}
+
+std::string CZ8DBWrapR::EventDesc(DWORD event) {
+  std::string text;
+  if (Api() != nullptr) Take(Api()->Z8DB_GetEventDesc(event), text);
+  return text;
 }

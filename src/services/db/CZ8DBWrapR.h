@@ -1,5 +1,5 @@
-// Third layer: reads (names by kind, lock owners, comments, descriptions, properties, checks).
-// A reader-only client holds one of these.
+// Third layer: reads (names by kind, lock owners, comments, descriptions, properties, events), in
+// the order of the family's read slots. A reader-only client holds one of these.
 #pragma once
 
 #include <string>
@@ -18,20 +18,37 @@ class CZ8DBWrapR : public CZ8DBWrapEnum {
   virtual bool IsLocked(DWORD id);
   virtual bool Comment(DWORD object, DWORD kind, std::string& text);
   virtual std::string ProjectPath();
+  // The help page of a project block (program or user block type) as HTML: heading, description,
+  // inputs and outputs with their types and comments, long comment. Empty when the help library
+  // documents the block itself, or when the block is unknown.
+  virtual std::string HtmlBlockDescription(const char* name);
   virtual bool ProgramDesc(DWORD program, std::string& name, DWORD* kind, DWORD* language, DWORD* onCall,
                            DWORD* parent);
-  virtual bool TypeName(DWORD type, std::string& name, DWORD* flags = nullptr);
-  virtual bool VarDesc(DWORD var, std::string& name, Z8DBVarDesc* desc);
-  virtual bool VarInitValue(DWORD var, std::string& value);
-  virtual bool VarTypeName(DWORD var, std::string& name);
-  // Bits of an integer variable by its type name (8, 16, 32), else 0.
-  virtual DWORD IntegerWidth(DWORD var);
-  virtual bool Property(DWORD object, DWORD number, std::string& value);
+  virtual bool IsOnCall(DWORD program);
+  virtual DWORD ProgramLanguage(DWORD program);
   // Program flag 5 of the program the object belongs to (inherited from parent programs).
   virtual bool ProgramFlag5(DWORD object);
+  virtual bool TypeName(DWORD type, std::string& name, DWORD* flags = nullptr);
+  // Bits of an integer variable by its type name (8, 16, 32), else 0.
+  virtual DWORD IntegerWidth(DWORD var);
+  virtual bool GroupDesc(DWORD group, std::string& name, DWORD* kind = nullptr, DWORD* owner = nullptr);
+  virtual bool VarDesc(DWORD var, std::string& name, Z8DBVarDesc* desc);
+  virtual bool VarInitValue(DWORD var, std::string& value);
+  virtual bool VarIOAlias(DWORD var, std::string& alias);
+  virtual bool VarTypeName(DWORD var, std::string& name);
   // The symbols named by an expression.
   virtual std::vector<std::string> ExpressionSymbols(const char* expression);
+  virtual bool Property(DWORD object, DWORD number, std::string& value);
+  // The name and the description of a database event code; empty when unknown.
+  virtual std::string EventName(DWORD event);
+  virtual std::string EventDesc(DWORD event);
+
+  // "ARRAY [0..n-1,...] OF " for a variable with dimensions, else empty.
+  static std::string ArrayPrefix(const Z8DBVarDesc& desc);
 
  protected:
+  // The project block named `name`: its program, else its type; 0 when none.
+  DWORD ProjectBlock(const char* name);
+
   static bool Take(const char* text, std::string& out);
 };

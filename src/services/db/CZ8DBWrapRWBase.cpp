@@ -1,5 +1,10 @@
 #include "CZ8DBWrapRWBase.h"
 
+#include <cstdio>
+#include <fstream>
+
+#include "CZ8Folders.h"
+
 bool CZ8DBWrapRWBase::Status(DWORD code) {
   lastError_ = code;
   return code == 0;
@@ -125,4 +130,78 @@ DWORD CZ8DBWrapRWBase::PasteSerializedVar(DWORD group, const char* text) {
   DWORD id = Created(Api()->Z8DB_PasteSerializedVar(connection_, project_, group, 0));
   Api()->Z8DB_RealeaseSerBuffer(connection_);
   return id;
+}
+
+bool CZ8DBWrapRWBase::IsKind(DWORD object, DWORD kind) {
+  if (!IsOpen()) return Status(Z8DB_E_HANDLE);
+  return Api()->Z8DB_GetKindOfObject(object) == kind || Status(kWrongKind);
+}
+
+bool CZ8DBWrapRWBase::SetLibraryMarker(bool on) {
+  if (!IsOpen()) return Status(Z8DB_E_HANDLE);
+  if (!SetProperty(project_, 10, on ? "LIB" : "")) return false;
+  std::string path = CZ8Folders::WithSeparator(ProjectPath()) + "Z8.LIB";
+  if (!on) {
+    DeleteFileA(path.c_str());
+    return Status(GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES ? DWORD{0} : DWORD{Z8DB_E_STORAGE});
+  }
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file << "Z8LIB\r\n";
+  return Status(file.good() ? DWORD{0} : DWORD{Z8DB_E_STORAGE});
+}
+
+bool CZ8DBWrapRWBase::SaveProgramChanges(DWORD program) {
+  return IsKind(program, Z8DB_K_PROGRAM) && Status(Api()->Z8DB_SaveProgramChanges(connection_, project_, program));
+}
+
+bool CZ8DBWrapRWBase::RegisterProgramChanges(DWORD program) {
+  return IsKind(program, Z8DB_K_PROGRAM) && Status(Api()->Z8DB_RegisterProgramChanges(connection_, project_, program));
+}
+
+DWORD CZ8DBWrapRWBase::CreateGroup(const char* name, DWORD kind, DWORD program) {
+  if (!IsOpen()) return Status(Z8DB_E_HANDLE), 0;
+  // Program 0 makes a global group; anything else must be a program.
+  if (program != 0 && !IsKind(program, Z8DB_K_PROGRAM)) return 0;
+  return Created(Api()->Z8DB_CreateGroup(connection_, project_, name, kind, program));
+}
+
+DWORD CZ8DBWrapRWBase::CreateType(const char* name, DWORD flags) {
+  if (!IsOpen()) return Status(Z8DB_E_HANDLE), 0;
+  return Created(Api()->Z8DB_CreateType(connection_, project_, name, flags));
+}
+
+bool CZ8DBWrapRWBase::SetVarIOAlias(DWORD var, const char* alias) {
+  return IsKind(var, Z8DB_K_VAR) && Status(Api()->Z8DB_SetVarIOAlias(connection_, project_, var, alias));
+}
+
+bool CZ8DBWrapRWBase::RenameProgram(DWORD program, const char* name) {
+  return IsKind(program, Z8DB_K_PROGRAM) && Status(Api()->Z8DB_RenameProgram(connection_, project_, program, name));
+}
+
+bool CZ8DBWrapRWBase::ChangeProgramLanguage(DWORD program, DWORD language) {
+  return IsKind(program, Z8DB_K_PROGRAM) &&
+         Status(Api()->Z8DB_SetProgramLanguage(connection_, project_, program, language));
+}
+
+bool CZ8DBWrapRWBase::DeleteProgram(DWORD program) {
+  return IsKind(program, Z8DB_K_PROGRAM) && Status(Api()->Z8DB_DeleteProgram(connection_, project_, program));
+}
+
+bool CZ8DBWrapRWBase::SetOnCall(DWORD program, bool onCall) {
+  return IsKind(program, Z8DB_K_PROGRAM) &&
+         Status(Api()->Z8DB_SetProgramOnCall(connection_, project_, program, onCall ? 1 : 0));
+}
+
+bool CZ8DBWrapRWBase::CanRenameVar(DWORD var, const char* name) {
+  return IsKind(var, Z8DB_K_VAR) && Status(Api()->Z8DB_CanRenameVar(connection_, project_, var, name));
+}
+
+bool CZ8DBWrapRWBase::MoveVar(DWORD var, DWORD group) {
+  return IsKind(var, Z8DB_K_VAR) && IsKind(group, Z8DB_K_GROUP) &&
+         Status(Api()->Z8DB_MoveVar(connection_, project_, var, group));
+}
+
+bool CZ8DBWrapRWBase::SetVarDesc(DWORD var, const Z8DBVarDesc& desc) {
+  return IsKind(var, Z8DB_K_VAR) && IsKind(desc.type, Z8DB_K_TYPE) &&
+         Status(Api()->Z8DB_SetVarDesc(connection_, project_, var, &desc));
 }

@@ -10,19 +10,38 @@ class CZ8DBWrapRWBase : public CZ8DBWrapR {
 
   using CZ8DBWrapR::CZ8DBWrapR;
 
+  // The library marker of the project: property 10 "LIB" and the file "Z8.LIB" in the project
+  // folder holding "Z8LIB", or both removed.
+  virtual bool SetLibraryMarker(bool on);
   // Lock and unlock by the object's kind: program, group (extended form when asked), variable.
   virtual bool Lock(DWORD object, bool extended = false);
   virtual bool Unlock(DWORD object);
   virtual bool SetProperty(DWORD object, DWORD number, const char* value);
   virtual bool SetComment(DWORD object, DWORD kind, const char* text);
   virtual DWORD CreateProgram(const char* name, DWORD kind, DWORD language, DWORD parent);
+  virtual bool RenameProgram(DWORD program, const char* name);
+  virtual bool ChangeProgramLanguage(DWORD program, DWORD language);
+  // Refused for a program that has child programs.
+  virtual bool DeleteProgram(DWORD program);
+  virtual bool SetOnCall(DWORD program, bool onCall);
+  // Stores a changed program, and announces the change to the other clients.
+  virtual bool SaveProgramChanges(DWORD program);
+  virtual bool RegisterProgramChanges(DWORD program);
+  virtual DWORD CreateGroup(const char* name, DWORD kind, DWORD program);
+  virtual DWORD CreateType(const char* name, DWORD flags);
   // Program flag 5: only a program that is not on call and not of kind 16; children follow.
   virtual bool SetProgramFlag5(DWORD program, bool on);
   virtual DWORD CreateVar(const char* name, DWORD group, DWORD type, DWORD attrs, const char* initValue,
                           DWORD strLen = 0, const DWORD* dims = nullptr);
   virtual bool DeleteVar(DWORD var);
   virtual bool RenameVar(DWORD var, const char* name);
+  // Whether RenameVar would succeed; the reason in the last error when not.
+  virtual bool CanRenameVar(DWORD var, const char* name);
+  virtual bool MoveVar(DWORD var, DWORD group);
+  // Type, dimensions, string length and attributes of the variable.
+  virtual bool SetVarDesc(DWORD var, const Z8DBVarDesc& desc);
   virtual bool SetVarInitValue(DWORD var, const char* value);
+  virtual bool SetVarIOAlias(DWORD var, const char* alias);
   // A variable's definition as text, and a new variable in `group` from such a text (its id).
   virtual bool SerializeVar(DWORD group, DWORD var, std::string& text);
   virtual DWORD PasteSerializedVar(DWORD group, const char* text);
@@ -31,6 +50,8 @@ class CZ8DBWrapRWBase : public CZ8DBWrapR {
   std::string LastMessage() { return Message(lastError_); }
 
  protected:
+  // Sets 43 and answers false unless `object` is of `kind` (the library is not called then).
+  bool IsKind(DWORD object, DWORD kind);
   // Stores a write's status as the last error; true on 0.
   bool Status(DWORD code);
   // The library's last error after a create call that answered `id`.
