@@ -29,6 +29,11 @@ const char kSchema[] =
     "CREATE TABLE clients(id INTEGER PRIMARY KEY, user TEXT, window INT, events INT);"
     "INSERT INTO info VALUES('format', 'Z8DB 1');";
 
+const char kFileSchema[] =
+    "CREATE TABLE IF NOT EXISTS folders(id INTEGER PRIMARY KEY, name TEXT NOT NULL COLLATE NOCASE, parent INT,"
+    " UNIQUE(parent, name));"
+    "CREATE TABLE IF NOT EXISTS files(id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE COLLATE NOCASE, folder INT);";
+
 const char* const kBasicTypes[] = {"BOOL", "SINT", "INT",   "DINT",  "LINT", "USINT", "UINT", "UDINT", "ULINT",
                                    "BYTE", "WORD", "DWORD", "LWORD", "REAL", "LREAL", "TIME", "STRING"};
 const char* const kStdFbTypes[] = {"TON", "TOF", "TP", "CTU", "CTD", "CTUD", "R_TRIG", "F_TRIG", "SR", "RS"};
@@ -39,8 +44,8 @@ struct KindTable {
 };
 
 const KindTable* TableOf(DWORD kind) {
-  static const KindTable tables[] = {
-      {"programs", Z8DB_K_PROGRAM}, {"groups", Z8DB_K_GROUP}, {"types", Z8DB_K_TYPE}, {"vars", Z8DB_K_VAR}};
+  static const KindTable tables[] = {{"programs", Z8DB_K_PROGRAM}, {"groups", Z8DB_K_GROUP},   {"types", Z8DB_K_TYPE},
+                                     {"vars", Z8DB_K_VAR},         {"folders", Z8DB_K_FOLDER}, {"files", Z8DB_K_FILE}};
   for (const auto& t : tables)
     if (t.kind == kind) return &t;
   return nullptr;
@@ -139,6 +144,8 @@ DWORD Z8DBConnection::Open(const std::string& folder, DWORD projectHandle) {
     return Fail(Z8DB_E_STORAGE);
   }
   clientId_ = MakeId(Z8DB_K_CLIENT, sqlite3_last_insert_rowid(db_));
+  // Folders and files came later: a project made before them gets their tables on first open.
+  ExecScript(kFileSchema);
   project_ = projectHandle;
   path_ = FolderOf(folder);
   return Fail(Z8DB_OK);
@@ -477,30 +484,25 @@ DWORD Z8DBConnection::Lock(DWORD object, bool take) {
   return Fail(ok ? Z8DB_OK : Z8DB_E_STORAGE);
 }
 
-DWORD Z8DBConnection::SerializeVar(DWORD var) {
+std::string Z8DBConnection::VarLines(DWORD var) {
   Z8DBVarDesc desc{};
   std::string name, typeName;
-  if (!VarDesc(var, name, &desc)) return Fail(Z8DB_E_NOTFOUND);
+  if (!VarDesc(var, name, &desc)) return {};
   TypeDesc(desc.type, typeName, nullptr);
-  serial_ = "NAME=" + name + "\r\nTYPE=" + typeName + "\r\nATTRS=" + std::to_string(desc.attrs) +
-            "\r\nDIM=" + std::to_string(desc.dim[0]) + "," + std::to_string(desc.dim[1]) + "," +
-            std::to_string(desc.dim[2]) + "\r\nSTRLEN=" + std::to_string(desc.strLen) +
-            "\r\nINIT=" + VarText(var, "init") + "\r\nALIAS=" + VarText(var, "alias") +
-            "\r\nCOMMENT=" + Comment(var, 1) + "\r\n";
+  return "NAME=" + name + "\r\nTYPE=" + typeName + "\r\nATTRS=" + std::to_string(desc.attrs) +
+         "\r\nDIM=" + std::to_string(desc.dim[0]) + "," + std::to_string(desc.dim[1]) + "," +
+         std::to_string(desc.dim[2]) + "\r\nSTRLEN=" + std::to_string(desc.strLen) +
+         "\r\nINIT=" + VarText(var, "init") + "\r\nALIAS=" + VarText(var, "alias") + "\r\nCOMMENT=" + Comment(var, 1) +
+         "\r\n";
+}
+
+DWORD Z8DBConnection::SerializeVar(DWORD var) {
+  if (!Exists(var) || (var >> 24) != Z8DB_K_VAR) return Fail(Z8DB_E_NOTFOUND);
+  serial_ = VarLines(var);
   return Fail(Z8DB_OK);
 }
 
-DWORD Z8DBConnection::PasteVar(DWORD group) {
-  std::map<std::string, std::string> keys;
-  size_t pos = 0;
-  while (pos < serial_.size()) {
-    size_t end = serial_.find('\n', pos);
-    std::string line = serial_.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
-    pos = end == std::string::npos ? serial_.size() : end + 1;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    size_t eq = line.find('=');
-    if (eq != std::string::npos) keys[line.substr(0, eq)] = line.substr(eq + 1);
-  }
+DWORD Z8DBConnection::VarFromKeys(std::map<std::string, std::string>& keys, DWORD group) {
   DWORD type = Find(Z8DB_K_TYPE, keys["TYPE"], 0);
   if (keys["NAME"].empty() || type == 0) return Fail(Z8DB_E_BADARG), 0;
   DWORD dims[3] = {0, 0, 0};
@@ -519,6 +521,20 @@ DWORD Z8DBConnection::PasteVar(DWORD group) {
     Fail(Z8DB_OK);
   }
   return var;
+}
+
+DWORD Z8DBConnection::PasteVar(DWORD group) {
+  std::map<std::string, std::string> keys;
+  size_t pos = 0;
+  while (pos < serial_.size()) {
+    size_t end = serial_.find('\n', pos);
+    std::string line = serial_.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
+    pos = end == std::string::npos ? serial_.size() : end + 1;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    size_t eq = line.find('=');
+    if (eq != std::string::npos) keys[line.substr(0, eq)] = line.substr(eq + 1);
+  }
+  return VarFromKeys(keys, group);
 }
 
 DWORD Z8DBConnection::EnableEvents(bool on) {

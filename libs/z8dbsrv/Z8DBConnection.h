@@ -5,6 +5,7 @@
 
 #include <sqlite3.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,31 @@ class Z8DBConnection {
   // The holder's client id (0 = unlocked) and user name.
   DWORD LockHolder(DWORD object, std::string* user);
 
+  // Folders group the project's files; files live in the project folder under their own name.
+  DWORD CreateFolder(const std::string& name, DWORD parent);
+  DWORD RenameFolder(DWORD folder, const std::string& name);
+  DWORD DeleteFolder(DWORD folder);
+  bool FolderDesc(DWORD folder, std::string& name, DWORD* parent);
+  DWORD FindFile(const std::string& name);
+  bool FileDesc(DWORD file, std::string& name, DWORD* folder);
+  std::string FilePath(DWORD file);
+  DWORD NewFile(const std::string& name, DWORD folder);
+  DWORD RenameFile(DWORD file, const std::string& name);
+  DWORD DuplicateFile(DWORD file, const std::string& name);
+  DWORD RemoveFile(DWORD file);
+  DWORD SaveFile(DWORD file, const std::string& content);
+  // Registers the files of the project folder that the database does not know yet.
+  DWORD LookForNewFiles(DWORD* found);
+  // Lists: folders under `parent` (0 = top), files of `folder` (0 = top).
+  std::vector<DWORD> Folders(DWORD parent);
+  std::vector<DWORD> Files(DWORD folder);
+  static bool ValidFileName(const std::string& name);
+
+  // A program with its groups and variables as text, written to a file and read back.
+  DWORD ExportProgram(DWORD program, const std::string& file);
+  DWORD ImportProgram(const std::string& file);
+  static bool ImportName(const std::string& file, std::string& name);
+
   DWORD SerializeVar(DWORD var);
   DWORD PasteVar(DWORD group);
   std::string& SerialBuffer() { return serial_; }
@@ -88,6 +114,11 @@ class Z8DBConnection {
 
  private:
   bool ExecScript(const char* sql);
+  std::string DiskPath(const std::string& name) const;
+  // The variable's definition as "Key=value" lines.
+  std::string VarLines(DWORD var);
+  // Creates a variable in `group` from "Key=value" pairs; the new id.
+  DWORD VarFromKeys(std::map<std::string, std::string>& keys, DWORD group);
   bool Exists(DWORD id);
   // Whether a client other than this one holds the object's lock.
   bool LockedByOther(DWORD object);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Z8DBConnection.h"
+#include "Z8DBLiteral.h"
 #include "z8dbsrv.h"
 
 namespace {
@@ -607,4 +608,170 @@ Z8DBSRV_API DWORD Z8DB_GetProperties(DWORD connection, DWORD project, DWORD obje
         return c ? FillList(c->PropertyNumbers(object), numbers, capacity) : 0;
       },
       0);
+}
+
+// Folders and files ---------------------------------------------------------------------------
+
+namespace {
+const char* NameOf(DWORD connection, DWORD project, DWORD object, DWORD* owner, bool folder) {
+  return Guard(
+      [&]() -> const char* {
+        Z8DBConnection* c = Open(connection, project);
+        std::string name;
+        if (c == nullptr) return nullptr;
+        bool found = folder ? c->FolderDesc(object, name, owner) : c->FileDesc(object, name, owner);
+        return TextOrNull(c, found, name);
+      },
+      nullptr);
+}
+}  // namespace
+
+Z8DBSRV_API DWORD Z8DB_CreateFolder(DWORD connection, DWORD project, const char* name, DWORD parent) {
+  Z8DB_CREATE(c->CreateFolder(Str(name), parent));
+}
+Z8DBSRV_API DWORD Z8DB_RenameFolder(DWORD connection, DWORD project, DWORD folder, const char* name) {
+  Z8DB_WRITE(c->RenameFolder(folder, Str(name)));
+}
+Z8DBSRV_API DWORD Z8DB_DeleteFolder(DWORD connection, DWORD project, DWORD folder) {
+  Z8DB_WRITE(c->DeleteFolder(folder));
+}
+Z8DBSRV_API const char* Z8DB_GetFolderDesc(DWORD connection, DWORD project, DWORD folder, DWORD* parent) {
+  return NameOf(connection, project, folder, parent, true);
+}
+Z8DBSRV_API DWORD Z8DB_GetNbFolders(DWORD connection, DWORD project, DWORD parent) {
+  return Guard(
+      [&]() -> DWORD {
+        Z8DBConnection* c = Open(connection, project);
+        return c ? static_cast<DWORD>(c->Folders(parent).size()) : 0;
+      },
+      0);
+}
+Z8DBSRV_API DWORD Z8DB_GetFolders(DWORD connection, DWORD project, DWORD parent, DWORD* ids, DWORD capacity) {
+  return Guard(
+      [&]() -> DWORD {
+        Z8DBConnection* c = Open(connection, project);
+        return c ? FillList(c->Folders(parent), ids, capacity) : 0;
+      },
+      0);
+}
+Z8DBSRV_API DWORD Z8DB_FindFile(DWORD connection, DWORD project, const char* name) { Z8DB_FIND(c->FindFile(name)); }
+Z8DBSRV_API const char* Z8DB_GetFileDesc(DWORD connection, DWORD project, DWORD file, DWORD* folder) {
+  return NameOf(connection, project, file, folder, false);
+}
+Z8DBSRV_API const char* Z8DB_GetFilePath(DWORD connection, DWORD project, DWORD file) {
+  return Guard(
+      [&]() -> const char* {
+        Z8DBConnection* c = Open(connection, project);
+        if (c == nullptr) return nullptr;
+        std::string path = c->FilePath(file);
+        return TextOrNull(c, !path.empty(), path);
+      },
+      nullptr);
+}
+Z8DBSRV_API DWORD Z8DB_GetNbFiles(DWORD connection, DWORD project, DWORD folder) {
+  return Guard(
+      [&]() -> DWORD {
+        Z8DBConnection* c = Open(connection, project);
+        return c ? static_cast<DWORD>(c->Files(folder).size()) : 0;
+      },
+      0);
+}
+Z8DBSRV_API DWORD Z8DB_GetFiles(DWORD connection, DWORD project, DWORD folder, DWORD* ids, DWORD capacity) {
+  return Guard(
+      [&]() -> DWORD {
+        Z8DBConnection* c = Open(connection, project);
+        return c ? FillList(c->Files(folder), ids, capacity) : 0;
+      },
+      0);
+}
+Z8DBSRV_API DWORD Z8DB_CreateFile(DWORD connection, DWORD project, const char* name, DWORD folder) {
+  Z8DB_CREATE(c->NewFile(Str(name), folder));
+}
+Z8DBSRV_API DWORD Z8DB_RenameFile(DWORD connection, DWORD project, DWORD file, const char* name) {
+  Z8DB_WRITE(c->RenameFile(file, Str(name)));
+}
+Z8DBSRV_API DWORD Z8DB_CopyFile(DWORD connection, DWORD project, DWORD file, const char* name) {
+  Z8DB_CREATE(c->DuplicateFile(file, Str(name)));
+}
+Z8DBSRV_API DWORD Z8DB_DeleteFile(DWORD connection, DWORD project, DWORD file) { Z8DB_WRITE(c->RemoveFile(file)); }
+Z8DBSRV_API DWORD Z8DB_SaveFile(DWORD connection, DWORD project, DWORD file, const char* text) {
+  Z8DB_WRITE(c->SaveFile(file, Str(text)));
+}
+Z8DBSRV_API DWORD Z8DB_LockFile(DWORD connection, DWORD project, DWORD file) { Z8DB_LOCK(file, Z8DB_K_FILE, true); }
+Z8DBSRV_API DWORD Z8DB_UnlockFile(DWORD connection, DWORD project, DWORD file) { Z8DB_LOCK(file, Z8DB_K_FILE, false); }
+Z8DBSRV_API DWORD Z8DB_LookForNewFiles(DWORD connection, DWORD project, DWORD* found) {
+  Z8DB_WRITE(c->LookForNewFiles(found));
+}
+
+// Checks ------------------------------------------------------------------------------------------
+
+namespace {
+// An initial value: empty is the default; an array takes its elements separated by ",".
+bool InitValueFits(const std::string& type, const std::string& value, const Z8DBVarDesc& desc) {
+  if (value.empty()) return true;
+  if (desc.dim[0] == 0) return Z8DBLiteral::IsValue(type, value, desc.strLen);
+  size_t count = 1;
+  for (DWORD d : desc.dim) count *= d != 0 ? d : 1;
+  size_t n = 0, start = 0;
+  for (;;) {
+    size_t comma = value.find(',', start);
+    std::string item = value.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    if (!Z8DBLiteral::IsValue(type, item, desc.strLen) || ++n > count) return false;
+    if (comma == std::string::npos) return true;
+    start = comma + 1;
+  }
+}
+}  // namespace
+
+Z8DBSRV_API DWORD Z8DB_CheckSymbol(DWORD connection, DWORD project, const char* name) {
+  Z8DB_WRITE(c->Fail(Z8DBLiteral::IsIdentifier(Str(name)) ? Z8DB_OK : Z8DB_E_BADNAME));
+}
+namespace {
+DWORD CheckValue(Z8DBConnection* c, DWORD type, const std::string& value) {
+  std::string name;
+  if (Z8DB_GetKindOfObject(type) != Z8DB_K_TYPE) return c->Fail(Z8DB_E_WRONGKIND);
+  if (!c->TypeDesc(type, name, nullptr)) return c->Fail(Z8DB_E_NOTFOUND);
+  return c->Fail(Z8DBLiteral::IsValue(name, value) ? Z8DB_OK : Z8DB_E_BADARG);
+}
+DWORD CheckInitValue(Z8DBConnection* c, DWORD var, const std::string& value) {
+  std::string name, type;
+  Z8DBVarDesc desc{};
+  if (Z8DB_GetKindOfObject(var) != Z8DB_K_VAR) return c->Fail(Z8DB_E_WRONGKIND);
+  if (!c->VarDesc(var, name, &desc) || !c->TypeDesc(desc.type, type, nullptr)) return c->Fail(Z8DB_E_NOTFOUND);
+  // A function block instance has no initial value of its own.
+  if (!Z8DBLiteral::IsElementary(type)) return c->Fail(value.empty() ? Z8DB_OK : Z8DB_E_BADARG);
+  return c->Fail(InitValueFits(type, value, desc) ? Z8DB_OK : Z8DB_E_BADARG);
+}
+}  // namespace
+
+Z8DBSRV_API DWORD Z8DB_CheckValue(DWORD connection, DWORD project, DWORD type, const char* value) {
+  Z8DB_WRITE(CheckValue(c, type, Str(value)));
+}
+Z8DBSRV_API DWORD Z8DB_CheckInitValue(DWORD connection, DWORD project, DWORD var, const char* value) {
+  Z8DB_WRITE(CheckInitValue(c, var, Str(value)));
+}
+
+// Export and import -------------------------------------------------------------------------------
+
+Z8DBSRV_API DWORD Z8DB_ExportProgram(DWORD connection, DWORD project, DWORD program, const char* file) {
+  Z8DB_WRITE(file != nullptr && *file != '\0' ? c->ExportProgram(program, file) : c->Fail(Z8DB_E_BADARG));
+}
+Z8DBSRV_API DWORD Z8DB_ImportProgram(DWORD connection, DWORD project, const char* file) {
+  Z8DB_WRITE(file != nullptr && *file != '\0' ? c->ImportProgram(file) : c->Fail(Z8DB_E_BADARG));
+}
+Z8DBSRV_API DWORD Z8DB_GetImportProgramName(DWORD connection, const char* file, char* buffer, DWORD size) {
+  return Guard(
+      [&]() -> DWORD {
+        Z8DBConnection* c = Conn(connection);
+        std::string name;
+        if (c == nullptr) return Z8DB_E_HANDLE;
+        if (buffer == nullptr || size == 0 || file == nullptr) return c->Fail(Z8DB_E_BADARG);
+        buffer[0] = '\0';
+        if (!Z8DBConnection::ImportName(file, name)) return c->Fail(Z8DB_E_BADARG);
+        if (name.size() >= size) return c->Fail(Z8DB_E_BADARG);
+        name.copy(buffer, name.size());
+        buffer[name.size()] = '\0';
+        return c->Fail(Z8DB_OK);
+      },
+      Z8DB_E_FAILED);
 }

@@ -89,7 +89,32 @@
   X(Z8DB_CanRenameVar)           \
   X(Z8DB_SetVarDesc)             \
   X(Z8DB_GetNbProperties)        \
-  X(Z8DB_GetProperties)
+  X(Z8DB_GetProperties)          \
+  X(Z8DB_CreateFolder)           \
+  X(Z8DB_RenameFolder)           \
+  X(Z8DB_DeleteFolder)           \
+  X(Z8DB_GetFolderDesc)          \
+  X(Z8DB_GetNbFolders)           \
+  X(Z8DB_GetFolders)             \
+  X(Z8DB_FindFile)               \
+  X(Z8DB_GetFileDesc)            \
+  X(Z8DB_GetFilePath)            \
+  X(Z8DB_GetNbFiles)             \
+  X(Z8DB_GetFiles)               \
+  X(Z8DB_CreateFile)             \
+  X(Z8DB_RenameFile)             \
+  X(Z8DB_CopyFile)               \
+  X(Z8DB_DeleteFile)             \
+  X(Z8DB_SaveFile)               \
+  X(Z8DB_LockFile)               \
+  X(Z8DB_UnlockFile)             \
+  X(Z8DB_LookForNewFiles)        \
+  X(Z8DB_CheckSymbol)            \
+  X(Z8DB_CheckValue)             \
+  X(Z8DB_CheckInitValue)         \
+  X(Z8DB_ExportProgram)          \
+  X(Z8DB_ImportProgram)          \
+  X(Z8DB_GetImportProgramName)
 
 class CZ8DBSrvApi : public CQ7LibraryBinder {
  public:

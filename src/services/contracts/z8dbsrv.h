@@ -224,3 +224,42 @@ Z8DBSRV_API const char* Z8DB_GetEventDesc(DWORD event);
 
 // Language mask of the product: set (1, mask) answers the new mask, (0, 0) reads it back.
 Z8DBSRV_API DWORD Z8DB_LgAvail(DWORD set, DWORD mask);
+
+// Folders and files. A file is a plain file name (no path) in the project folder; creating one
+// makes it empty on disk unless it is there already. Folders group files (0 = the top). Lists are
+// by name. A folder that holds anything is not deleted (Z8DB_E_BADARG).
+Z8DBSRV_API DWORD Z8DB_CreateFolder(DWORD connection, DWORD project, const char* name, DWORD parent);
+Z8DBSRV_API DWORD Z8DB_RenameFolder(DWORD connection, DWORD project, DWORD folder, const char* name);
+Z8DBSRV_API DWORD Z8DB_DeleteFolder(DWORD connection, DWORD project, DWORD folder);
+Z8DBSRV_API const char* Z8DB_GetFolderDesc(DWORD connection, DWORD project, DWORD folder, DWORD* parent);
+Z8DBSRV_API DWORD Z8DB_GetNbFolders(DWORD connection, DWORD project, DWORD parent);
+Z8DBSRV_API DWORD Z8DB_GetFolders(DWORD connection, DWORD project, DWORD parent, DWORD* ids, DWORD capacity);
+Z8DBSRV_API DWORD Z8DB_FindFile(DWORD connection, DWORD project, const char* name);
+Z8DBSRV_API const char* Z8DB_GetFileDesc(DWORD connection, DWORD project, DWORD file, DWORD* folder);
+// The file's full path on disk.
+Z8DBSRV_API const char* Z8DB_GetFilePath(DWORD connection, DWORD project, DWORD file);
+Z8DBSRV_API DWORD Z8DB_GetNbFiles(DWORD connection, DWORD project, DWORD folder);
+Z8DBSRV_API DWORD Z8DB_GetFiles(DWORD connection, DWORD project, DWORD folder, DWORD* ids, DWORD capacity);
+Z8DBSRV_API DWORD Z8DB_CreateFile(DWORD connection, DWORD project, const char* name, DWORD folder);
+Z8DBSRV_API DWORD Z8DB_RenameFile(DWORD connection, DWORD project, DWORD file, const char* name);
+// A copy of the file under a new name in the same folder: the new id.
+Z8DBSRV_API DWORD Z8DB_CopyFile(DWORD connection, DWORD project, DWORD file, const char* name);
+Z8DBSRV_API DWORD Z8DB_DeleteFile(DWORD connection, DWORD project, DWORD file);
+// Replaces the file's content by `text`.
+Z8DBSRV_API DWORD Z8DB_SaveFile(DWORD connection, DWORD project, DWORD file, const char* text);
+Z8DBSRV_API DWORD Z8DB_LockFile(DWORD connection, DWORD project, DWORD file);
+Z8DBSRV_API DWORD Z8DB_UnlockFile(DWORD connection, DWORD project, DWORD file);
+// Registers the files of the project folder not known yet (at the top); how many in `found`.
+Z8DBSRV_API DWORD Z8DB_LookForNewFiles(DWORD connection, DWORD project, DWORD* found);
+
+// Checks (status, 0 = valid): an identifier; a literal of a type (id); an initial value for a
+// variable (empty = the type's default; an array takes a list separated by ",").
+Z8DBSRV_API DWORD Z8DB_CheckSymbol(DWORD connection, DWORD project, const char* name);
+Z8DBSRV_API DWORD Z8DB_CheckValue(DWORD connection, DWORD project, DWORD type, const char* value);
+Z8DBSRV_API DWORD Z8DB_CheckInitValue(DWORD connection, DWORD project, DWORD var, const char* value);
+
+// Export of a program (its groups and variables) to a text file, and import of such a file as a
+// new program. Z8DB_GetImportProgramName names the program a file would create (0 = a valid file).
+Z8DBSRV_API DWORD Z8DB_ExportProgram(DWORD connection, DWORD project, DWORD program, const char* file);
+Z8DBSRV_API DWORD Z8DB_ImportProgram(DWORD connection, DWORD project, const char* file);
+Z8DBSRV_API DWORD Z8DB_GetImportProgramName(DWORD connection, const char* file, char* buffer, DWORD size);

@@ -96,3 +96,19 @@ DWORD CZ8DBWrapEnum::FindOfKind(const char* name, DWORD kind) {
       return 0;
   }
 }
+
+DWORD CZ8DBWrapEnum::EnumFolders(DWORD parent) {
+  const CZ8DBSrvApi* a = Api();
+  return Enumerate([&] { return a->Z8DB_GetNbFolders(connection_, project_, parent); },
+                   [&](DWORD* ids, DWORD n) { return a->Z8DB_GetFolders(connection_, project_, parent, ids, n); });
+}
+
+DWORD CZ8DBWrapEnum::EnumFiles(DWORD folder) {
+  const CZ8DBSrvApi* a = Api();
+  return Enumerate([&] { return a->Z8DB_GetNbFiles(connection_, project_, folder); },
+                   [&](DWORD* ids, DWORD n) { return a->Z8DB_GetFiles(connection_, project_, folder, ids, n); });
+}
+
+DWORD CZ8DBWrapEnum::FindFile(const char* name) {
+  return IsOpen() && name != nullptr ? Api()->Z8DB_FindFile(connection_, project_, name) : 0;
+}

@@ -18,6 +18,10 @@ class CZ8DBWrapEnum : public CZ8DBWrap {
   virtual DWORD EnumTypeParams(DWORD type);
   // The numbers of the object's properties that have a value.
   virtual DWORD EnumProperties(DWORD object);
+  // Folders under `parent` and files of `folder` (0 = the top), by name.
+  virtual DWORD EnumFolders(DWORD parent);
+  virtual DWORD EnumFiles(DWORD folder);
+  virtual DWORD FindFile(const char* name);
   virtual DWORD FindProgram(const char* name);
   virtual DWORD FindType(const char* name);
   virtual DWORD FindGroup(const char* name, DWORD program);

@@ -1,5 +1,7 @@
 #include "CZ8DBWrapR.h"
 
+#include "CZ8DBVarDims.h"
+
 #include <algorithm>
 
 #include "binders/CZ8HLPApi.h"
@@ -31,6 +33,12 @@ std::string CZ8DBWrapR::ObjectName(DWORD id) {
       break;
     case Z8DB_K_VAR:
       Take(a->Z8DB_GetVarDesc(connection_, project_, id, nullptr), name);
+      break;
+    case Z8DB_K_FOLDER:
+      Take(a->Z8DB_GetFolderDesc(connection_, project_, id, nullptr), name);
+      break;
+    case Z8DB_K_FILE:
+      Take(a->Z8DB_GetFileDesc(connection_, project_, id, nullptr), name);
       break;
     case Z8DB_K_BINDING:
       name = "Binding";
@@ -179,13 +187,8 @@ bool CZ8DBWrapR::VarIOAlias(DWORD var, std::string& alias) {
 }
 
 std::string CZ8DBWrapR::ArrayPrefix(const Z8DBVarDesc& desc) {
-  std::string dims;
-  for (DWORD d : desc.dim) {
-    if (d == 0) break;
-    if (!dims.empty()) dims += ',';
-    dims += "0.." + std::to_string(d - 1);
-  }
-  return dims.empty() ? dims : "ARRAY [" + dims + "] OF ";
+  CZ8DBVarDims dims(desc);
+  return dims.IsArray() ? "ARRAY " + dims.Text() + " OF " : std::string();
 }
 
 DWORD CZ8DBWrapR::ProjectBlock(const char* name) {
@@ -277,4 +280,21 @@ std::string CZ8DBWrapR::EventDesc(DWORD event) {
   std::string text;
   if (Api() != nullptr) Take(Api()->Z8DB_GetEventDesc(event), text);
   return text;
+}
+
+bool CZ8DBWrapR::FilePath(DWORD file, std::string& path) {
+  path.clear();
+  return IsOpen() && Take(Api()->Z8DB_GetFilePath(connection_, project_, file), path);
+}
+
+bool CZ8DBWrapR::CheckSymbol(const char* name) {
+  return IsOpen() && name != nullptr && Api()->Z8DB_CheckSymbol(connection_, project_, name) == 0;
+}
+
+bool CZ8DBWrapR::CheckValue(DWORD type, const char* value) {
+  return IsOpen() && value != nullptr && Api()->Z8DB_CheckValue(connection_, project_, type, value) == 0;
+}
+
+bool CZ8DBWrapR::CheckInitValue(DWORD var, const char* value) {
+  return IsOpen() && Api()->Z8DB_CheckInitValue(connection_, project_, var, value ? value : "") == 0;
 }

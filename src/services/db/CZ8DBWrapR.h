@@ -43,6 +43,14 @@ class CZ8DBWrapR : public CZ8DBWrapEnum {
   virtual std::string EventName(DWORD event);
   virtual std::string EventDesc(DWORD event);
 
+  // The full path on disk of a project file.
+  virtual bool FilePath(DWORD file, std::string& path);
+  // IEC 61131-3 checks: an identifier; a literal of the type; an initial value of the variable
+  // (empty = the type's default; an array takes its elements separated by ",").
+  virtual bool CheckSymbol(const char* name);
+  virtual bool CheckValue(DWORD type, const char* value);
+  virtual bool CheckInitValue(DWORD var, const char* value);
+
   // "ARRAY [0..n-1,...] OF " for a variable with dimensions, else empty.
   static std::string ArrayPrefix(const Z8DBVarDesc& desc);
 

@@ -1,7 +1,10 @@
 #include "CZ8DBWrapRWBase.h"
 
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "CZ8Folders.h"
 
@@ -29,6 +32,8 @@ bool CZ8DBWrapRWBase::Lock(DWORD object, bool extended) {
       a->Z8DB_GetVarDesc(connection_, project_, object, &desc);
       return Status(a->Z8DB_LockVar(connection_, project_, desc.group, object));
     }
+    case Z8DB_K_FILE:
+      return Status(a->Z8DB_LockFile(connection_, project_, object));
     default:
       return Status(kWrongKind);
   }
@@ -47,6 +52,8 @@ bool CZ8DBWrapRWBase::Unlock(DWORD object) {
       a->Z8DB_GetVarDesc(connection_, project_, object, &desc);
       return Status(a->Z8DB_UnlockVar(connection_, project_, desc.group, object));
     }
+    case Z8DB_K_FILE:
+      return Status(a->Z8DB_UnlockFile(connection_, project_, object));
     default:
       return Status(kWrongKind);
   }
@@ -204,4 +211,151 @@ bool CZ8DBWrapRWBase::MoveVar(DWORD var, DWORD group) {
 bool CZ8DBWrapRWBase::SetVarDesc(DWORD var, const Z8DBVarDesc& desc) {
   return IsKind(var, Z8DB_K_VAR) && IsKind(desc.type, Z8DB_K_TYPE) &&
          Status(Api()->Z8DB_SetVarDesc(connection_, project_, var, &desc));
+}
+
+DWORD CZ8DBWrapRWBase::CreateFolder(const char* name, DWORD parent) {
+  if (!IsOpen()) return Status(Z8DB_E_HANDLE), 0;
+  if (parent != 0 && !IsKind(parent, Z8DB_K_FOLDER)) return 0;
+  return Created(Api()->Z8DB_CreateFolder(connection_, project_, name, parent));
+}
+
+bool CZ8DBWrapRWBase::RenameFolder(DWORD folder, const char* name) {
+  if (!IsOpen()) return Status(Z8DB_E_HANDLE);
+  return IsKind(folder, Z8DB_K_FOLDER) && Status(Api()->Z8DB_RenameFolder(connection_, project_, folder, name));
+}
+
+bool CZ8DBWrapRWBase::DeleteFolder(DWORD folder) {
+  if (!IsOpen()) return Status(Z8DB_E_HANDLE);
+  return IsKind(folder, Z8DB_K_FOLDER) && Status(Api()->Z8DB_DeleteFolder(connection_, project_, folder));
+}
+
+DWORD CZ8DBWrapRWBase::CreateProjectFile(const char* name, DWORD folder) {
+  if (!IsOpen()) return Status(Z8DB_E_HANDLE), 0;
+  if (folder != 0 && !IsKind(folder, Z8DB_K_FOLDER)) return 0;
+  return Created(Api()->Z8DB_CreateFile(connection_, project_, name, folder));
+}
+
+bool CZ8DBWrapRWBase::RenameProjectFile(DWORD file, const char* name) {
+  if (!IsOpen()) return Status(Z8DB_E_HANDLE);
+  return IsKind(file, Z8DB_K_FILE) && Status(Api()->Z8DB_RenameFile(connection_, project_, file, name));
+}
+
+DWORD CZ8DBWrapRWBase::CopyProjectFile(DWORD file, const char* name) {
+  if (!IsOpen()) return Status(Z8DB_E_HANDLE), 0;
+  if (!IsKind(file, Z8DB_K_FILE)) return 0;
+  return Created(Api()->Z8DB_CopyFile(connection_, project_, file, name));
+}
+
+bool CZ8DBWrapRWBase::DeleteProjectFile(DWORD file) {
+  if (!IsOpen()) return Status(Z8DB_E_HANDLE);
+  return IsKind(file, Z8DB_K_FILE) && Status(Api()->Z8DB_DeleteFile(connection_, project_, file));
+}
+
+bool CZ8DBWrapRWBase::SaveProjectFile(DWORD file, const std::string& content) {
+  if (!IsOpen()) return Status(Z8DB_E_HANDLE);
+  return IsKind(file, Z8DB_K_FILE) && Status(Api()->Z8DB_SaveFile(connection_, project_, file, content.c_str()));
+}
+
+DWORD CZ8DBWrapRWBase::LookForNewFiles() {
+  DWORD found = 0;
+  if (!IsOpen()) return Status(Z8DB_E_HANDLE), 0;
+  return Status(Api()->Z8DB_LookForNewFiles(connection_, project_, &found)) ? found : 0;
+}
+
+const char* CZ8DBWrapRWBase::KindExtension(DWORD kind) {
+  static const char* const kExtensions[] = {".GRA", ".RCP", ".SPL", ".STB", ".SGL", ".SS5"};
+  return kind < std::size(kExtensions) ? kExtensions[kind] : nullptr;
+}
+
+namespace {
+// The base name with the kind's extension; empty for an unknown kind or no name.
+std::string KindName(DWORD kind, const char* base) {
+  const char* ext = CZ8DBWrapRWBase::KindExtension(kind);
+  return ext != nullptr && base != nullptr && *base != '\0' ? std::string(base) + ext : std::string();
+}
+}  // namespace
+
+DWORD CZ8DBWrapRWBase::CreateKindFile(DWORD kind, const char* base, DWORD folder) {
+  std::string name = KindName(kind, base);
+  return name.empty() ? (Status(Z8DB_E_BADARG), 0) : CreateProjectFile(name.c_str(), folder);
+}
+
+DWORD CZ8DBWrapRWBase::FindKindFile(DWORD kind, const char* base) {
+  std::string name = KindName(kind, base);
+  return name.empty() ? 0 : FindFile(name.c_str());
+}
+
+bool CZ8DBWrapRWBase::RenameKindFile(DWORD kind, const char* base, const char* newBase) {
+  std::string to = KindName(kind, newBase);
+  DWORD file = FindKindFile(kind, base);
+  if (to.empty()) return Status(Z8DB_E_BADARG);
+  return file != 0 ? RenameProjectFile(file, to.c_str()) : Status(Z8DB_E_NOTFOUND);
+}
+
+DWORD CZ8DBWrapRWBase::CopyKindFile(DWORD kind, const char* base, const char* newBase) {
+  std::string to = KindName(kind, newBase);
+  DWORD file = FindKindFile(kind, base);
+  if (to.empty()) return Status(Z8DB_E_BADARG), 0;
+  return file != 0 ? CopyProjectFile(file, to.c_str()) : (Status(Z8DB_E_NOTFOUND), 0);
+}
+
+bool CZ8DBWrapRWBase::DeleteKindFile(DWORD kind, const char* base) {
+  DWORD file = FindKindFile(kind, base);
+  return file != 0 ? DeleteProjectFile(file) : Status(KindName(kind, base).empty() ? Z8DB_E_BADARG : Z8DB_E_NOTFOUND);
+}
+
+namespace {
+std::filesystem::path ExchangeFile(const std::string& projectPath) {
+  return std::filesystem::path(projectPath) / "__DBEXPORT.tmp";
+}
+}  // namespace
+
+bool CZ8DBWrapRWBase::ExportProgram(DWORD program, char*& buffer, DWORD& size) {
+  buffer = nullptr;
+  size = 0;
+  if (!IsOpen()) return Status(Z8DB_E_HANDLE);
+  if (!IsKind(program, Z8DB_K_PROGRAM)) return false;
+  std::filesystem::path file = ExchangeFile(ProjectPath());
+  if (!Status(Api()->Z8DB_ExportProgram(connection_, project_, program, file.string().c_str()))) return false;
+  std::string data;
+  {
+    std::ifstream in(file, std::ios::binary);
+    data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  std::error_code ec;
+  std::filesystem::remove(file, ec);
+  if (data.empty()) return Status(Z8DB_E_FAILED);
+  buffer = new char[data.size()];
+  std::memcpy(buffer, data.data(), data.size());
+  size = static_cast<DWORD>(data.size());
+  return true;
+}
+
+bool CZ8DBWrapRWBase::ImportProgram(const char* buffer, DWORD size) {
+  if (!IsOpen()) return Status(Z8DB_E_HANDLE);
+  if (buffer == nullptr || size == 0) return Status(Z8DB_E_FAILED);
+  std::filesystem::path file = ExchangeFile(ProjectPath());
+  {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(buffer, size);
+    if (!out) return Status(Z8DB_E_FAILED);
+  }
+  bool ok = Status(Api()->Z8DB_ImportProgram(connection_, project_, file.string().c_str()));
+  std::error_code ec;
+  std::filesystem::remove(file, ec);
+  return ok;
+}
+
+std::string CZ8DBWrapRWBase::ImportProgramName(const char* buffer, DWORD size) {
+  if (!IsOpen() || buffer == nullptr || size == 0) return {};
+  std::filesystem::path file = ExchangeFile(ProjectPath());
+  {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(buffer, size);
+  }
+  char name[1024] = {0};
+  DWORD code = Api()->Z8DB_GetImportProgramName(connection_, file.string().c_str(), name, sizeof(name));
+  std::error_code ec;
+  std::filesystem::remove(file, ec);
+  return code == 0 ? std::string(name) : std::string();
 }

@@ -46,6 +46,35 @@ class CZ8DBWrapRWBase : public CZ8DBWrapR {
   virtual bool SerializeVar(DWORD group, DWORD var, std::string& text);
   virtual DWORD PasteSerializedVar(DWORD group, const char* text);
 
+  // Folders and files of the project folder. A file name is a plain name, never a path.
+  virtual DWORD CreateFolder(const char* name, DWORD parent);
+  virtual bool RenameFolder(DWORD folder, const char* name);
+  // Refused while the folder holds anything.
+  virtual bool DeleteFolder(DWORD folder);
+  virtual DWORD CreateProjectFile(const char* name, DWORD folder);
+  virtual bool RenameProjectFile(DWORD file, const char* name);
+  virtual DWORD CopyProjectFile(DWORD file, const char* name);
+  // Per-kind files: a base name with the kind's extension (".GRA", ".RCP", ".SPL", ".STB", ".SGL",
+  // ".SS5"), forwarded to the file operations above. 0 / false for a kind out of range.
+  virtual DWORD CreateKindFile(DWORD kind, const char* base, DWORD folder);
+  virtual DWORD FindKindFile(DWORD kind, const char* base);
+  virtual bool RenameKindFile(DWORD kind, const char* base, const char* newBase);
+  virtual DWORD CopyKindFile(DWORD kind, const char* base, const char* newBase);
+  virtual bool DeleteKindFile(DWORD kind, const char* base);
+  virtual bool DeleteProjectFile(DWORD file);
+  virtual bool SaveProjectFile(DWORD file, const std::string& content);
+  // Registers files put into the project folder by other means; how many were new.
+  virtual DWORD LookForNewFiles();
+  // A program as text through "__DBEXPORT.tmp" in the project folder; the buffer is the caller's
+  // (delete[]). An empty or unreadable export gives error 1 and no buffer.
+  virtual bool ExportProgram(DWORD program, char*& buffer, DWORD& size);
+  // The reverse way: a new program from such a text (its name first checked free).
+  virtual bool ImportProgram(const char* buffer, DWORD size);
+  // The program that importing the text would create; empty when the text is no export.
+  virtual std::string ImportProgramName(const char* buffer, DWORD size);
+
+  static const char* KindExtension(DWORD kind);
+
   DWORD LastError() const { return lastError_; }
   std::string LastMessage() { return Message(lastError_); }
 
