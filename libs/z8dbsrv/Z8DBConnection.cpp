@@ -144,8 +144,18 @@ DWORD Z8DBConnection::Open(const std::string& folder, DWORD projectHandle) {
     return Fail(Z8DB_E_STORAGE);
   }
   clientId_ = MakeId(Z8DB_K_CLIENT, sqlite3_last_insert_rowid(db_));
-  // Folders and files came later: a project made before them gets their tables on first open.
+  if (ExclusiveHolder() != 0) {
+    Z8DBStatement(db_, "DELETE FROM clients WHERE id = ?").Bind(Row(clientId_, Z8DB_K_CLIENT)).Exec();
+    sqlite3_close(db_);
+    db_ = nullptr;
+    clientId_ = 0;
+    return Fail(Z8DB_E_LOCKED);
+  }
+  // Folders, files and source-control states came later: an older project gets their tables here.
   ExecScript(kFileSchema);
+  ExecScript(
+      "CREATE TABLE IF NOT EXISTS scstate(object INTEGER PRIMARY KEY, state INT);"
+      "CREATE TABLE IF NOT EXISTS schedule(object INTEGER PRIMARY KEY, period INT, phase INT)");
   project_ = projectHandle;
   path_ = FolderOf(folder);
   return Fail(Z8DB_OK);
@@ -155,6 +165,7 @@ void Z8DBConnection::Close() {
   if (db_ == nullptr) return;
   // Locks live as long as their client: closing gives them all back.
   Z8DBStatement(db_, "DELETE FROM locks WHERE client = ?").Bind(clientId_).Exec();
+  Z8DBStatement(db_, "DELETE FROM info WHERE key = 'exclusive' AND value = ?").Bind(clientId_).Exec();
   Z8DBStatement(db_, "DELETE FROM clients WHERE id = ?").Bind(Row(clientId_, Z8DB_K_CLIENT)).Exec();
   sqlite3_close(db_);
   db_ = nullptr;
@@ -431,7 +442,7 @@ DWORD Z8DBConnection::DeleteVar(DWORD var) {
   if (holder != 0 && holder != clientId_) return Fail(Z8DB_E_LOCKED);
   bool ok = Z8DBStatement(db_, "DELETE FROM vars WHERE id = ?").Bind(Row(var, Z8DB_K_VAR)).Exec() &&
             Z8DBStatement(db_, "DELETE FROM comments WHERE object = ?").Bind(var).Exec() &&
-            Z8DBStatement(db_, "DELETE FROM props WHERE object = ?").Bind(var).Exec();
+            Z8DBStatement(db_, "DELETE FROM props WHERE object = ?").Bind(var).Exec() && Forget(var);
   return Fail(ok ? Z8DB_OK : Z8DB_E_STORAGE);
 }
 
@@ -482,59 +493,6 @@ DWORD Z8DBConnection::Lock(DWORD object, bool take) {
                        .Exec()
                  : Z8DBStatement(db_, "DELETE FROM locks WHERE object = ?").Bind(object).Exec();
   return Fail(ok ? Z8DB_OK : Z8DB_E_STORAGE);
-}
-
-std::string Z8DBConnection::VarLines(DWORD var) {
-  Z8DBVarDesc desc{};
-  std::string name, typeName;
-  if (!VarDesc(var, name, &desc)) return {};
-  TypeDesc(desc.type, typeName, nullptr);
-  return "NAME=" + name + "\r\nTYPE=" + typeName + "\r\nATTRS=" + std::to_string(desc.attrs) +
-         "\r\nDIM=" + std::to_string(desc.dim[0]) + "," + std::to_string(desc.dim[1]) + "," +
-         std::to_string(desc.dim[2]) + "\r\nSTRLEN=" + std::to_string(desc.strLen) +
-         "\r\nINIT=" + VarText(var, "init") + "\r\nALIAS=" + VarText(var, "alias") + "\r\nCOMMENT=" + Comment(var, 1) +
-         "\r\n";
-}
-
-DWORD Z8DBConnection::SerializeVar(DWORD var) {
-  if (!Exists(var) || (var >> 24) != Z8DB_K_VAR) return Fail(Z8DB_E_NOTFOUND);
-  serial_ = VarLines(var);
-  return Fail(Z8DB_OK);
-}
-
-DWORD Z8DBConnection::VarFromKeys(std::map<std::string, std::string>& keys, DWORD group) {
-  DWORD type = Find(Z8DB_K_TYPE, keys["TYPE"], 0);
-  if (keys["NAME"].empty() || type == 0) return Fail(Z8DB_E_BADARG), 0;
-  DWORD dims[3] = {0, 0, 0};
-  unsigned long d0 = 0, d1 = 0, d2 = 0;
-  if (std::sscanf(keys["DIM"].c_str(), "%lu,%lu,%lu", &d0, &d1, &d2) == 3) {
-    dims[0] = static_cast<DWORD>(d0), dims[1] = static_cast<DWORD>(d1), dims[2] = static_cast<DWORD>(d2);
-  }
-  std::string name = keys["NAME"];
-  // A pasted name that is taken in the group gets a free one, as a copy does.
-  if (Find(Z8DB_K_VAR, name, group)) name = kAlloc + name + "_";
-  DWORD var = CreateVar(name, group, type, dims, static_cast<DWORD>(std::strtoul(keys["STRLEN"].c_str(), nullptr, 10)),
-                        static_cast<DWORD>(std::strtoul(keys["ATTRS"].c_str(), nullptr, 10)), keys["INIT"]);
-  if (var != 0) {
-    if (!keys["ALIAS"].empty()) SetVarText(var, "alias", keys["ALIAS"]);
-    if (!keys["COMMENT"].empty()) SetComment(var, 1, keys["COMMENT"]);
-    Fail(Z8DB_OK);
-  }
-  return var;
-}
-
-DWORD Z8DBConnection::PasteVar(DWORD group) {
-  std::map<std::string, std::string> keys;
-  size_t pos = 0;
-  while (pos < serial_.size()) {
-    size_t end = serial_.find('\n', pos);
-    std::string line = serial_.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
-    pos = end == std::string::npos ? serial_.size() : end + 1;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    size_t eq = line.find('=');
-    if (eq != std::string::npos) keys[line.substr(0, eq)] = line.substr(eq + 1);
-  }
-  return VarFromKeys(keys, group);
 }
 
 DWORD Z8DBConnection::EnableEvents(bool on) {
@@ -611,7 +569,7 @@ DWORD Z8DBConnection::DeleteProgram(DWORD program) {
     ok = ok && Z8DBStatement(db_, sql.c_str()).Bind(Row(id, t->kind)).Exec() &&
          Z8DBStatement(db_, "DELETE FROM comments WHERE object = ?").Bind(id).Exec() &&
          Z8DBStatement(db_, "DELETE FROM props WHERE object = ?").Bind(id).Exec() &&
-         Z8DBStatement(db_, "DELETE FROM locks WHERE object = ?").Bind(id).Exec();
+         Z8DBStatement(db_, "DELETE FROM locks WHERE object = ?").Bind(id).Exec() && Forget(id);
   }
   ExecScript(ok ? "COMMIT" : "ROLLBACK");
   return Fail(ok ? Z8DB_OK : Z8DB_E_STORAGE);

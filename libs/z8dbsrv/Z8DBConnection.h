@@ -101,7 +101,50 @@ class Z8DBConnection {
   static bool ImportName(const std::string& file, std::string& name);
 
   DWORD SerializeVar(DWORD var);
+  // Several variables, each as a "[VAR]" section; pasting such a text creates them all or none.
+  DWORD SelectVars(const DWORD* vars, DWORD count);
   DWORD PasteVar(DWORD group);
+  // The names of the groups of `program` (0 = the global groups) that users made, TAB-separated:
+  // every group but the program's own local group.
+  DWORD SerUserGroups(DWORD program);
+
+  // Whole projects (no project open on this connection needed). Delete refuses while a client is
+  // connected; it removes the database and the project's registered files, and the folder when it
+  // is left empty. Copy makes a new project folder with the database and the registered files.
+  DWORD DeleteProject(const std::string& folder);
+  DWORD CopyProject(const std::string& source, const std::string& target);
+  // Copies the global groups and variables of another project into this one; a variable whose name
+  // is taken in its group keeps this project's declaration. All or nothing.
+  DWORD CopyDeclarations(const std::string& source);
+
+  // An exclusive session: taken only while no other client is connected; while it is held, no
+  // other client opens the project. Closing the connection ends it.
+  DWORD OpenExclusive();
+  DWORD CloseExclusive();
+  // The client id holding the exclusive session, 0 when none (or when its client is gone).
+  DWORD ExclusiveHolder();
+
+  // Source-control state of an object (the project or any object; 0 = none), and the notice that
+  // an object was reloaded from source control: its state is cleared and the clients hear of it.
+  DWORD SetSCState(DWORD object, DWORD state);
+  DWORD SCState(DWORD object);
+  DWORD SCReloaded(DWORD object);
+
+  // A main program's schedule: it runs every `period` cycles, `phase` cycles after the first
+  // (period >= 1, phase < period; 1 and 0 when never set). Other program kinds are called, not
+  // scheduled (Z8DB_E_WRONGKIND).
+  DWORD Schedule(DWORD program, DWORD* period, DWORD* phase);
+  DWORD SetSchedule(DWORD program, DWORD period, DWORD phase);
+  // Hot-restart settings of the project: on or off, and the share of memory (percent, at most 100)
+  // kept free for changes made while the target runs.
+  DWORD HotRestart(DWORD* enabled, DWORD* reserve);
+  DWORD SetHotRestart(DWORD enabled, DWORD reserve);
+  // The project configuration's lock (modes 1 and 5 both take it), and its save: only the holder
+  // saves; each save counts up the configuration's revision and tells the clients to refresh.
+  DWORD LockConfig(DWORD mode);
+  DWORD UnlockConfig();
+  DWORD SaveConfig();
+  DWORD ConfigRevision();
   std::string& SerialBuffer() { return serial_; }
 
   void SetWindow(HWND window) { window_ = window; }
@@ -111,15 +154,25 @@ class Z8DBConnection {
   static DWORD MakeId(DWORD kind, sqlite3_int64 row) { return (kind << 24) | static_cast<DWORD>(row & 0xFFFFFF); }
   static sqlite3_int64 Row(DWORD id, DWORD kind) { return (id >> 24) == kind ? (id & 0xFFFFFF) : 0; }
   static bool ValidName(const std::string& name);
+  // Values of "Key=value" lines: a backslash is written doubled, CR and LF as backslash-r and
+  // backslash-n, so that every value stays on its line; Unescape reverses it.
+  static std::string Escape(const std::string& value);
+  static std::string Unescape(const std::string& value);
 
  private:
   bool ExecScript(const char* sql);
   std::string DiskPath(const std::string& name) const;
   // The variable's definition as "Key=value" lines.
   std::string VarLines(DWORD var);
+  // "Key=value" lines split into sections at "[VAR]" lines (a text without one is one section).
+  static std::vector<std::map<std::string, std::string>> Sections(const std::string& text);
   // Creates a variable in `group` from "Key=value" pairs; the new id.
   DWORD VarFromKeys(std::map<std::string, std::string>& keys, DWORD group);
   bool Exists(DWORD id);
+  // Drops what other tables keep about a deleted object (source-control state, schedule).
+  bool Forget(DWORD id);
+  std::string Info(const char* key);
+  bool SetInfo(const char* key, const std::string& value);
   // Whether a client other than this one holds the object's lock.
   bool LockedByOther(DWORD object);
   // The name to store for `name`: itself, or for "<alloc>rest" the first free "restN" in `group`.

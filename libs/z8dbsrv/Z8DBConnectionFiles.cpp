@@ -91,7 +91,7 @@ DWORD Z8DBConnection::DeleteFolder(DWORD folder) {
   if (!Folders(folder).empty() || !Files(folder).empty()) return Fail(Z8DB_E_BADARG);
   if (LockedByOther(folder)) return Fail(Z8DB_E_LOCKED);
   bool ok = Z8DBStatement(db_, "DELETE FROM folders WHERE id = ?").Bind(Row(folder, Z8DB_K_FOLDER)).Exec() &&
-            Z8DBStatement(db_, "DELETE FROM locks WHERE object = ?").Bind(folder).Exec();
+            Z8DBStatement(db_, "DELETE FROM locks WHERE object = ?").Bind(folder).Exec() && Forget(folder);
   return Fail(ok ? Z8DB_OK : Z8DB_E_STORAGE);
 }
 
@@ -186,7 +186,7 @@ DWORD Z8DBConnection::RemoveFile(DWORD file) {
   bool ok = Z8DBStatement(db_, "DELETE FROM files WHERE id = ?").Bind(Row(file, Z8DB_K_FILE)).Exec() &&
             Z8DBStatement(db_, "DELETE FROM locks WHERE object = ?").Bind(file).Exec() &&
             Z8DBStatement(db_, "DELETE FROM props WHERE object = ?").Bind(file).Exec() &&
-            Z8DBStatement(db_, "DELETE FROM comments WHERE object = ?").Bind(file).Exec();
+            Z8DBStatement(db_, "DELETE FROM comments WHERE object = ?").Bind(file).Exec() && Forget(file);
   if (!ok) return Fail(Z8DB_E_STORAGE);
   std::error_code ec;
   std::filesystem::remove(DiskPath(name), ec);

@@ -542,6 +542,65 @@ Z8DBSRV_API DWORD Z8DB_RealeaseSerBuffer(DWORD connection) {
 Z8DBSRV_API DWORD Z8DB_PasteSerializedVar(DWORD connection, DWORD project, DWORD group, DWORD flags) {
   Z8DB_CREATE(c->PasteVar(group));
 }
+Z8DBSRV_API DWORD Z8DB_SelectVar(DWORD connection, DWORD project, const DWORD* vars, DWORD count) {
+  Z8DB_WRITE(c->SelectVars(vars, count));
+}
+Z8DBSRV_API DWORD Z8DB_SerUserGroups(DWORD connection, DWORD project, DWORD program) {
+  Z8DB_WRITE(c->SerUserGroups(program));
+}
+
+// Whole projects ------------------------------------------------------------------------------
+
+Z8DBSRV_API DWORD Z8DB_DeleteProject(DWORD connection, const char* path) {
+  return Guard(
+      [&]() -> DWORD {
+        Z8DBConnection* c = Conn(connection);
+        return c ? c->DeleteProject(Str(path)) : Z8DB_E_HANDLE;
+      },
+      Z8DB_E_FAILED);
+}
+Z8DBSRV_API DWORD Z8DB_CopyProject(DWORD connection, const char* source, const char* target) {
+  return Guard(
+      [&]() -> DWORD {
+        Z8DBConnection* c = Conn(connection);
+        return c ? c->CopyProject(Str(source), Str(target)) : Z8DB_E_HANDLE;
+      },
+      Z8DB_E_FAILED);
+}
+Z8DBSRV_API DWORD Z8DB_CopyDecl(DWORD connection, DWORD project, const char* sourcePath) {
+  Z8DB_WRITE(c->CopyDeclarations(Str(sourcePath)));
+}
+Z8DBSRV_API DWORD Z8DB_OpenExclusive(DWORD connection, DWORD project) { Z8DB_WRITE(c->OpenExclusive()); }
+Z8DBSRV_API DWORD Z8DB_CloseExclusive(DWORD connection, DWORD project) { Z8DB_WRITE(c->CloseExclusive()); }
+
+// Source control ------------------------------------------------------------------------------
+
+Z8DBSRV_API DWORD Z8DB_SetSCState(DWORD connection, DWORD project, DWORD object, DWORD state) {
+  Z8DB_WRITE(c->SetSCState(object, state));
+}
+Z8DBSRV_API DWORD Z8DB_GetSCState(DWORD connection, DWORD project, DWORD object) { Z8DB_CREATE(c->SCState(object)); }
+Z8DBSRV_API DWORD Z8DB_SCReloaded(DWORD connection, DWORD project, DWORD object) { Z8DB_WRITE(c->SCReloaded(object)); }
+
+// Schedule, hot restart, configuration ---------------------------------------------------------
+
+Z8DBSRV_API DWORD Z8DB_GetProgramSchedule(DWORD connection, DWORD project, DWORD program, DWORD* period, DWORD* phase) {
+  Z8DB_WRITE(c->Schedule(program, period, phase));
+}
+Z8DBSRV_API DWORD Z8DB_SetProgramSchedule(DWORD connection, DWORD project, DWORD program, DWORD period, DWORD phase) {
+  Z8DB_WRITE(c->SetSchedule(program, period, phase));
+}
+Z8DBSRV_API DWORD Z8DB_GetHotRestart(DWORD connection, DWORD project, DWORD* enabled, DWORD* reserve) {
+  Z8DB_WRITE(c->HotRestart(enabled, reserve));
+}
+Z8DBSRV_API DWORD Z8DB_SetHotRestart(DWORD connection, DWORD project, DWORD enabled, DWORD reserve) {
+  Z8DB_WRITE(c->SetHotRestart(enabled, reserve));
+}
+Z8DBSRV_API DWORD Z8DB_LockConfig(DWORD connection, DWORD project, DWORD mode, DWORD flags) {
+  Z8DB_WRITE(c->LockConfig(mode));
+}
+Z8DBSRV_API DWORD Z8DB_UnlockConfig(DWORD connection, DWORD project) { Z8DB_WRITE(c->UnlockConfig()); }
+Z8DBSRV_API DWORD Z8DB_SaveConfig(DWORD connection, DWORD project) { Z8DB_WRITE(c->SaveConfig()); }
+Z8DBSRV_API DWORD Z8DB_GetConfigRevision(DWORD connection, DWORD project) { Z8DB_CREATE(c->ConfigRevision()); }
 
 // Events and languages ------------------------------------------------------------------------
 

@@ -75,6 +75,24 @@
   X(Z8DB_SetSerBuffer)           \
   X(Z8DB_RealeaseSerBuffer)      \
   X(Z8DB_PasteSerializedVar)     \
+  X(Z8DB_SelectVar)              \
+  X(Z8DB_SerUserGroups)          \
+  X(Z8DB_DeleteProject)          \
+  X(Z8DB_CopyProject)            \
+  X(Z8DB_CopyDecl)               \
+  X(Z8DB_OpenExclusive)          \
+  X(Z8DB_CloseExclusive)         \
+  X(Z8DB_SetSCState)             \
+  X(Z8DB_GetSCState)             \
+  X(Z8DB_SCReloaded)             \
+  X(Z8DB_GetProgramSchedule)     \
+  X(Z8DB_SetProgramSchedule)     \
+  X(Z8DB_GetHotRestart)          \
+  X(Z8DB_SetHotRestart)          \
+  X(Z8DB_LockConfig)             \
+  X(Z8DB_UnlockConfig)           \
+  X(Z8DB_SaveConfig)             \
+  X(Z8DB_GetConfigRevision)      \
   X(Z8DB_SetNotifyWindow)        \
   X(Z8DB_EnableEvents)           \
   X(Z8DB_DispatchEvent)          \

@@ -205,7 +205,8 @@ Z8DBSRV_API const char* Z8DB_GetGroupOwner(DWORD connection, DWORD project, DWOR
 Z8DBSRV_API const char* Z8DB_GetVarOwner(DWORD connection, DWORD project, DWORD var);
 
 // Serial buffer of the connection. A variable's text is "Key=value" lines (NAME, TYPE, ATTRS, DIM,
-// STRLEN, INIT, ALIAS, COMMENT) separated by CR LF.
+// STRLEN, INIT, ALIAS, COMMENT) separated by CR LF; a value's backslashes are doubled and its CR
+// and LF written as backslash-r and backslash-n. Program exports use the same lines.
 Z8DBSRV_API DWORD Z8DB_SerializeVar(DWORD connection, DWORD project, DWORD group, DWORD var);
 Z8DBSRV_API DWORD Z8DB_GetExpSubItems(DWORD connection, DWORD project, const char* expression);
 Z8DBSRV_API const char* Z8DB_GetSerBuffer(DWORD connection);
@@ -213,6 +214,48 @@ Z8DBSRV_API DWORD Z8DB_SetSerBuffer(DWORD connection, const char* text);
 Z8DBSRV_API DWORD Z8DB_RealeaseSerBuffer(DWORD connection);
 // Creates a variable in `group` from the serial buffer (a taken name gets a free one); the new id.
 Z8DBSRV_API DWORD Z8DB_PasteSerializedVar(DWORD connection, DWORD project, DWORD group, DWORD flags);
+// Several variables into the buffer, each as a "[VAR]" section; pasting it creates them all (the
+// first new id) or none.
+Z8DBSRV_API DWORD Z8DB_SelectVar(DWORD connection, DWORD project, const DWORD* vars, DWORD count);
+// The names of the groups users made under `program` (0 = the global groups), TAB-separated.
+Z8DBSRV_API DWORD Z8DB_SerUserGroups(DWORD connection, DWORD project, DWORD program);
+
+// Whole projects, by folder; a connection is needed, an open project is not. Delete refuses while
+// any client is connected (Z8DB_E_LOCKED) and removes the database and the project's registered
+// files (the folder only when left empty). Copy refuses a target that holds a project already.
+Z8DBSRV_API DWORD Z8DB_DeleteProject(DWORD connection, const char* path);
+Z8DBSRV_API DWORD Z8DB_CopyProject(DWORD connection, const char* source, const char* target);
+// Copies the global groups and variables of the project at `sourcePath` into this one; a name taken
+// in its group keeps this project's declaration. All or nothing.
+Z8DBSRV_API DWORD Z8DB_CopyDecl(DWORD connection, DWORD project, const char* sourcePath);
+
+// Exclusive session: refused (Z8DB_E_LOCKED) while another client is connected; while held, other
+// clients' Z8DB_OpenProject fails. Closing the project ends it too.
+Z8DBSRV_API DWORD Z8DB_OpenExclusive(DWORD connection, DWORD project);
+Z8DBSRV_API DWORD Z8DB_CloseExclusive(DWORD connection, DWORD project);
+
+// Source-control state of an object (the project handle names the project; 0 = none). Reloaded
+// clears it and dispatches an event: ProgramReloaded (0x00090001) for a program, ProjectReloaded
+// (0x00010002, argument 0) for the project, ObjectChanged (0x00090003) for anything else.
+Z8DBSRV_API DWORD Z8DB_SetSCState(DWORD connection, DWORD project, DWORD object, DWORD state);
+Z8DBSRV_API DWORD Z8DB_GetSCState(DWORD connection, DWORD project, DWORD object);
+Z8DBSRV_API DWORD Z8DB_SCReloaded(DWORD connection, DWORD project, DWORD object);
+
+// A main program's schedule: it runs every `period` cycles (>= 1), `phase` cycles after the first
+// (< period); 1 and 0 until set. Other program kinds give Z8DB_E_WRONGKIND.
+Z8DBSRV_API DWORD Z8DB_GetProgramSchedule(DWORD connection, DWORD project, DWORD program, DWORD* period, DWORD* phase);
+Z8DBSRV_API DWORD Z8DB_SetProgramSchedule(DWORD connection, DWORD project, DWORD program, DWORD period, DWORD phase);
+// Hot-restart settings: on/off and the percent of memory (0-100) kept free for changes made while
+// the target runs; off and 10 until set.
+Z8DBSRV_API DWORD Z8DB_GetHotRestart(DWORD connection, DWORD project, DWORD* enabled, DWORD* reserve);
+Z8DBSRV_API DWORD Z8DB_SetHotRestart(DWORD connection, DWORD project, DWORD enabled, DWORD reserve);
+// The project configuration's lock: mode 1 or 5 takes it (another client's lock refuses with
+// Z8DB_E_LOCKED). Only the holder saves; a save counts up the revision and dispatches Refresh
+// (0x00070001) to the clients.
+Z8DBSRV_API DWORD Z8DB_LockConfig(DWORD connection, DWORD project, DWORD mode, DWORD flags);
+Z8DBSRV_API DWORD Z8DB_UnlockConfig(DWORD connection, DWORD project);
+Z8DBSRV_API DWORD Z8DB_SaveConfig(DWORD connection, DWORD project);
+Z8DBSRV_API DWORD Z8DB_GetConfigRevision(DWORD connection, DWORD project);
 
 // Events: the window receives Z8DB_EVENT_MESSAGE for each event dispatched on the project by any
 // connection (of any process) while this connection's events are on.

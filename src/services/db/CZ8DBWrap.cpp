@@ -67,6 +67,36 @@ bool CZ8DBWrap::Create(const char* projectPath, const char* user) {
   return IsOpen();
 }
 
+template <typename Call>
+bool CZ8DBWrap::WithConnection(Call call) {
+  const CZ8DBSrvApi* api = Api();
+  projectError_ = Z8DB_E_HANDLE;
+  if (api == nullptr) return false;
+  DWORD connection = connection_ != 0 ? connection_ : api->Z8DB_Connect(nullptr, 0, 0, 0, "");
+  if (connection == 0) return false;
+  projectError_ = call(*api, connection);
+  if (connection != connection_) api->Z8DB_Disconnect(connection);
+  return projectError_ == 0;
+}
+
+bool CZ8DBWrap::Delete(const char* projectPath) {
+  if (projectPath == nullptr) return false;
+  return WithConnection(
+      [&](const CZ8DBSrvApi& api, DWORD connection) { return api.Z8DB_DeleteProject(connection, projectPath); });
+}
+
+bool CZ8DBWrap::CopyDeclarations(const char* sourcePath) {
+  if (!IsOpen() || sourcePath == nullptr) return false;
+  projectError_ = Api()->Z8DB_CopyDecl(connection_, project_, sourcePath);
+  return projectError_ == 0;
+}
+
+bool CZ8DBWrap::CopyProject(const char* source, const char* target) {
+  if (source == nullptr || target == nullptr) return false;
+  return WithConnection(
+      [&](const CZ8DBSrvApi& api, DWORD connection) { return api.Z8DB_CopyProject(connection, source, target); });
+}
+
 bool CZ8DBWrap::Attach(const CZ8DBWrap& other) { return Attach(other.connection_, other.project_); }
 
 bool CZ8DBWrap::Attach(DWORD connection, DWORD project) {
@@ -106,6 +136,16 @@ bool CZ8DBWrap::EnableEvents(HWND window, bool on) {
 
 bool CZ8DBWrap::DispatchEvent(DWORD event, DWORD argument) {
   return IsOpen() && Api()->Z8DB_DispatchEvent(connection_, project_, event, argument) == 0;
+}
+
+bool CZ8DBWrap::OpenExclusive() {
+  projectError_ = IsOpen() ? Api()->Z8DB_OpenExclusive(connection_, project_) : Z8DB_E_HANDLE;
+  return projectError_ == 0;
+}
+
+bool CZ8DBWrap::CloseExclusive() {
+  projectError_ = IsOpen() ? Api()->Z8DB_CloseExclusive(connection_, project_) : Z8DB_E_HANDLE;
+  return projectError_ == 0;
 }
 
 bool CZ8DBWrap::IsLanguageAvailable(DWORD language) {

@@ -25,6 +25,11 @@ class CZ8DBWrap {
   virtual void Close();
   // Creates the project folder's database and opens it; on any failure nothing stays open.
   virtual bool Create(const char* projectPath, const char* user = nullptr);
+  // Deletes the project at `projectPath` (refused while anyone has it open, this wrapper included).
+  virtual bool Delete(const char* projectPath);
+  // Copies the global declarations of the project at `sourcePath` into the open project; names
+  // taken here keep this project's declaration.
+  virtual bool CopyDeclarations(const char* sourcePath);
   // Borrows the handles of another wrapper, or a given pair; a borrower never closes them.
   virtual bool Attach(const CZ8DBWrap& other);
   virtual bool Attach(DWORD connection, DWORD project);
@@ -40,10 +45,20 @@ class CZ8DBWrap {
   // Events of the project reach `window` as message 1024 while on.
   virtual bool EnableEvents(HWND window, bool on);
   virtual bool DispatchEvent(DWORD event, DWORD argument);
+  // An exclusive session on the open project: refused while another client is connected; while it
+  // is held nobody else opens the project. The library's code goes to ProjectError().
+  virtual bool OpenExclusive();
+  virtual bool CloseExclusive();
   // Language code -> availability (the mask, plus the sibling editor library where one is needed).
   virtual bool IsLanguageAvailable(DWORD language);
   // Builds the language mask from the capabilities library and the settings, and installs it.
   virtual void InstallLanguageMask();
+
+  // A copy of the project folder at `source` as a new project at `target`.
+  bool CopyProject(const char* source, const char* target);
+  // The library's code of the last whole-project call (Delete, CopyDeclarations, CopyProject, the
+  // exclusive session).
+  DWORD ProjectError() const { return projectError_; }
 
   bool IsBorrowed() const { return borrowed_; }
   // The bound database library, or null when it is missing or incomplete.
@@ -55,4 +70,10 @@ class CZ8DBWrap {
   DWORD connection_ = 0;
   DWORD project_ = 0;
   bool borrowed_ = false;
+  DWORD projectError_ = 0;
+
+ private:
+  // Runs `call` with this wrapper's connection, or a local one made for the call when none is open.
+  template <typename Call>
+  bool WithConnection(Call call);
 };

@@ -11,6 +11,14 @@ bool CZ8DBWrapR::Take(const char* text, std::string& out) {
   return !out.empty();
 }
 
+std::vector<CZ8DBWrapEnumItem> CZ8DBWrapR::Items() {
+  std::vector<CZ8DBWrapEnumItem> items;
+  if (!IsOpen()) return items;
+  items.reserve(ids_.size());
+  for (DWORD id : ids_) items.emplace_back(id, Api()->Z8DB_GetKindOfObject(id), ObjectName(id));
+  return items;
+}
+
 std::string CZ8DBWrapR::ObjectName(DWORD id) {
   if (!IsOpen()) return {};
   const CZ8DBSrvApi* a = Api();
@@ -165,9 +173,8 @@ bool CZ8DBWrapR::ProgramFlag5(DWORD object) {
   return true;
 }
 
-std::vector<std::string> CZ8DBWrapR::ExpressionSymbols(const char* expression) {
+std::vector<std::string> CZ8DBWrapR::TakeSerialList() {
   std::vector<std::string> items;
-  if (!IsOpen() || Api()->Z8DB_GetExpSubItems(connection_, project_, expression) != 0) return items;
   std::string text;
   Take(Api()->Z8DB_GetSerBuffer(connection_), text);
   Api()->Z8DB_RealeaseSerBuffer(connection_);
@@ -179,6 +186,16 @@ std::vector<std::string> CZ8DBWrapR::ExpressionSymbols(const char* expression) {
     pos = tab + 1;
   }
   return items;
+}
+
+std::vector<std::string> CZ8DBWrapR::ExpressionSymbols(const char* expression) {
+  if (!IsOpen() || Api()->Z8DB_GetExpSubItems(connection_, project_, expression) != 0) return {};
+  return TakeSerialList();
+}
+
+std::vector<std::string> CZ8DBWrapR::UserGroups(DWORD program) {
+  if (!IsOpen() || Api()->Z8DB_SerUserGroups(connection_, project_, program) != 0) return {};
+  return TakeSerialList();
 }
 
 bool CZ8DBWrapR::VarIOAlias(DWORD var, std::string& alias) {
@@ -297,4 +314,18 @@ bool CZ8DBWrapR::CheckValue(DWORD type, const char* value) {
 
 bool CZ8DBWrapR::CheckInitValue(DWORD var, const char* value) {
   return IsOpen() && Api()->Z8DB_CheckInitValue(connection_, project_, var, value ? value : "") == 0;
+}
+
+DWORD CZ8DBWrapR::SCState(DWORD object) { return IsOpen() ? Api()->Z8DB_GetSCState(connection_, project_, object) : 0; }
+
+bool CZ8DBWrapR::ProgramSchedule(DWORD program, DWORD& period, DWORD& phase) {
+  if (!IsOpen() || Api()->Z8DB_GetKindOfObject(program) != Z8DB_K_PROGRAM) return false;
+  return Api()->Z8DB_GetProgramSchedule(connection_, project_, program, &period, &phase) == 0;
+}
+
+bool CZ8DBWrapR::HotRestart(bool& enabled, DWORD& reserve) {
+  DWORD on = 0;
+  if (!IsOpen() || Api()->Z8DB_GetHotRestart(connection_, project_, &on, &reserve) != 0) return false;
+  enabled = on != 0;
+  return true;
 }

@@ -6,11 +6,14 @@
 #include <vector>
 
 #include "CZ8DBWrapEnum.h"
+#include "CZ8DBWrapEnumItem.h"
 
 class CZ8DBWrapR : public CZ8DBWrapEnum {
  public:
   using CZ8DBWrapEnum::CZ8DBWrapEnum;
 
+  // The entries of the current enumeration, in its order, with their kinds and names.
+  virtual std::vector<CZ8DBWrapEnumItem> Items();
   // The object's name as its kind names it (project: its path; kinds without names: fixed words).
   virtual std::string ObjectName(DWORD id);
   // Who holds the object's lock: empty when nobody else does, "anonymous" when unknown.
@@ -24,6 +27,8 @@ class CZ8DBWrapR : public CZ8DBWrapEnum {
   virtual std::string HtmlBlockDescription(const char* name);
   virtual bool ProgramDesc(DWORD program, std::string& name, DWORD* kind, DWORD* language, DWORD* onCall,
                            DWORD* parent);
+  // A main program's schedule: every `period` cycles, `phase` cycles in. False for other kinds.
+  virtual bool ProgramSchedule(DWORD program, DWORD& period, DWORD& phase);
   virtual bool IsOnCall(DWORD program);
   virtual DWORD ProgramLanguage(DWORD program);
   // Program flag 5 of the program the object belongs to (inherited from parent programs).
@@ -38,6 +43,10 @@ class CZ8DBWrapR : public CZ8DBWrapEnum {
   virtual bool VarTypeName(DWORD var, std::string& name);
   // The symbols named by an expression.
   virtual std::vector<std::string> ExpressionSymbols(const char* expression);
+  // The names of the groups users made under `program` (0 = the global groups).
+  virtual std::vector<std::string> UserGroups(DWORD program);
+  // Hot-restart settings: on/off and the percent of memory kept free for changes while running.
+  virtual bool HotRestart(bool& enabled, DWORD& reserve);
   virtual bool Property(DWORD object, DWORD number, std::string& value);
   // The name and the description of a database event code; empty when unknown.
   virtual std::string EventName(DWORD event);
@@ -51,6 +60,9 @@ class CZ8DBWrapR : public CZ8DBWrapEnum {
   virtual bool CheckValue(DWORD type, const char* value);
   virtual bool CheckInitValue(DWORD var, const char* value);
 
+  // The source-control state of an object (the project handle names the project); 0 = none.
+  virtual DWORD SCState(DWORD object);
+
   // "ARRAY [0..n-1,...] OF " for a variable with dimensions, else empty.
   static std::string ArrayPrefix(const Z8DBVarDesc& desc);
 
@@ -59,4 +71,6 @@ class CZ8DBWrapR : public CZ8DBWrapEnum {
   DWORD ProjectBlock(const char* name);
 
   static bool Take(const char* text, std::string& out);
+  // Takes the serial buffer and releases it; the text split at TAB characters.
+  std::vector<std::string> TakeSerialList();
 };

@@ -1,5 +1,5 @@
-// Fifth layer: source-control state and store helpers. The database library has no source control
-// yet, so this layer adds no operation today; it keeps the chain's shape for the family's clients.
+// Fifth layer: source-control state. The family's two store helpers and the "hmiManager" helper
+// have no counterpart in the database library, so this layer does not offer them.
 #pragma once
 
 #include "CZ8DBWrapRWBase.h"
@@ -7,4 +7,9 @@
 class CZ8DBWrapRW : public CZ8DBWrapRWBase {
  public:
   using CZ8DBWrapRWBase::CZ8DBWrapRWBase;
+
+  // Records the object's source-control state (0 = none).
+  virtual bool SetSCState(DWORD object, DWORD state);
+  // The object was reloaded from source control: its state is cleared and the editors hear of it.
+  virtual bool SCReloaded(DWORD object);
 };

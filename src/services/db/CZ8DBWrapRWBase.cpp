@@ -130,6 +130,18 @@ bool CZ8DBWrapRWBase::SerializeVar(DWORD group, DWORD var, std::string& text) {
   return ok && !text.empty();
 }
 
+bool CZ8DBWrapRWBase::SerializeSelection(const std::vector<DWORD>& vars, std::string& text) {
+  text.clear();
+  if (!IsOpen()) return Status(Z8DB_E_HANDLE);
+  for (DWORD var : vars)
+    if (Api()->Z8DB_GetKindOfObject(var) != Z8DB_K_VAR) return Status(kWrongKind);
+  Api()->Z8DB_RealeaseSerBuffer(connection_);
+  bool ok = Status(Api()->Z8DB_SelectVar(connection_, project_, vars.data(), static_cast<DWORD>(vars.size())));
+  if (ok) Take(Api()->Z8DB_GetSerBuffer(connection_), text);
+  Api()->Z8DB_RealeaseSerBuffer(connection_);
+  return ok && !text.empty();
+}
+
 DWORD CZ8DBWrapRWBase::PasteSerializedVar(DWORD group, const char* text) {
   if (!IsOpen()) return Status(Z8DB_E_HANDLE), 0;
   if (Api()->Z8DB_GetKindOfObject(group) != Z8DB_K_GROUP) return Status(kWrongKind), 0;
@@ -358,4 +370,31 @@ std::string CZ8DBWrapRWBase::ImportProgramName(const char* buffer, DWORD size) {
   std::error_code ec;
   std::filesystem::remove(file, ec);
   return code == 0 ? std::string(name) : std::string();
+}
+
+bool CZ8DBWrapRWBase::LockConfig(DWORD mode) {
+  if (!IsOpen()) return Status(Z8DB_E_HANDLE);
+  return Status(Api()->Z8DB_LockConfig(connection_, project_, mode, 0));
+}
+
+bool CZ8DBWrapRWBase::UnlockConfig() {
+  if (!IsOpen()) return Status(Z8DB_E_HANDLE);
+  return Status(Api()->Z8DB_UnlockConfig(connection_, project_));
+}
+
+bool CZ8DBWrapRWBase::SaveConfig() {
+  if (!IsOpen()) return Status(Z8DB_E_HANDLE);
+  return Status(Api()->Z8DB_SaveConfig(connection_, project_));
+}
+
+DWORD CZ8DBWrapRWBase::ConfigRevision() { return IsOpen() ? Api()->Z8DB_GetConfigRevision(connection_, project_) : 0; }
+
+bool CZ8DBWrapRWBase::SetHotRestart(bool enabled, DWORD reserve) {
+  if (!IsOpen()) return Status(Z8DB_E_HANDLE);
+  return Status(Api()->Z8DB_SetHotRestart(connection_, project_, enabled ? 1 : 0, reserve));
+}
+
+bool CZ8DBWrapRWBase::SetProgramSchedule(DWORD program, DWORD period, DWORD phase) {
+  if (!IsKind(program, Z8DB_K_PROGRAM)) return false;
+  return Status(Api()->Z8DB_SetProgramSchedule(connection_, project_, program, period, phase));
 }

@@ -17,13 +17,22 @@ class CZ8DBWrapRWBase : public CZ8DBWrapR {
   virtual bool Lock(DWORD object, bool extended = false);
   virtual bool Unlock(DWORD object);
   virtual bool SetProperty(DWORD object, DWORD number, const char* value);
+  // The configuration's lock (mode 1 or 5) and its save; only the lock's holder saves, and each save
+  // counts up the revision.
+  virtual bool LockConfig(DWORD mode);
+  virtual bool UnlockConfig();
+  virtual bool SaveConfig();
+  virtual DWORD ConfigRevision();
   virtual bool SetComment(DWORD object, DWORD kind, const char* text);
+  virtual bool SetHotRestart(bool enabled, DWORD reserve);
   virtual DWORD CreateProgram(const char* name, DWORD kind, DWORD language, DWORD parent);
   virtual bool RenameProgram(DWORD program, const char* name);
   virtual bool ChangeProgramLanguage(DWORD program, DWORD language);
   // Refused for a program that has child programs.
   virtual bool DeleteProgram(DWORD program);
   virtual bool SetOnCall(DWORD program, bool onCall);
+  // Only a program (else 43); a main program only, every `period` >= 1 cycles, `phase` < period.
+  virtual bool SetProgramSchedule(DWORD program, DWORD period, DWORD phase);
   // Stores a changed program, and announces the change to the other clients.
   virtual bool SaveProgramChanges(DWORD program);
   virtual bool RegisterProgramChanges(DWORD program);
@@ -44,6 +53,9 @@ class CZ8DBWrapRWBase : public CZ8DBWrapR {
   virtual bool SetVarIOAlias(DWORD var, const char* alias);
   // A variable's definition as text, and a new variable in `group` from such a text (its id).
   virtual bool SerializeVar(DWORD group, DWORD var, std::string& text);
+  // Several variables' definitions as one text; PasteSerializedVar creates them all (the first id)
+  // or none.
+  virtual bool SerializeSelection(const std::vector<DWORD>& vars, std::string& text);
   virtual DWORD PasteSerializedVar(DWORD group, const char* text);
 
   // Folders and files of the project folder. A file name is a plain name, never a path.
