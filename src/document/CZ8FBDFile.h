@@ -1,0 +1,63 @@
+// Reader and writer of the FBD record format: a header line, one line per record (multi-line texts of
+// comments and property texts excepted), a footer line. One object serves one source or one target at
+// a time: a file or a text buffer.
+#pragma once
+
+#include "ItemDesc.h"
+#include "win32.h"
+
+#include <cstdio>
+#include <string>
+
+class CZ8FBDFile {
+ public:
+  static constexpr const char* kHeader = "#info=WSED1EDT";
+  static constexpr const char* kFooter = "#endinfo";
+  static constexpr const char* kCornerText = "{\\div}";
+  // A multi-line text starts a new line before the next unit once a line holds more than this.
+  static constexpr size_t kWrapColumn = 60;
+
+  CZ8FBDFile() = default;
+  ~CZ8FBDFile();
+  CZ8FBDFile(const CZ8FBDFile&) = delete;
+  CZ8FBDFile& operator=(const CZ8FBDFile&) = delete;
+
+  // Reads a whole file (lines end at LF and are cut at their first CR). Nonzero on success.
+  BOOL OpenRead(const char* path);
+  // Reads a zero-terminated buffer (a line ends at CR or LF; one CR then one LF are skipped).
+  BOOL OpenReadText(const char* text);
+  // Creates or truncates the file and writes the header line.
+  BOOL OpenWrite(const char* path);
+  // Appends to the caller's string, which the header line replaces first when withHeader is set.
+  BOOL OpenWriteText(std::string* out, BOOL withHeader);
+  // Writes the footer when writing and asked to, then closes. Zero when a write to the file failed.
+  BOOL Close(BOOL withFooter);
+
+  // The next record; all words zeroed first. Zero at the end of the input.
+  BOOL ReadRecord(ItemDesc& desc, std::string& text);
+  // One record, its multi-line text included. Codes without keyword write nothing.
+  BOOL WriteRecord(const ItemDesc& desc, const std::string& text);
+  // One line without its end; zero at the end of the input.
+  BOOL ReadLine(std::string& line);
+  BOOL WriteText(const std::string& text);
+
+  // The record line and text lines of one record, as WriteRecord writes them.
+  static std::string FormatRecord(const ItemDesc& desc, const std::string& text);
+  // Parses one record line; multi-line texts are read by ReadRecord from the following lines.
+  static void ParseRecordLine(const std::string& line, ItemDesc& desc, std::string& text);
+  // Rewrites records whose x, y, width and height are in sixteenths of a cell (one drop format) into
+  // records in cells, by integer division; header and footer included. Empty for a null text.
+  static std::string RecordsFromSixteenths(const char* text);
+  static std::string EscapeMultiLine(const std::string& text);
+  static std::string UnescapeLine(const std::string& line);
+
+ private:
+  enum class Mode { kClosed, kReadFile, kReadText, kWriteFile, kWriteText };
+
+  Mode mode_ = Mode::kClosed;
+  std::string input_;
+  size_t pos_ = 0;
+  FILE* file_ = nullptr;
+  std::string* out_ = nullptr;
+  bool writeFailed_ = false;
+};

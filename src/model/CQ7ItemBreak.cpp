@@ -1,0 +1,32 @@
+#include "CQ7ItemBreak.h"
+
+#include <algorithm>
+
+CQ7ItemBreak::CQ7ItemBreak(CQ7ListItem* list, const ItemDesc& desc, const std::string& text)
+    : CQ7Item(list, desc, text) {
+  styleMode_ = 3;
+  styleValue_ = kDefaultColour;
+}
+
+std::string CQ7ItemBreak::GetStatementArgument() const {
+  const size_t colon = Text().find(':');
+  return colon == std::string::npos ? std::string() : Text().substr(colon + 1);
+}
+
+BOOL CQ7ItemBreak::SetStatementArgument(const std::string& arg) {
+  const size_t colon = Text().find(':');
+  const std::string head = colon == std::string::npos ? Text() + ":" : Text().substr(0, colon + 1);
+  SetText(head + arg);
+  return 1;
+}
+
+void CQ7ItemBreak::MoveBy(int dx, int dy) {
+  CQ7Item::MoveBy(dx, dy);
+  const LONG width = rect_.right - rect_.left;
+  rect_.left = 0;
+  rect_.right = width;
+}
+
+RECT CQ7ItemBreak::GetDrawRect() const {
+  return RECT{rect_.left, rect_.top, std::max(diagramWidth_, kMinWidth), rect_.top + 1};
+}

@@ -1,0 +1,56 @@
+#include "CQ7ItemFactory.h"
+
+#include "CQ7ItemArc.h"
+#include "CQ7ItemBreak.h"
+#include "CQ7ItemCoil.h"
+#include "CQ7ItemComment.h"
+#include "CQ7ItemContact.h"
+#include "CQ7ItemCorner.h"
+#include "CQ7ItemFB.h"
+#include "CQ7ItemJump.h"
+#include "CQ7ItemLabel.h"
+#include "CQ7ItemOr.h"
+#include "CQ7ItemPower.h"
+#include "CQ7ItemVariable.h"
+
+std::unique_ptr<CQ7Item> CQ7ItemFactory::Create(CQ7ListItem* list, const ItemDesc& desc, const std::string& text) {
+  switch (desc.kind) {
+    case kQ7KindVariable:
+    case kQ7KindConstant:
+      return std::make_unique<CQ7ItemVariable>(list, desc, text);
+    case kQ7KindComment:
+      return std::make_unique<CQ7ItemComment>(list, desc, text);
+    case kQ7KindBlock:
+      if (text == CQ7ItemCorner::kText) return std::make_unique<CQ7ItemCorner>(list, desc, text);
+      return std::make_unique<CQ7ItemFB>(list, desc, text);
+    case kQ7KindLink:
+    case kQ7KindNegatedLink:
+      return std::make_unique<CQ7ItemArc>(list, desc, text);
+    case kQ7KindContactDirect:
+    case kQ7KindContactInverted:
+    case kQ7KindContactRising:
+    case kQ7KindContactFalling:
+      return std::make_unique<CQ7ItemContact>(list, desc, text);
+    case kQ7KindCoilDirect:
+    case kQ7KindCoilInverted:
+    case kQ7KindCoilReset:
+    case kQ7KindCoilSet:
+      return std::make_unique<CQ7ItemCoil>(list, desc, text);
+    case kQ7KindLeftRail:
+    case kQ7KindRightRail:
+      return std::make_unique<CQ7ItemPower>(list, desc, text);
+    case kQ7KindOrRail:
+      return std::make_unique<CQ7ItemOr>(list, desc, text);
+    case kQ7KindLabel:
+      return std::make_unique<CQ7ItemLabel>(list, desc, text);
+    case kQ7KindJump:
+    case kQ7KindReturn:
+      return std::make_unique<CQ7ItemJump>(list, desc, text);
+    case kQ7KindCorner:
+      return std::make_unique<CQ7ItemCorner>(list, desc, text);
+    case kQ7KindBreak:
+      return std::make_unique<CQ7ItemBreak>(list, desc, text);
+    default:
+      return nullptr;
+  }
+}
