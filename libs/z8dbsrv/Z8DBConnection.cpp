@@ -97,7 +97,7 @@ DWORD Z8DBConnection::Create(const std::string& folder) {
   if (std::filesystem::exists(file, ec)) return Fail(Z8DB_E_EXISTS);
   sqlite3* db = nullptr;
   if (sqlite3_open_v2(file.string().c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-    sqlite3_close(db);
+    sqlite3_close_v2(db);
     return Fail(Z8DB_E_STORAGE);
   }
   db_ = db;
@@ -115,7 +115,7 @@ DWORD Z8DBConnection::Create(const std::string& folder) {
   ok = ok &&
        Z8DBStatement(db_, "INSERT INTO groups(name, kind, owner) VALUES('Globals', ?, 0)").Bind(Z8DB_GK_GLOBAL).Exec();
   ok = ok && ExecScript("COMMIT");
-  sqlite3_close(db_);
+  sqlite3_close_v2(db_);
   db_ = nullptr;
   if (!ok) {
     std::filesystem::remove(file, ec);
@@ -124,13 +124,15 @@ DWORD Z8DBConnection::Create(const std::string& folder) {
   return Fail(Z8DB_OK);
 }
 
+// Connections are closed with sqlite3_close_v2: a statement object still alive in the closing scope
+// then finalizes the connection when it goes, instead of keeping it open for ever.
 DWORD Z8DBConnection::Open(const std::string& folder, DWORD projectHandle) {
   Close();
   std::error_code ec;
   std::filesystem::path file = std::filesystem::path(FolderOf(folder)) / kDbFile;
   if (folder.empty() || !std::filesystem::is_regular_file(file, ec)) return Fail(Z8DB_E_NOTFOUND);
   if (sqlite3_open_v2(file.string().c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-    sqlite3_close(db_);
+    sqlite3_close_v2(db_);
     db_ = nullptr;
     return Fail(Z8DB_E_STORAGE);
   }
@@ -139,14 +141,14 @@ DWORD Z8DBConnection::Open(const std::string& folder, DWORD projectHandle) {
   Z8DBStatement format(db_, "SELECT value FROM info WHERE key = 'format'");
   if (!format.Step() || format.Text(0) != "Z8DB 1" ||
       !Z8DBStatement(db_, "INSERT INTO clients(user, window, events) VALUES(?, 0, 0)").Bind(user_).Exec()) {
-    sqlite3_close(db_);
+    sqlite3_close_v2(db_);
     db_ = nullptr;
     return Fail(Z8DB_E_STORAGE);
   }
   clientId_ = MakeId(Z8DB_K_CLIENT, sqlite3_last_insert_rowid(db_));
   if (ExclusiveHolder() != 0) {
     Z8DBStatement(db_, "DELETE FROM clients WHERE id = ?").Bind(Row(clientId_, Z8DB_K_CLIENT)).Exec();
-    sqlite3_close(db_);
+    sqlite3_close_v2(db_);
     db_ = nullptr;
     clientId_ = 0;
     return Fail(Z8DB_E_LOCKED);
@@ -167,7 +169,7 @@ void Z8DBConnection::Close() {
   Z8DBStatement(db_, "DELETE FROM locks WHERE client = ?").Bind(clientId_).Exec();
   Z8DBStatement(db_, "DELETE FROM info WHERE key = 'exclusive' AND value = ?").Bind(clientId_).Exec();
   Z8DBStatement(db_, "DELETE FROM clients WHERE id = ?").Bind(Row(clientId_, Z8DB_K_CLIENT)).Exec();
-  sqlite3_close(db_);
+  sqlite3_close_v2(db_);
   db_ = nullptr;
   project_ = 0;
   clientId_ = 0;

@@ -21,7 +21,7 @@ sqlite3* OpenProjectDb(const std::filesystem::path& file, int flags) {
   if (!std::filesystem::is_regular_file(file, ec)) return nullptr;
   sqlite3* db = nullptr;
   if (sqlite3_open_v2(file.string().c_str(), &db, flags, nullptr) != SQLITE_OK) {
-    sqlite3_close(db);
+    sqlite3_close_v2(db);
     return nullptr;
   }
   sqlite3_busy_timeout(db, 5000);
@@ -31,7 +31,7 @@ sqlite3* OpenProjectDb(const std::filesystem::path& file, int flags) {
     ours = format.Step() && format.Text(0) == "Z8DB 1";
   }
   if (!ours) {
-    sqlite3_close(db);
+    sqlite3_close_v2(db);
     return nullptr;
   }
   return db;
@@ -59,7 +59,7 @@ DWORD Z8DBConnection::DeleteProject(const std::string& folder) {
     inUse = !clients.Step() || clients.Int(0) != 0;
   }
   std::vector<std::string> files = RegisteredFiles(db);
-  sqlite3_close(db);
+  sqlite3_close_v2(db);
   if (inUse) return Fail(Z8DB_E_LOCKED);
   std::error_code ec;
   std::filesystem::path dir = file.parent_path();
@@ -91,8 +91,8 @@ DWORD Z8DBConnection::CopyProject(const std::string& source, const std::string& 
   // The copy starts with nobody connected and nothing locked.
   ok = ok && sqlite3_exec(dst, "DELETE FROM clients; DELETE FROM locks;", nullptr, nullptr, nullptr) == SQLITE_OK;
   std::vector<std::string> files = ok ? RegisteredFiles(dst) : std::vector<std::string>();
-  sqlite3_close(dst);
-  sqlite3_close(src);
+  sqlite3_close_v2(dst);
+  sqlite3_close_v2(src);
   for (const std::string& name : files) {
     std::filesystem::path one = from.parent_path() / name;
     if (std::filesystem::exists(one, ec))
