@@ -1,6 +1,7 @@
 #include "CQ7Item.h"
 
 #include "CQ7CellView.h"
+#include "CQ7ListItem.h"
 
 namespace {
 
@@ -65,9 +66,10 @@ BOOL CQ7Item::ContainsPixel(const CQ7CellView* view, POINT pt) const {
 
 BOOL CQ7Item::ContainsCell(POINT cell) const { return CellInside(cell); }
 
-BOOL CQ7Item::IsInputLinked(int /*pin*/) const {
+BOOL CQ7Item::IsInputLinked(int pin) const {
   // Links are found through the item list, which owns them; an item outside a list has none.
-  return 0;
+  if (!list_ || pin < 0) return 0;
+  return list_->LinkInto(id_, static_cast<DWORD>(pin)) ? 1 : 0;
 }
 
 BOOL CQ7Item::ToggleMark() {

@@ -1,0 +1,165 @@
+// Owns every item of one diagram and answers the questions about them: lookup by id and by cell,
+// id allocation in two spaces (links, everything else), deletion together with attached links, the
+// extent, statement depths, the type compatibility test and keyboard navigation. The list order is
+// the drawing order; cell lookups that stop at the first match follow it from the head.
+#pragma once
+
+#include "CQ7Item.h"
+#include "CQ7Selection.h"
+
+#include <cstdint>
+#include <functional>
+#include <list>
+#include <memory>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class CQ7ListItem {
+ public:
+  // Receives each item that the list deletes (just before) or creates by itself, so that the caller
+  // can record it for undo.
+  using ItemSink = std::function<void(const CQ7Item&)>;
+
+  // Filter bits of keyboard navigation; an item passes when it meets any requested bit.
+  enum NavFilter : unsigned { kNavMarked = 1, kNavBreakpoint = 2, kNavBreak = 4, kNavTracePoint = 8 };
+
+  CQ7ListItem();
+  virtual ~CQ7ListItem();
+  CQ7ListItem(const CQ7ListItem&) = delete;
+  CQ7ListItem& operator=(const CQ7ListItem&) = delete;
+
+  // Builds the item for a description; null for kinds that build nothing. Property (25) and pin
+  // parameter (26) records hand their text to an existing block instead. The item is not yet listed.
+  std::unique_ptr<CQ7Item> CreateItem(const ItemDesc& desc, const std::string& text);
+  // Gives the item the next id of its id space, then inserts it.
+  CQ7Item* AddNew(std::unique_ptr<CQ7Item> item);
+  // Keeps the item's id and raises the counter of its id space to it.
+  CQ7Item* AddLoaded(std::unique_ptr<CQ7Item> item);
+  CQ7Item* Insert(std::unique_ptr<CQ7Item> item);
+  // Deletes the item and every link whose source or target it is; links reach the sink first.
+  void DeleteItem(CQ7Item* item, const ItemSink& sink = {});
+  void DeleteLink(CQ7Item* link, const ItemSink& sink = {});
+  // Deletes the selected links, then the other selected items; false when nothing was selected.
+  BOOL DeleteSelection(const ItemSink& sink = {});
+  void Clear();
+
+  CQ7Item* FindItem(DWORD id) const { return Lookup(itemsById_, id); }
+  CQ7Item* FindLink(DWORD id) const { return Lookup(linksById_, id); }
+  // The non-link item whose drawn rectangle starts at the cell.
+  CQ7Item* ItemAtPos(POINT cell) const;
+  // The first non-link item in list order whose rectangle contains the cell.
+  CQ7Item* ItemAtCell(POINT cell) const;
+  CQ7Item* ItemByOutputCell(POINT cell, int* pin) const;
+  CQ7Item* ItemByInputCell(POINT cell, int* pin) const;
+  int LinksFrom(DWORD id, DWORD pin, std::vector<CQ7Item*>* out) const;
+  CQ7Item* LinkInto(DWORD id, DWORD pin) const;
+  // 1 when an item other than the given one meets the cell rectangle; links never overlap.
+  BOOL Overlaps(const CQ7Item* item, const RECT& cells) const;
+
+  static BOOL TypesMatch(const std::string& a, const std::string& b);
+  RECT ComputeExtent();
+  RECT Extent() const { return extent_; }
+  void ComputeStatementDepths();
+  BOOL CanConnect(POINT from, POINT to) const;
+  CQ7Item* FindNext(const CQ7Item* item, BOOL wrap, unsigned filter);
+  CQ7Item* FindPrevious(const CQ7Item* item, BOOL wrap, unsigned filter);
+  // Refuses a negative cell or a place where the item would overlap another one.
+  BOOL MoveItemTo(CQ7Item* item, POINT cell);
+
+  // Follows corners back from a link to the real source item; null when it is missing or the
+  // corners loop.
+  CQ7Item* FindSource(const CQ7Item* link, DWORD* pin) const;
+  // Every final target of a link, through corners.
+  void CollectTargets(const CQ7Item* link, std::vector<CQ7Item*>* items, std::vector<DWORD>* pins) const;
+  // Deletes the links ending on inputs (leaving outputs) first..last of an item.
+  void DeleteLinksInto(DWORD id, DWORD first, DWORD last, const ItemSink& sink = {});
+  void DeleteLinksFrom(DWORD id, DWORD first, DWORD last, const ItemSink& sink = {});
+  // Links a contact or coil to the power or OR rails next to it on its rows; new links reach the sink.
+  void AutoLinkRails(CQ7Item* item, const ItemSink& sink = {});
+  // The distinct texts of all jumps and labels, in list order.
+  std::vector<std::string> LabelNames() const;
+  // The type names of all blocks in list order, separated by TAB.
+  std::string BlockTypeList() const;
+
+  // Columns with vertical guide lines.
+  void SetColumnMarks(const std::string& text);
+  std::string GetColumnMarks() const;
+  void MoveColumnMark(int from, int to);
+  BOOL ColumnMarkAt(const CQ7CellView* view, POINT pt) const;
+
+  // Refresh after the project changed.
+  void ResetAllDbHandles();
+  void ResetDbHandleOf(DWORD handle);
+  BOOL UnresolveAllBlocks();
+  void UnresolveBlocksOf(DWORD handle);
+
+  // Execution order numbers, filled by the order computation; -1 for an id without one.
+  void SetOrder(DWORD id, int order) { executionOrder_[id] = order; }
+  void ClearOrder() { executionOrder_.clear(); }
+  int GetOrder(DWORD id) const;
+
+  // Sizes of the records built for dropped names and blocks, and the editor's display switches.
+  DWORD hideExtensiblePinNames = 0;
+  DWORD defaultVarWidth = 8;
+  DWORD defaultVarHeight = 1;
+  DWORD defaultBlockWidth = 4;
+  // While the first is set every name counts as known to the project; the second is only stored.
+  DWORD modeFlag1 = 0;
+  DWORD modeFlag2 = 0;
+
+  // Selection operations for the editor.
+  CQ7Selection& Selection() { return selection_; }
+  const CQ7Selection& Selection() const { return selection_; }
+  void Select(CQ7Item* item, BOOL exclusive) { selection_.Add(item, exclusive); }
+  void SelectAll();
+  void SelectAt(const CQ7CellView* view, POINT pt, BOOL toggle);
+  void SelectInRect(const CQ7CellView* view, const RECT& pixels);
+  void SelectNext();
+  void SelectPrevious();
+  // With exactly one member: set its mark to `on`, or toggle it.
+  void SetMarkOfSelected(BOOL on);
+  void ToggleMarkOfSelected();
+
+  size_t GetCount() const { return items_.size(); }
+  // Items in list (drawing) order.
+  std::vector<CQ7Item*> Items() const;
+  DWORD LastItemId() const { return lastItemId_; }
+  DWORD LastLinkId() const { return lastLinkId_; }
+
+ private:
+  struct Entry {
+    std::list<std::unique_ptr<CQ7Item>>::iterator where;
+    uint64_t order;  // grows with every insertion: smaller means nearer the head
+  };
+  using IdMap = std::unordered_map<DWORD, CQ7Item*>;
+  static CQ7Item* Lookup(const IdMap& map, DWORD id);
+  static uint64_t PosKey(LONG x, LONG y);
+  void IndexAdd(CQ7Item* item);
+  void IndexRemove(CQ7Item* item);
+  std::vector<CQ7Item*> Candidates(const RECT& cells) const;
+  uint64_t OrderOf(const CQ7Item* item) const { return entries_.at(const_cast<CQ7Item*>(item)).order; }
+  void Unlink(CQ7Item* item, const ItemSink& sink);
+  bool Passes(const CQ7Item* item, unsigned filter) const;
+  CQ7Item* EndInReadingOrder(bool last) const;
+
+  std::list<std::unique_ptr<CQ7Item>> items_;
+  std::unordered_map<CQ7Item*, Entry> entries_;
+  uint64_t nextOrder_ = 0;
+  IdMap itemsById_;
+  IdMap linksById_;
+  // Non-link items by the top-left cell of their drawn rectangle.
+  std::unordered_map<uint64_t, CQ7Item*> itemsByPos_;
+  // Grid buckets of kBucket x kBucket cells holding every non-link item whose rectangle meets them;
+  // items too large for a few buckets are kept aside and always tested.
+  std::unordered_map<uint64_t, std::vector<CQ7Item*>> buckets_;
+  std::vector<CQ7Item*> oversized_;
+  std::unordered_map<CQ7Item*, RECT> indexedRect_;
+  std::set<int> columnMarks_;
+  std::unordered_map<DWORD, int> executionOrder_;
+  RECT extent_{0, 0, 1, 1};
+  DWORD lastItemId_ = 0;
+  DWORD lastLinkId_ = 0;
+  CQ7Selection selection_;
+};
