@@ -49,9 +49,11 @@ bool WindowClientSize(HWND hwnd, int* width, int* height) {
 
 }  // namespace q7w
 
-extern "C" {
+namespace q7w::win {
 
-BOOL WINAPI GetClientRect(HWND hwnd, LPRECT rect) {
+// The window's rectangle in screen coordinates, or its client rectangle (origin 0,0: windows have no
+// non-client area here). The desktop window covers the virtual screen.
+BOOL WindowRect(HWND hwnd, LPRECT rect, bool screen) {
   if (!rect) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
@@ -66,29 +68,18 @@ BOOL WINAPI GetClientRect(HWND hwnd, LPRECT rect) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return FALSE;
   }
-  *rect = RECT{0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top};
-  return TRUE;
-}
-
-BOOL WINAPI GetWindowRect(HWND hwnd, LPRECT rect) {
-  if (!rect) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
-  if (hwnd == DesktopWindow()) {
-    *rect = RECT{0, 0, kScreenWidth, kScreenHeight};
-    return TRUE;
-  }
-  std::lock_guard<std::mutex> lock(S().mu);
-  Window* w = FindLocked(hwnd);
-  if (!w) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return FALSE;
-  }
-  POINT o = ScreenOriginLocked(w);
+  const POINT o = screen ? ScreenOriginLocked(w) : POINT{0, 0};
   *rect = RECT{o.x, o.y, o.x + w->rect.right - w->rect.left, o.y + w->rect.bottom - w->rect.top};
   return TRUE;
 }
+
+}  // namespace q7w::win
+
+extern "C" {
+
+BOOL WINAPI GetClientRect(HWND hwnd, LPRECT rect) { return q7w::win::WindowRect(hwnd, rect, false); }
+
+BOOL WINAPI GetWindowRect(HWND hwnd, LPRECT rect) { return q7w::win::WindowRect(hwnd, rect, true); }
 
 BOOL WINAPI ClientToScreen(HWND hwnd, LPPOINT pt) {
   POINT o{};
