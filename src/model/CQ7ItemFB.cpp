@@ -1,8 +1,418 @@
 #include "CQ7ItemFB.h"
 
-CQ7ItemFB::CQ7ItemFB(CQ7ListItem* list, const ItemDesc& desc, const std::string& text) : CQ7Item(list, desc, text) {}
+#include <algorithm>
+#include <cstdlib>
+
+#include "CQ7ListItem.h"
+#include "CZ8FIni.h"
+#include "db/CQ7EditDB.h"
+
+namespace {
+
+// Extensible blocks take 2 to 256 inputs.
+constexpr int kMinExtensibleInputs = 2;
+constexpr int kMaxExtensibleInputs = 256;
+// The registry's type number of a library type, whose name is asked per pin.
+constexpr DWORD kLibraryType = 15;
+constexpr const char* kPinStatusSection = "PINSTATUS";
+constexpr const char* kPanelSection = "FBSPY";
+
+}  // namespace
+
+CQ7ItemFB::CQ7ItemFB(CQ7ListItem* list, const ItemDesc& desc, const std::string& text) : CQ7Item(list, desc, text) {
+  // A description too low for its inputs grows upwards so that every input has its row.
+  if (rect_.bottom - rect_.top <= static_cast<LONG>(connIn_)) rect_.top = rect_.bottom - static_cast<LONG>(connIn_) - 1;
+  sizableH_ = 1;
+}
 
 BOOL CQ7ItemFB::SetPropertyText(const std::string& text) {
   property_ = text;
+  return 1;
+}
+
+BOOL CQ7ItemFB::IsUserBlock() const {
+  EnsureResolved();
+  return userBlock_;
+}
+
+void CQ7ItemFB::EnsureResolved() const {
+  // Resolution is lazy: a const query may be the first use that needs the pins.
+  if (blockHandle_ == -1) const_cast<CQ7ItemFB*>(this)->ResolveBlock();
+}
+
+BOOL CQ7ItemFB::IsExtensible() const {
+  CQ7EditDB* db = list_ ? list_->db : nullptr;
+  if (db == nullptr || db->Registry().Z8DBREG_BlockCanBeExtended == nullptr) return 0;
+  const std::string type = TypeName();
+  return db->Registry().Z8DBREG_BlockCanBeExtended(type.c_str()) ? 1 : 0;
+}
+
+BOOL CQ7ItemFB::IsFixedBlock() const {
+  EnsureResolved();
+  return (blockHandle_ != 0 && !IsExtensible()) ? 1 : 0;
+}
+
+void CQ7ItemFB::ResolveBlock() {
+  if (blockHandle_ != -1) return;
+  CQ7EditDB* db = list_ ? list_->db : nullptr;
+  const std::string type = TypeName();
+  DWORD handle = 0;
+  BOOL user = 0;
+  DWORD inputs = 0, outputs = 0;
+  BOOL hasInstance = symbol_.HasColon() ? 1 : 0;
+  bool found = false;
+  if (db != nullptr) {
+    const CZ8DBRegApi& reg = db->Registry();
+    handle = reg.Z8DBReg_FindBlock ? reg.Z8DBReg_FindBlock(type.c_str()) : 0;
+    if (handle != 0 && reg.Z8DBReg_GetBlockDesc) {
+      DWORD kind = 0;
+      found = reg.Z8DBReg_GetBlockDesc(handle, &kind, nullptr, &inputs, &outputs) != nullptr;
+      hasInstance = kind == 1 ? 1 : 0;
+      if (found && property_.empty() && reg.Z8DBReg_GetBlockProperties) {
+        const char* defaults = reg.Z8DBReg_GetBlockProperties(handle);
+        property_ = defaults ? defaults : "";
+      }
+    } else {
+      user = 1;
+      bool projectSide = false;
+      handle = db->FindBlock(type.c_str(), &projectSide);
+      found = handle != 0 && projectSide && db->PinCounts(type.c_str(), inputs, outputs);
+    }
+  }
+  if (!found) {
+    // An unknown type keeps its counts and rectangle and has no pins.
+    blockHandle_ = 0;
+    userBlock_ = 1;
+    pins_.clear();
+    pinsByName_.clear();
+    outputNames_.clear();
+    return;
+  }
+  if (!property_.empty()) {
+    sizableV_ = 1;
+    const std::string instance = GetInstanceName();
+    symbol_.Set(hasInstance ? instance + ":" + type : type);
+  } else {
+    if (IsExtensible()) {
+      const int rows = static_cast<int>(rect_.bottom - rect_.top) - 1 - InstanceRows();
+      inputs = static_cast<DWORD>(std::clamp(rows, kMinExtensibleInputs, kMaxExtensibleInputs));
+      sizableV_ = 1;
+    }
+    ApplyBlockDesc(type, inputs, outputs, hasInstance, user, 0);
+  }
+  blockHandle_ = static_cast<int>(handle);
+  userBlock_ = user;
+  RebuildPins();
+  LoadPanel();
+}
+
+BOOL CQ7ItemFB::ApplyBlockDesc(const std::string& typeName, DWORD inputs, DWORD outputs, BOOL hasInstance, BOOL user,
+                               BOOL overlapTest) {
+  property_.clear();
+  RECT r = rect_;
+  const bool had = symbol_.HasColon();
+  if (blockHandle_ != -1) {
+    if (hasInstance && !had) r.top -= 1;
+    if (!hasInstance && had) r.top += 1;
+  }
+  r.bottom = r.top + static_cast<LONG>(std::max(inputs, outputs)) + 1 + (hasInstance ? 1 : 0);
+  if (overlapTest && list_ && list_->Overlaps(this, r)) return 0;
+  rect_ = r;
+  blockHandle_ = -1;
+  if (list_ && inputs < connIn_) list_->DeleteLinksInto(id_, inputs, connIn_ - 1);
+  if (list_ && outputs < connOut_) list_->DeleteLinksFrom(id_, outputs, connOut_ - 1);
+  connIn_ = inputs;
+  connOut_ = outputs;
+  const std::string instance = GetInstanceName();
+  symbol_.Set(hasInstance ? instance + ":" + typeName : typeName);
+  userBlock_ = user;
+  // The old pins stay until the next rebuild, which copies their texts by name.
+  return 1;
+}
+
+void CQ7ItemFB::RebuildPins() {
+  std::vector<std::unique_ptr<CPin>> all;
+  if (userBlock_)
+    RebuildUserPins(all);
+  else
+    RebuildLibraryPins(all);
+  outputNames_.clear();
+  std::vector<std::unique_ptr<CPin>> kept;
+  for (auto& pin : all) {
+    if (pin->direction == CPin::kOutput) {
+      outputNames_.push_back(pin->name);
+      continue;
+    }
+    if (const CPin* old = PinByName(pin->name)) pin->text = old->text;
+    kept.push_back(std::move(pin));
+  }
+  pins_ = std::move(kept);
+  const std::vector<DWORD> status = ReadPinStatus();
+  for (size_t i = 0; i < pins_.size() && i < status.size(); ++i) pins_[i]->status = status[i];
+  pinsByName_.clear();
+  for (const auto& pin : pins_) pinsByName_.emplace(CPin::Key(pin->name), pin.get());
+}
+
+void CQ7ItemFB::RebuildLibraryPins(std::vector<std::unique_ptr<CPin>>& all) const {
+  const CZ8DBRegApi& reg = list_->db->Registry();
+  if (!reg.Z8DBReg_GetBlockInput || !reg.Z8DBReg_GetBlockOutput) return;
+  const DWORD block = static_cast<DWORD>(blockHandle_);
+  auto typeName = [&](DWORD type, bool input, DWORD index) -> std::string {
+    const char* name = nullptr;
+    if (type != kLibraryType)
+      name = reg.Z8DBReg_GetBlockPinTypeName ? reg.Z8DBReg_GetBlockPinTypeName(type) : nullptr;
+    else if (input && reg.Z8DBReg_GetBlockInputPinTypeName)
+      name = reg.Z8DBReg_GetBlockInputPinTypeName(block, index);
+    else if (!input && reg.Z8DBReg_GetBlockOutputPinTypeName)
+      name = reg.Z8DBReg_GetBlockOutputPinTypeName(block, index);
+    return name ? name : "";
+  };
+  for (DWORD i = 0; i < connIn_; ++i) {
+    DWORD type = 0;
+    const char* name = reg.Z8DBReg_GetBlockInput(block, i, &type);
+    all.push_back(std::make_unique<CPin>(CPin::kInput, name ? name : "", typeName(type, true, i)));
+  }
+  for (DWORD j = 0; j < connOut_; ++j) {
+    DWORD type = 0;
+    const char* name = reg.Z8DBReg_GetBlockOutput(block, j, &type);
+    all.push_back(std::make_unique<CPin>(CPin::kOutput, name ? name : "", typeName(type, false, j)));
+  }
+}
+
+void CQ7ItemFB::RebuildUserPins(std::vector<std::unique_ptr<CPin>>& all) const {
+  CQ7EditDB& db = *list_->db;
+  if (!db.IsOpen() || db.Api() == nullptr) return;
+  const DWORD group =
+      db.Api()->Z8DB_GetLocalGroup(db.ConnectionHandle(), db.ProjectHandle(), static_cast<DWORD>(blockHandle_));
+  db.EnumVars(group, false);
+  std::vector<DWORD> vars;
+  for (DWORD i = 0; i < db.Count(); ++i) vars.push_back(db.IdAt(i));
+  std::vector<std::unique_ptr<CPin>> ins, outs, others;
+  const std::string instance = GetInstanceName();
+  for (DWORD var : vars) {
+    Z8DBVarDesc desc{};
+    std::string name, type;
+    if (!db.VarDesc(var, name, &desc)) continue;
+    db.VarTypeName(var, type);
+    if (desc.attrs & Z8DB_VA_INPUT) {
+      if (ins.size() < connIn_) ins.push_back(std::make_unique<CPin>(CPin::kInput, name, type));
+    } else if (desc.attrs & Z8DB_VA_OUTPUT) {
+      if (outs.size() < connOut_) outs.push_back(std::make_unique<CPin>(CPin::kOutput, name, type));
+    } else {
+      // Variables marked for editing only stay out of the watch list.
+      std::string property;
+      db.Property(var, 4, property);
+      if (CPin::Key(property).find("<EDIT>") != std::string::npos) continue;
+      auto pin = std::make_unique<CPin>(CPin::kVariable, name, type);
+      pin->liveSymbol = instance + "." + name;
+      others.push_back(std::move(pin));
+    }
+  }
+  for (auto* part : {&ins, &outs, &others})
+    for (auto& pin : *part) all.push_back(std::move(pin));
+}
+
+const std::vector<std::unique_ptr<CPin>>& CQ7ItemFB::Pins() const {
+  EnsureResolved();
+  return pins_;
+}
+
+CPin* CQ7ItemFB::PinByName(const std::string& name) const {
+  const auto it = pinsByName_.find(CPin::Key(name));
+  return it == pinsByName_.end() ? nullptr : it->second;
+}
+
+void CQ7ItemFB::SetPinText(int pin, const std::string& text) {
+  EnsureResolved();
+  if (pin >= 0 && static_cast<size_t>(pin) < pins_.size()) pins_[static_cast<size_t>(pin)]->text = text;
+}
+
+void CQ7ItemFB::SetPinStatus(int pin, DWORD status) {
+  EnsureResolved();
+  if (pin >= 0 && static_cast<size_t>(pin) < pins_.size()) pins_[static_cast<size_t>(pin)]->status = status ? 1 : 0;
+}
+
+std::vector<DWORD> CQ7ItemFB::ReadPinStatus() const {
+  std::vector<DWORD> flags;
+  const std::string path = list_ ? list_->OptionFilePath() : std::string();
+  if (path.empty()) return flags;
+  CZ8FIni ini(path);
+  const std::string entry = ini.ReadString(kPinStatusSection, OptionKey().c_str(), "");
+  size_t start = 0;
+  while (start <= entry.size() && !entry.empty()) {
+    const size_t comma = std::min(entry.find(',', start), entry.size());
+    const std::string flag = entry.substr(start, comma - start);
+    // An empty flag counts as missing, and missing flags mean 1.
+    flags.push_back((flag.empty() || std::atoi(flag.c_str()) != 0) ? 1 : 0);
+    start = comma + 1;
+  }
+  return flags;
+}
+
+void CQ7ItemFB::SavePinStatus() {
+  const std::string path = list_ ? list_->OptionFilePath() : std::string();
+  if (path.empty()) return;
+  EnsureResolved();
+  std::string entry;
+  for (size_t i = 0; i < pins_.size(); ++i) entry += (i ? "," : "") + std::to_string(pins_[i]->status ? 1 : 0);
+  CZ8FIni(path).WriteString(kPinStatusSection, OptionKey().c_str(), entry.c_str());
+}
+
+void CQ7ItemFB::ClearPinStatus() {
+  const std::string path = list_ ? list_->OptionFilePath() : std::string();
+  if (!path.empty()) CZ8FIni(path).WriteString(kPinStatusSection, OptionKey().c_str(), "");
+  pins_.clear();
+  pinsByName_.clear();
+  blockHandle_ = -1;
+}
+
+BOOL CQ7ItemFB::IsInputLinked(int pin) const {
+  EnsureResolved();
+  if (pin >= 0 && static_cast<size_t>(pin) < pins_.size()) {
+    const CPin& p = *pins_[static_cast<size_t>(pin)];
+    if (p.direction == CPin::kInput && (p.status == 0 || !p.text.empty())) return 1;
+  }
+  return CQ7Item::IsInputLinked(pin);
+}
+
+int CQ7ItemFB::InputPinAtRow(int y) const {
+  const int i = y - static_cast<int>(rect_.top) - 1 - InstanceRows();
+  return (i >= 0 && i < static_cast<int>(connIn_)) ? i : -1;
+}
+
+int CQ7ItemFB::OutputPinAtRow(int y) const {
+  const int j = y - static_cast<int>(rect_.top) - 1 - InstanceRows();
+  return (j >= 0 && j < static_cast<int>(connOut_)) ? j : -1;
+}
+
+POINT CQ7ItemFB::InputPoint(int pin) const { return POINT{rect_.left, rect_.top + 1 + InstanceRows() + pin}; }
+
+POINT CQ7ItemFB::OutputPoint(int pin) const { return POINT{rect_.right, rect_.top + 1 + InstanceRows() + pin}; }
+
+std::string CQ7ItemFB::GetPinName(BOOL isInput, int index) const {
+  EnsureResolved();
+  if (index < 0) return {};
+  const auto i = static_cast<size_t>(index);
+  if (isInput) return (i < pins_.size() && pins_[i]->direction == CPin::kInput) ? pins_[i]->name : std::string();
+  return i < outputNames_.size() ? outputNames_[i] : std::string();
+}
+
+int CQ7ItemFB::FindPin(const std::string& name, BOOL isInput) const {
+  EnsureResolved();
+  const std::string key = CPin::Key(name);
+  if (isInput) {
+    for (size_t i = 0; i < pins_.size() && pins_[i]->direction == CPin::kInput; ++i)
+      if (CPin::Key(pins_[i]->name) == key) return static_cast<int>(i);
+    return -1;
+  }
+  for (size_t j = 0; j < outputNames_.size(); ++j)
+    if (CPin::Key(outputNames_[j]) == key) return static_cast<int>(j);
+  return -1;
+}
+
+BOOL CQ7ItemFB::Unresolve() {
+  blockHandle_ = -1;
+  property_.clear();
+  userBlock_ = 0;
+  ResolveBlock();
+  return 1;
+}
+
+BOOL CQ7ItemFB::UnresolveIf(DWORD handle) {
+  if (blockHandle_ != static_cast<int>(handle)) return 0;
+  return Unresolve();
+}
+
+BOOL CQ7ItemFB::SetText(const std::string& instance) {
+  // Only the instance name of a block can be renamed; the type changes through a description.
+  if (!symbol_.HasColon()) return CQ7Item::SetText(instance);
+  const std::string before = GetDisplayText();
+  symbol_.Set(instance + ":" + TypeName());
+  return GetDisplayText() != before;
+}
+
+void CQ7ItemFB::Update(const ItemDesc& desc, const std::string& text) {
+  if (text != symbol_.Text()) {
+    ResetDbHandle();
+    symbol_.Set(text);
+  }
+  if (list_ && desc.connIn < connIn_) list_->DeleteLinksInto(id_, desc.connIn, connIn_ - 1);
+  if (list_ && desc.connOut < connOut_) list_->DeleteLinksFrom(id_, desc.connOut, connOut_ - 1);
+  CQ7Item::Update(desc, text);
+  blockHandle_ = -1;
+}
+
+BOOL CQ7ItemFB::SetRect(const RECT& rect) {
+  EnsureResolved();
+  const int rows = static_cast<int>(rect.bottom - rect.top) - InstanceRows();
+  if (blockHandle_ != 0 && IsExtensible()) {
+    const int inputs = rows - 1;
+    if (inputs < kMinExtensibleInputs || inputs > kMaxExtensibleInputs) return 0;
+    if (!CQ7Item::SetRect(rect)) return 0;
+    if (list_ && static_cast<DWORD>(inputs) < connIn_)
+      list_->DeleteLinksInto(id_, static_cast<DWORD>(inputs), connIn_ - 1);
+    connIn_ = static_cast<DWORD>(inputs);
+    RebuildPins();
+    return 1;
+  }
+  if (rows <= static_cast<int>(connIn_) || rows <= static_cast<int>(connOut_)) return 0;
+  return CQ7Item::SetRect(rect);
+}
+
+int CQ7ItemFB::PanelEntries() const {
+  EnsureResolved();
+  return static_cast<int>(pins_.size() + outputNames_.size());
+}
+
+void CQ7ItemFB::LoadPanel() {
+  panel_.SetDefaults(static_cast<int>(pins_.size() + outputNames_.size()));
+  const std::string path = list_ ? list_->OptionFilePath() : std::string();
+  if (path.empty()) return;
+  CZ8FIni ini(path);
+  panel_.Parse(ini.ReadString(kPanelSection, OptionKey().c_str(), ""));
+}
+
+void CQ7ItemFB::SavePanel() const {
+  const std::string path = list_ ? list_->OptionFilePath() : std::string();
+  if (!path.empty()) CZ8FIni(path).WriteString(kPanelSection, OptionKey().c_str(), panel_.Format().c_str());
+}
+
+void CQ7ItemFB::ShowPanel(BOOL on) {
+  EnsureResolved();
+  panel_.shown = on ? 1 : 0;
+  SavePanel();
+}
+
+RECT CQ7ItemFB::GetPanelRect() const { return panel_.Cells(POINT{rect_.left, rect_.top}); }
+
+RECT CQ7ItemFB::GetDrawRect() const {
+  RECT r = rect_;
+  if (!panel_.shown) return r;
+  const RECT p = GetPanelRect();
+  return RECT{std::min(r.left, p.left), std::min(r.top, p.top), std::max(r.right, p.right),
+              std::max(r.bottom, p.bottom)};
+}
+
+BOOL CQ7ItemFB::PanelClick(POINT cell) {
+  if (!panel_.Click(POINT{rect_.left, rect_.top}, cell, PanelEntries())) return 0;
+  SavePanel();
+  return 1;
+}
+
+BOOL CQ7ItemFB::MovePanel(int dx, int dy) {
+  if (!panel_.Move(POINT{rect_.left, rect_.top}, dx, dy)) return 0;
+  SavePanel();
+  return 1;
+}
+
+BOOL CQ7ItemFB::SizePanel(int dw, int dh) {
+  if (!panel_.Size(dw, dh)) return 0;
+  SavePanel();
+  return 1;
+}
+
+BOOL CQ7ItemFB::SetPanelSplitAt(int offset, int width) {
+  if (!panel_.SetSplitAt(offset, width)) return 0;
+  SavePanel();
   return 1;
 }

@@ -1,8 +1,15 @@
 // Function or function-block call (kind 4). connIn and connOut count its inputs and outputs; the
-// pins themselves come from the block registry and the project when the block is resolved.
+// pins themselves come from the block registry and the project when the block is resolved, which
+// happens lazily the first time something needs them.
 #pragma once
 
+#include "CPin.h"
+#include "CQ7FBPanel.h"
 #include "CQ7Item.h"
+
+#include <map>
+#include <memory>
+#include <vector>
 
 class CQ7ItemFB : public CQ7Item {
  public:
@@ -11,6 +18,7 @@ class CQ7ItemFB : public CQ7Item {
   BOOL IsBlock() const override { return 1; }
   BOOL IsBlockOnly() const override { return 1; }
   BOOL HasInstanceName() const override { return symbol_.HasColon(); }
+  BOOL IsUserBlock() const override;
   std::string GetDataType() const override { return TypeName(); }
   std::string GetDbTypeText() const override { return TypeName(); }
   int GetItemType() const override { return 23; }
@@ -18,9 +26,81 @@ class CQ7ItemFB : public CQ7Item {
   BOOL HasPropertyText() const override { return !property_.empty(); }
   std::string GetPropertyText() const override { return property_; }
   std::string GetTypeName() const override { return TypeName(); }
+  BOOL IsInputLinked(int pin) const override;
+  int InputPinAtRow(int y) const override;
+  int OutputPinAtRow(int y) const override;
+  std::string GetPinName(BOOL isInput, int index) const override;
+  int FindPin(const std::string& name, BOOL isInput) const override;
+  BOOL Unresolve() override;
+  BOOL UnresolveIf(DWORD handle) override;
+  POINT InputPoint(int pin) const override;
+  POINT OutputPoint(int pin) const override;
+  BOOL SetText(const std::string& text) override;
+  BOOL SetRect(const RECT& rect) override;
+  // Takes the whole text and description; the block resolves again on its next use.
+  void Update(const ItemDesc& desc, const std::string& text) override;
+  // The rectangle with the watch panel when it is shown.
+  RECT GetDrawRect() const override;
+
   // The block type: the text after ":" when an instance name precedes it, else the whole text.
   std::string TypeName() const { return symbol_.HasColon() ? symbol_.After() : symbol_.Text(); }
+  std::string GetInstanceName() const { return symbol_.HasColon() ? symbol_.Before() : std::string(); }
+  // -1 unresolved, 0 unknown type, else the registry's or the project's handle.
+  int BlockHandle() const { return blockHandle_; }
+  // 1 when the type is known and cannot grow.
+  BOOL IsFixedBlock() const;
+  BOOL IsExtensible() const;
+
+  // Gives the block a new type and pin counts. A resolved block moves up a row when it gains an
+  // instance name and down when it loses one; with `overlapTest` a new rectangle that meets
+  // another item is refused and the block left as it was. Links on removed pins are deleted.
+  BOOL ApplyBlockDesc(const std::string& typeName, DWORD inputs, DWORD outputs, BOOL hasInstance, BOOL user,
+                      BOOL overlapTest);
+
+  // The pin array: the inputs, then a user-defined block's other variables. Resolves first.
+  const std::vector<std::unique_ptr<CPin>>& Pins() const;
+  CPin* PinByName(const std::string& name) const;
+  void SetPinText(int pin, const std::string& text);
+  void SetPinStatus(int pin, DWORD status);
+  // Writes the statuses of the pin array to the block's "PINSTATUS" entry of the option file.
+  void SavePinStatus();
+  // Writes an empty "PINSTATUS" entry and empties the pin array; the next use rebuilds it with
+  // every status 1.
+  void ClearPinStatus();
+
+  void ResolveBlock();
+
+  // The instance watch panel; every change is written to the block's "FBSPY" entry.
+  BOOL IsPanelShown() const { return panel_.shown; }
+  BOOL CanShowPanel() const { return 1; }
+  void ShowPanel(BOOL on);
+  RECT GetPanelRect() const;
+  BOOL PanelClick(POINT cell);
+  BOOL MovePanel(int dx, int dy);
+  BOOL SizePanel(int dw, int dh);
+  // The split from a pixel offset into the panel, its last column not counted in `width`.
+  BOOL SetPanelSplitAt(int offset, int width);
+  const CQ7FBPanel& Panel() const { return panel_; }
+  void LoadPanel();
+  void SavePanel() const;
+  // The entries the panel lists: inputs, outputs and a user block's other variables.
+  int PanelEntries() const;
 
  private:
+  void EnsureResolved() const;
+  void RebuildPins();
+  void RebuildLibraryPins(std::vector<std::unique_ptr<CPin>>& all) const;
+  void RebuildUserPins(std::vector<std::unique_ptr<CPin>>& all) const;
+  // The block's statuses from the option file, one flag per entry of the pin array.
+  std::vector<DWORD> ReadPinStatus() const;
+  std::string OptionKey() const { return std::to_string(id_); }
+  int InstanceRows() const { return symbol_.HasColon() ? 1 : 0; }
+
+  int blockHandle_ = -1;
+  BOOL userBlock_ = 0;
   std::string property_;
+  std::vector<std::unique_ptr<CPin>> pins_;
+  std::map<std::string, CPin*> pinsByName_;
+  std::vector<std::string> outputNames_;
+  CQ7FBPanel panel_;
 };

@@ -3,6 +3,7 @@
 #include "CQ7CellView.h"
 #include "CQ7ItemBreak.h"
 #include "CQ7ItemFactory.h"
+#include "db/CQ7EditDB.h"
 
 #include <algorithm>
 #include <cctype>
@@ -594,6 +595,17 @@ void CQ7ListItem::ResetAllDbHandles() {
 void CQ7ListItem::ResetDbHandleOf(DWORD handle) {
   for (const auto& p : items_)
     if (p->DbHandle() == handle) p->ResetDbHandle();
+}
+
+std::string CQ7ListItem::OptionFilePath() const {
+  if (db == nullptr || !db->IsOpen() || programName.empty()) return {};
+  const std::string folder = db->ProjectPath();
+  if (folder.empty()) return {};
+#ifdef _WIN32
+  return folder + "\\" + programName + ".opt";
+#else
+  return folder + "/" + programName + ".opt";
+#endif
 }
 
 BOOL CQ7ListItem::UnresolveAllBlocks() {

@@ -16,6 +16,8 @@
 #include <unordered_map>
 #include <vector>
 
+class CQ7EditDB;
+
 class CQ7ListItem {
  public:
   // Receives each item that the list deletes (just before) or creates by itself, so that the caller
@@ -102,6 +104,12 @@ class CQ7ListItem {
 
   // Sizes of the records built for dropped names and blocks, and the editor's display switches.
   DWORD hideExtensiblePinNames = 0;
+  // The editor's database: blocks resolve their types and pins through it; null leaves them unknown.
+  CQ7EditDB* db = nullptr;
+  // The program shown; with the open project's folder it names the option file "program.opt".
+  std::string programName;
+  // The option file of the program, or "" without an open project or a program name.
+  std::string OptionFilePath() const;
   DWORD defaultVarWidth = 8;
   DWORD defaultVarHeight = 1;
   DWORD defaultBlockWidth = 4;

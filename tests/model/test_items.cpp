@@ -77,7 +77,7 @@ const KindCase kKinds[] = {
     {1, "@VAR", "CQ7ItemVariable", 22, "Variable", kVar | kVarName | kCycle | kSizeV | kSizeH, 0, -1, 0, -1},
     {2, "@CST", "CQ7ItemVariable", 22, "Variable", kVar | kVarName | kCycle | kSizeV | kSizeH, 0, -1, 0, -1},
     {3, "@TXT", "CQ7ItemComment", 8, "Comment", kComment | kSizeV | kSizeH, -1, -1, -1, -1},
-    {4, "@BOX", "CQ7ItemFB", 23, "Name", kBlock, 0, -1, 0, -1},
+    {4, "@BOX", "CQ7ItemFB", 23, "Name", kBlock | kSizeH, 0, -1, 0, -1},
     {5, "@ARC", "CQ7ItemArc", 28, "Arc", kLink | kCycle, -1, -1, -1, -1},
     {6, "@NOT", "CQ7ItemArc", 28, "Arc", kLink | kNeg | kCycle, -1, -1, -1, -1},
     {7, "@CTD", "CQ7ItemContact", 9, "Contact", kLadder | kVarName | kContact | kCycle, 0, -1, 0, -1},
@@ -114,9 +114,11 @@ TEST(ItemKinds, EveryKindAnswersItsQueriesPinsAndType) {
     EXPECT_EQ(FlagsOf(*item), c.flags);
     // Rows 4 to 6 are inside; row 7 is below the half-open rectangle.
     for (LONG row = 4; row < 7; ++row) {
-      EXPECT_EQ(item->InputPinAtCell({9, row}), c.inLeft) << "row " << row;
+      // A block of one input and one output has its title on row 4 and its pins on row 5.
+      const bool pinRow = (c.flags & kBlock) == 0 || row == 5;
+      EXPECT_EQ(item->InputPinAtCell({9, row}), pinRow ? c.inLeft : -1) << "row " << row;
       EXPECT_EQ(item->InputPinAtCell({11, row}), c.inInside) << "row " << row;
-      EXPECT_EQ(item->OutputPinAtCell({14, row}), c.outRight) << "row " << row;
+      EXPECT_EQ(item->OutputPinAtCell({14, row}), pinRow ? c.outRight : -1) << "row " << row;
       EXPECT_EQ(item->OutputPinAtCell({11, row}), c.outInside) << "row " << row;
     }
     EXPECT_EQ(item->InputPinAtCell({9, 7}), -1);

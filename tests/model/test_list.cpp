@@ -180,7 +180,7 @@ TEST(ListItem, CanConnectRules) {
   Link(list, src2, 0, taken, 0);
 
   EXPECT_FALSE(list.CanConnect(POINT{14, 0}, POINT{9, 0}));  // a variable's output to its own input
-  EXPECT_TRUE(list.CanConnect(POINT{14, 4}, POINT{9, 5}));   // a block may feed its own free input
+  EXPECT_TRUE(list.CanConnect(POINT{14, 5}, POINT{9, 5}));   // a block may feed its own free input
   EXPECT_TRUE(list.CanConnect(POINT{14, 0}, POINT{29, 4}));
   EXPECT_FALSE(list.CanConnect(POINT{14, 0}, POINT{29, 8}));   // the input is taken
   EXPECT_FALSE(list.CanConnect(POINT{50, 50}, POINT{29, 4}));  // no source
