@@ -307,20 +307,23 @@ Z8DBSRV_API DWORD Z8DB_GetUDFBNbIO(DWORD connection, DWORD project, DWORD block,
 
 // Lists ---------------------------------------------------------------------------------------
 
-#define Z8DB_COUNT(what, owner)                                         \
-  return Guard(                                                         \
-      [&]() -> DWORD {                                                  \
-        Z8DBConnection* c = Open(connection, project);                  \
-        return c ? static_cast<DWORD>(c->List(what, owner).size()) : 0; \
-      },                                                                \
+// The size of a list, and the list copied into the caller's array of `capacity` slots.
+#define Z8DB_COUNT_OF(list)                               \
+  return Guard(                                           \
+      [&]() -> DWORD {                                    \
+        Z8DBConnection* c = Open(connection, project);    \
+        return c ? static_cast<DWORD>((list).size()) : 0; \
+      },                                                  \
       0)
-#define Z8DB_FILL(what, owner)                                        \
-  return Guard(                                                       \
-      [&]() -> DWORD {                                                \
-        Z8DBConnection* c = Open(connection, project);                \
-        return c ? FillList(c->List(what, owner), ids, capacity) : 0; \
-      },                                                              \
+#define Z8DB_FILL_OF(list, out)                         \
+  return Guard(                                         \
+      [&]() -> DWORD {                                  \
+        Z8DBConnection* c = Open(connection, project);  \
+        return c ? FillList((list), out, capacity) : 0; \
+      },                                                \
       0)
+#define Z8DB_COUNT(what, owner) Z8DB_COUNT_OF(c->List(what, owner))
+#define Z8DB_FILL(what, owner) Z8DB_FILL_OF(c->List(what, owner), ids)
 
 Z8DBSRV_API DWORD Z8DB_GetNbPrograms(DWORD connection, DWORD project) { Z8DB_COUNT(0, 0); }
 Z8DBSRV_API DWORD Z8DB_GetPrograms(DWORD connection, DWORD project, DWORD* ids, DWORD capacity) { Z8DB_FILL(0, 0); }
@@ -653,20 +656,10 @@ Z8DBSRV_API DWORD Z8DB_SetVarDesc(DWORD connection, DWORD project, DWORD var, co
   Z8DB_WRITE(desc != nullptr ? c->SetVarDesc(var, *desc) : c->Fail(Z8DB_E_BADARG));
 }
 Z8DBSRV_API DWORD Z8DB_GetNbProperties(DWORD connection, DWORD project, DWORD object) {
-  return Guard(
-      [&]() -> DWORD {
-        Z8DBConnection* c = Open(connection, project);
-        return c ? static_cast<DWORD>(c->PropertyNumbers(object).size()) : 0;
-      },
-      0);
+  Z8DB_COUNT_OF(c->PropertyNumbers(object));
 }
 Z8DBSRV_API DWORD Z8DB_GetProperties(DWORD connection, DWORD project, DWORD object, DWORD* numbers, DWORD capacity) {
-  return Guard(
-      [&]() -> DWORD {
-        Z8DBConnection* c = Open(connection, project);
-        return c ? FillList(c->PropertyNumbers(object), numbers, capacity) : 0;
-      },
-      0);
+  Z8DB_FILL_OF(c->PropertyNumbers(object), numbers);
 }
 
 // Folders and files ---------------------------------------------------------------------------
@@ -698,20 +691,10 @@ Z8DBSRV_API const char* Z8DB_GetFolderDesc(DWORD connection, DWORD project, DWOR
   return NameOf(connection, project, folder, parent, true);
 }
 Z8DBSRV_API DWORD Z8DB_GetNbFolders(DWORD connection, DWORD project, DWORD parent) {
-  return Guard(
-      [&]() -> DWORD {
-        Z8DBConnection* c = Open(connection, project);
-        return c ? static_cast<DWORD>(c->Folders(parent).size()) : 0;
-      },
-      0);
+  Z8DB_COUNT_OF(c->Folders(parent));
 }
 Z8DBSRV_API DWORD Z8DB_GetFolders(DWORD connection, DWORD project, DWORD parent, DWORD* ids, DWORD capacity) {
-  return Guard(
-      [&]() -> DWORD {
-        Z8DBConnection* c = Open(connection, project);
-        return c ? FillList(c->Folders(parent), ids, capacity) : 0;
-      },
-      0);
+  Z8DB_FILL_OF(c->Folders(parent), ids);
 }
 Z8DBSRV_API DWORD Z8DB_FindFile(DWORD connection, DWORD project, const char* name) { Z8DB_FIND(c->FindFile(name)); }
 Z8DBSRV_API const char* Z8DB_GetFileDesc(DWORD connection, DWORD project, DWORD file, DWORD* folder) {
@@ -727,21 +710,9 @@ Z8DBSRV_API const char* Z8DB_GetFilePath(DWORD connection, DWORD project, DWORD 
       },
       nullptr);
 }
-Z8DBSRV_API DWORD Z8DB_GetNbFiles(DWORD connection, DWORD project, DWORD folder) {
-  return Guard(
-      [&]() -> DWORD {
-        Z8DBConnection* c = Open(connection, project);
-        return c ? static_cast<DWORD>(c->Files(folder).size()) : 0;
-      },
-      0);
-}
+Z8DBSRV_API DWORD Z8DB_GetNbFiles(DWORD connection, DWORD project, DWORD folder) { Z8DB_COUNT_OF(c->Files(folder)); }
 Z8DBSRV_API DWORD Z8DB_GetFiles(DWORD connection, DWORD project, DWORD folder, DWORD* ids, DWORD capacity) {
-  return Guard(
-      [&]() -> DWORD {
-        Z8DBConnection* c = Open(connection, project);
-        return c ? FillList(c->Files(folder), ids, capacity) : 0;
-      },
-      0);
+  Z8DB_FILL_OF(c->Files(folder), ids);
 }
 Z8DBSRV_API DWORD Z8DB_CreateFile(DWORD connection, DWORD project, const char* name, DWORD folder) {
   Z8DB_CREATE(c->NewFile(Str(name), folder));
