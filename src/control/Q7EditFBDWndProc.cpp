@@ -3,31 +3,13 @@
 #include "CQ7EditFBDApp.h"
 #include "CQ7EditFBDWnd.h"
 #include "CQ7EditTooltip.h"
+#include "binders/CZ8GDIApi.h"
 
 namespace {
 
 // Brush of a colour role from the drawing-resource library.
-using GetBrushFn = HBRUSH (*)(int role);
 constexpr int kTooltipBrushRole = 33;
 constexpr UINT kTooltipLiveValue = 1025;
-
-// A library loaded for one message and freed when it is done, whatever happens in between.
-class ScopedLibrary {
- public:
-  explicit ScopedLibrary(const char* name) : m_module(LoadLibraryA(name)) {}
-  ~ScopedLibrary() {
-    if (m_module) FreeLibrary(m_module);
-  }
-  ScopedLibrary(const ScopedLibrary&) = delete;
-  ScopedLibrary& operator=(const ScopedLibrary&) = delete;
-  template <typename Fn>
-  Fn Entry(const char* name) const {
-    return m_module ? reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(m_module, name))) : nullptr;
-  }
-
- private:
-  HMODULE m_module;
-};
 
 CQ7EditFBDWnd* BoundEditor(HWND hwnd) { return reinterpret_cast<CQ7EditFBDWnd*>(GetWindowLongPtrA(hwnd, 0)); }
 
@@ -138,9 +120,8 @@ LRESULT CALLBACK Q7EditFBDTooltipProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM
       HDC dc = BeginPaint(hwnd, &ps);
       {
         // The drawing-resource library is held for this paint only: its brushes belong to it.
-        ScopedLibrary gdi("Z8GDI.dll");
-        HBRUSH brush = nullptr;
-        if (auto getBrush = gdi.Entry<GetBrushFn>("Z8GDI_GetBrush")) brush = getBrush(kTooltipBrushRole);
+        CZ8GDIApi gdi;
+        HBRUSH brush = gdi.Z8GDI_GetBrush ? gdi.Z8GDI_GetBrush(kTooltipBrushRole) : nullptr;
         if (!brush) brush = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
         RECT rc;
         GetClientRect(hwnd, &rc);
