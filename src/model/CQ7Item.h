@@ -12,6 +12,7 @@
 
 class CQ7CellView;
 class CQ7ListItem;
+struct Q7BlockDesc;
 
 class CQ7Item {
  public:
@@ -105,7 +106,7 @@ class CQ7Item {
   virtual BOOL UnresolveIf(DWORD /*handle*/) { return 0; }
   // Slot 68: the description of the item; returns its display text.
   virtual std::string Export(ItemDesc& desc) const;
-  virtual void GetBlockDesc(void* /*out*/) const {}
+  virtual void GetBlockDesc(Q7BlockDesc* /*out*/) const {}
   virtual POINT InputPoint(int pin) const;
   virtual POINT OutputPoint(int pin) const;
   virtual std::string GetPropertyText() const { return {}; }

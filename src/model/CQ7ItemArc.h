@@ -1,33 +1,89 @@
 // Link (kind 5) and negated link (kind 6) from an output pin of one item to an input pin of another,
-// named by (item id, pin). The ends, the data type and the route are bound through the item list.
+// named by (item id, pin). A link stores no coordinates: its path is computed from the current
+// places of its end items, found through the item list, whenever it is drawn or hit-tested.
 #pragma once
 
 #include "CQ7Item.h"
 
+#include <vector>
+
 class CQ7ItemArc : public CQ7Item {
  public:
+  // Cursor ids of the jog handles.
+  static constexpr DWORD kCursorSizeWE = 32644;
+  static constexpr DWORD kCursorSizeNS = 32645;
+
   CQ7ItemArc(CQ7ListItem* list, const ItemDesc& desc, const std::string& text);
   const char* GetRuntimeClass() const override { return "CQ7ItemArc"; }
-  BOOL IntersectsCells(const RECT&) const override { return 0; }
+  // The horizontal cursor over the vertical jog of a four-point path, the vertical one over the
+  // loop segment of a six-point path above its start; 0 elsewhere and when an end is a corner.
+  DWORD GetSizeCursor(const CQ7CellView* view, POINT pt) const override;
+  // Tests the cell rectangle, in the list's view, against every segment inflated by a pixel.
+  BOOL IntersectsCells(const RECT& cells) const override;
   BOOL IsLink() const override { return 1; }
   BOOL IsNegatedLink() const override { return kind_ == kQ7KindNegatedLink; }
+  // Either end item is greyed.
+  BOOL IsGreyed() const override;
+  BOOL IntersectsPixels(const CQ7CellView* view, const RECT& pixels) const override;
+  BOOL ContainsPixel(const CQ7CellView* view, POINT pt) const override;
   BOOL IntersectRect(const RECT&) const override { return 0; }
   BOOL IsInputLinked(int) const override { return 0; }
   std::string GetDataType() const override { return dataType_; }
   int GetItemType() const override { return 28; }
   BOOL ToggleMark() override { return 0; }
   int InputPinAtCell(POINT) const override { return -1; }
+  int InputPinAtRow(int) const override { return -1; }
   int OutputPinAtCell(POINT) const override { return -1; }
+  int OutputPinAtRow(int) const override { return -1; }
   BOOL CanCycleStyle() const override { return 1; }
   // A link and a negated link swap.
   BOOL CycleStyle(BOOL full) override;
   std::string GetTypeName() const override { return "Arc"; }
+  // New ends re-enter the link in the list's link index.
+  void Update(const ItemDesc& desc, const std::string& text) override;
   void ResetTypeInfo() override;
   // Links carry no text of their own.
   std::string GetDisplayText() const override { return {}; }
+
+  // Attaches the source end to the output pin at a cell (the first item answering an output pin
+  // there, else the first item containing it); 0 and nothing changed when there is none.
+  virtual BOOL BindSource(POINT cell);
+  // Attaches the target end likewise; refuses an input pin that is already taken.
+  virtual BOOL BindTarget(POINT cell);
+
+  // The path in pixels of the view: 0 when an end item is missing. `simple` asks for the simple
+  // path explicitly (no quarter-cell moves at block ends); printing, or a list without a router,
+  // takes the simple path too.
+  int GetPath(const CQ7CellView* view, std::vector<POINT>* points, BOOL simple) const;
+  // The end points in pixels before any routing, with the pixel adjustments applied.
+  BOOL GetEndPoints(const CQ7CellView* view, BOOL simple, POINT* start, POINT* end) const;
+
+  // Follows the link back to its real source and out to its final targets through corners, and
+  // recomputes the names, types and flags below.
+  void UpdateTypeInfo();
   const std::string& SourceName() const { return sourceName_; }
+  DWORD SourceWord() const { return sourceWord_; }
+  const std::vector<std::string>& TargetNames() const { return targetNames_; }
+  const std::vector<std::string>& TargetTypes() const { return targetTypes_; }
+  BOOL IsResolved() const { return resolved_; }
+  BOOL TypesMatchFlag() const { return typesMatch_; }
 
  private:
+  // Rectangles of the path's segments for hit-testing: 2 pixels around each, inflated further by
+  // `extra`.
+  std::vector<RECT> SegmentRects(const CQ7CellView* view, int extra) const;
+  void SimplePath(const CQ7CellView* view, const CQ7Item& src, const CQ7Item& dst, POINT start, POINT end,
+                  std::vector<POINT>* points) const;
+  // The item's name as a link end and the type at its pin; `known` is false when the project
+  // cannot resolve the name.
+  std::string EndName(const CQ7Item& item, BOOL isInput, DWORD pin) const;
+  std::string EndType(const CQ7Item& item, BOOL isInput, DWORD pin, bool* known) const;
+
   std::string sourceName_;
   std::string dataType_ = "ANY";
+  DWORD sourceWord_ = 0;
+  std::vector<std::string> targetNames_;
+  std::vector<std::string> targetTypes_;
+  BOOL resolved_ = 0;
+  BOOL typesMatch_ = 1;
 };

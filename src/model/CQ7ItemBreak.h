@@ -18,7 +18,9 @@ class CQ7ItemBreak : public CQ7Item {
   // Keeps everything up to and including the first ":" and puts the argument after it.
   BOOL SetStatementArgument(const std::string& arg) override;
   int InputPinAtCell(POINT) const override { return -1; }
+  int InputPinAtRow(int) const override { return -1; }
   int OutputPinAtCell(POINT) const override { return -1; }
+  int OutputPinAtRow(int) const override { return -1; }
   void MoveBy(int dx, int dy) override;
   RECT GetDrawRect() const override;
   std::string GetTypeName() const override { return "Break"; }

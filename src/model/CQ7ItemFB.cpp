@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
+#include "CQ7CellView.h"
+#include "CQ7ItemArc.h"
 #include "CQ7ListItem.h"
 #include "CZ8FIni.h"
 #include "db/CQ7EditDB.h"
@@ -86,6 +89,8 @@ void CQ7ItemFB::ResolveBlock() {
     pins_.clear();
     pinsByName_.clear();
     outputNames_.clear();
+    outputTypes_.clear();
+    panelEntries_.clear();
     return;
   }
   if (!property_.empty()) {
@@ -137,10 +142,16 @@ void CQ7ItemFB::RebuildPins() {
   else
     RebuildLibraryPins(all);
   outputNames_.clear();
+  outputTypes_.clear();
+  panelEntries_.clear();
+  const std::string instance = GetInstanceName();
   std::vector<std::unique_ptr<CPin>> kept;
   for (auto& pin : all) {
+    if (pin->direction == CPin::kOutput && !instance.empty()) pin->liveSymbol = instance + "." + pin->name;
+    panelEntries_.emplace_back(pin->name, pin->liveSymbol);
     if (pin->direction == CPin::kOutput) {
       outputNames_.push_back(pin->name);
+      outputTypes_.push_back(pin->typeName);
       continue;
     }
     if (const CPin* old = PinByName(pin->name)) pin->text = old->text;
@@ -415,4 +426,138 @@ BOOL CQ7ItemFB::SetPanelSplitAt(int offset, int width) {
   if (!panel_.SetSplitAt(offset, width)) return 0;
   SavePanel();
   return 1;
+}
+
+std::string CQ7ItemFB::PinTypeName(BOOL isInput, int pin) const {
+  EnsureResolved();
+  if (pin < 0) return {};
+  const auto i = static_cast<size_t>(pin);
+  if (isInput) return (i < pins_.size() && pins_[i]->direction == CPin::kInput) ? pins_[i]->typeName : std::string();
+  return i < outputTypes_.size() ? outputTypes_[i] : std::string();
+}
+
+DWORD CQ7ItemFB::GetTypeId(BOOL isInput, int pin) const {
+  const std::string type = PinTypeName(isInput, pin);
+  CQ7EditDB* db = list_ ? list_->db : nullptr;
+  if (type.empty() || db == nullptr || !db->IsOpen()) return 0;
+  return db->FindType(type.c_str());
+}
+
+void CQ7ItemFB::GetBlockDesc(Q7BlockDesc* out) const {
+  if (out == nullptr) return;
+  *out = Q7BlockDesc{};
+  const std::string type = TypeName();
+  const size_t n = std::min(type.size(), sizeof out->typeName - 1);
+  std::memcpy(out->typeName, type.data(), n);
+  out->id = id_;
+  out->inputs = connIn_;
+  out->outputs = connOut_;
+  out->hasInstance = HasInstanceName() ? 1 : 0;
+  out->userBlock = IsUserBlock() ? 1 : 0;
+}
+
+std::string CQ7ItemFB::PropertyRecord(ItemDesc& desc) const {
+  Export(desc);
+  desc.kind = kQ7KindProperty;
+  return property_;
+}
+
+std::vector<PinParamRecord> CQ7ItemFB::PinParameterRecords() const {
+  EnsureResolved();
+  std::vector<PinParamRecord> records;
+  for (size_t i = 0; i < pins_.size(); ++i) {
+    const CPin& pin = *pins_[i];
+    if (pin.status != 0 && pin.text.empty()) continue;
+    PinParamRecord r;
+    r.desc = ItemDesc::Zero();
+    r.desc.kind = kQ7KindPinParam;
+    r.desc.id = ((id_ & 0xFFFFu) << 16) | (static_cast<DWORD>(i) & 0xFFFFu);
+    r.desc.x = static_cast<DWORD>(rect_.left);
+    r.desc.y = static_cast<DWORD>(rect_.top);
+    r.desc.toId = id_;
+    r.desc.toPin = static_cast<DWORD>(i);
+    r.text = pin.text;
+    records.push_back(std::move(r));
+  }
+  return records;
+}
+
+BOOL CQ7ItemFB::EditPin(HWND window, int pin) {
+  if (!list_ || !list_->pinEditor) return 0;
+  return list_->pinEditor(window, *this, pin);
+}
+
+BOOL CQ7ItemFB::PanelEntryAt(POINT cell, std::string* symbol, int* index) const {
+  const RECT r = GetPanelRect();
+  if (!panel_.shown || cell.x < r.left || cell.x >= r.right || cell.y <= r.top || cell.y >= r.bottom) return 0;
+  const int entry = panel_.firstRow + static_cast<int>(cell.y - r.top) - 1;
+  if (entry < 0 || entry >= static_cast<int>(panelEntries_.size())) return 0;
+  std::string live = panelEntries_[static_cast<size_t>(entry)].second;
+  if (live.empty() && static_cast<size_t>(entry) < pins_.size() &&
+      pins_[static_cast<size_t>(entry)]->direction == CPin::kInput) {
+    // An input shows what feeds it: the link's source, else its parameter text.
+    const CQ7Item* link = list_ ? list_->LinkInto(id_, static_cast<DWORD>(entry)) : nullptr;
+    live = link ? static_cast<const CQ7ItemArc*>(link)->SourceName() : pins_[static_cast<size_t>(entry)]->text;
+  }
+  if (symbol) *symbol = live;
+  if (index) *index = entry;
+  return 1;
+}
+
+BOOL CQ7ItemFB::PanelTitleHit(POINT cell) const {
+  const RECT r = GetPanelRect();
+  return (panel_.shown && cell.y == r.top && cell.x >= r.left && cell.x < r.right - 1) ? 1 : 0;
+}
+
+BOOL CQ7ItemFB::PanelCornerHit(POINT cell) const {
+  const RECT r = GetPanelRect();
+  return (panel_.shown && cell.x == r.right - 1 && cell.y == r.bottom - 1) ? 1 : 0;
+}
+
+namespace {
+
+// The panel's pixel rectangle and the x of its split line; the last column holds the buttons and
+// does not count in the split.
+struct PanelPixels {
+  RECT all;
+  LONG split;
+  LONG lastColumn;
+};
+
+PanelPixels PanelGeometry(const CQ7CellView& view, const RECT& cells, int splitPercent) {
+  PanelPixels p{};
+  p.all = view.CellsToPixels(cells);
+  p.lastColumn = view.CellsToPixels(RECT{cells.right - 1, cells.top, cells.right, cells.bottom}).left;
+  p.split = p.all.left + (p.lastColumn - p.all.left) * splitPercent / 100;
+  return p;
+}
+
+}  // namespace
+
+BOOL CQ7ItemFB::PanelSplitterHit(const CQ7CellView* view, POINT pt) const {
+  if (!view || !panel_.shown) return 0;
+  const RECT cells = GetPanelRect();
+  const PanelPixels p = PanelGeometry(*view, cells, panel_.split);
+  const LONG belowTitle = view->CellsToPixels(RECT{cells.left, cells.top + 1, cells.right, cells.bottom}).top;
+  return (pt.x >= p.split - 3 && pt.x <= p.split + 3 && pt.y >= belowTitle && pt.y < p.all.bottom) ? 1 : 0;
+}
+
+int CQ7ItemFB::PanelZoneAt(const CQ7CellView* view, POINT pt) const {
+  if (!view || !panel_.shown) return 0;
+  const RECT cells = GetPanelRect();
+  const PanelPixels p = PanelGeometry(*view, cells, panel_.split);
+  if (pt.x < p.all.left || pt.x >= p.all.right || pt.y < p.all.top || pt.y >= p.all.bottom) return 0;
+  const LONG lastRow = view->CellsToPixels(RECT{cells.left, cells.bottom - 1, cells.right, cells.bottom}).top;
+  const LONG belowTitle = view->CellsToPixels(RECT{cells.left, cells.top + 1, cells.right, cells.bottom}).top;
+  if (pt.x >= p.lastColumn && pt.y >= lastRow) return 3;
+  if (pt.x >= p.lastColumn) return 2;
+  if (pt.y < belowTitle) return 1;
+  if (PanelSplitterHit(view, pt)) return 4;
+  return pt.x < p.split ? 5 : 6;
+}
+
+BOOL CQ7ItemFB::SetPanelSplit(const CQ7CellView* view, LONG x) {
+  if (!view || !panel_.shown) return 0;
+  const PanelPixels p = PanelGeometry(*view, GetPanelRect(), panel_.split);
+  return SetPanelSplitAt(static_cast<int>(x - p.all.left), static_cast<int>(p.lastColumn - p.all.left));
 }

@@ -6,6 +6,8 @@
 #include "CPin.h"
 #include "CQ7FBPanel.h"
 #include "CQ7Item.h"
+#include "PinParamRecord.h"
+#include "Q7BlockDesc.h"
 
 #include <map>
 #include <memory>
@@ -30,6 +32,10 @@ class CQ7ItemFB : public CQ7Item {
   int InputPinAtRow(int y) const override;
   int OutputPinAtRow(int y) const override;
   std::string GetPinName(BOOL isInput, int index) const override;
+  // The numeric id of the pin's type in the project; 0 when unknown or without a project.
+  DWORD GetTypeId(BOOL isInput, int pin) const override;
+  // Type name, id, pin counts, has-instance and user-block flags.
+  void GetBlockDesc(Q7BlockDesc* out) const override;
   int FindPin(const std::string& name, BOOL isInput) const override;
   BOOL Unresolve() override;
   BOOL UnresolveIf(DWORD handle) override;
@@ -41,6 +47,17 @@ class CQ7ItemFB : public CQ7Item {
   void Update(const ItemDesc& desc, const std::string& text) override;
   // The rectangle with the watch panel when it is shown.
   RECT GetDrawRect() const override;
+
+  // The data type of an input or output pin; empty for an unknown pin.
+  std::string PinTypeName(BOOL isInput, int pin) const;
+  // The "@PRO" record of the block: its own description with kind 25, and the property text.
+  std::string PropertyRecord(ItemDesc& desc) const;
+  // The "@PAR" records: one for each entry of the pin array whose status is 0 or whose text is not
+  // empty, with id (block id AND 0xFFFF) << 16 | pin index, the block's top-left cell and
+  // T = (block id, pin index).
+  std::vector<PinParamRecord> PinParameterRecords() const;
+  // Opens the pin dialog through the list's pin editor and answers its result; 0 without one.
+  BOOL EditPin(HWND window, int pin);
 
   // The block type: the text after ":" when an instance name precedes it, else the whole text.
   std::string TypeName() const { return symbol_.HasColon() ? symbol_.After() : symbol_.Text(); }
@@ -85,6 +102,20 @@ class CQ7ItemFB : public CQ7Item {
   void SavePanel() const;
   // The entries the panel lists: inputs, outputs and a user block's other variables.
   int PanelEntries() const;
+  // The entry shown on the panel row of a cell: its live symbol and index in the full pin list
+  // (inputs, outputs, other variables). False for the title row, other cells or past the end.
+  BOOL PanelEntryAt(POINT cell, std::string* symbol, int* index) const;
+  // The cell is on the panel's top row left of its last column (the move handle).
+  BOOL PanelTitleHit(POINT cell) const;
+  // The cell is the panel's bottom-right cell (the size handle).
+  BOOL PanelCornerHit(POINT cell) const;
+  // The pixel lies within 3 pixels of the split line, below the panel's top row.
+  BOOL PanelSplitterHit(const CQ7CellView* view, POINT pt) const;
+  // Zones of a pixel in the panel: 1 top row (move), 2 last column (buttons), 3 bottom-right cell
+  // (size), 4 splitter, 5 name column, 6 value column; 0 outside or while hidden.
+  int PanelZoneAt(const CQ7CellView* view, POINT pt) const;
+  // The split from a pixel x of the view; answers whether it changed.
+  BOOL SetPanelSplit(const CQ7CellView* view, LONG x);
 
  private:
   void EnsureResolved() const;
@@ -102,5 +133,8 @@ class CQ7ItemFB : public CQ7Item {
   std::vector<std::unique_ptr<CPin>> pins_;
   std::map<std::string, CPin*> pinsByName_;
   std::vector<std::string> outputNames_;
+  std::vector<std::string> outputTypes_;
+  // Every entry of the watch panel as the last rebuild listed it: (name, live symbol).
+  std::vector<std::pair<std::string, std::string>> panelEntries_;
   CQ7FBPanel panel_;
 };

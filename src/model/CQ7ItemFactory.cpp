@@ -54,3 +54,44 @@ std::unique_ptr<CQ7Item> CQ7ItemFactory::Create(CQ7ListItem* list, const ItemDes
       return nullptr;
   }
 }
+
+void CQ7ItemFactory::PinCounts(const ItemDesc& desc, const std::string& text, DWORD* inputs, DWORD* outputs) {
+  DWORD in = 0, out = 0;
+  switch (desc.kind) {
+    case kQ7KindBlock:
+      if (text == CQ7ItemCorner::kText) {
+        in = out = 1;
+      } else {
+        in = desc.connIn;
+        out = desc.connOut;
+      }
+      break;
+    case kQ7KindVariable:
+    case kQ7KindConstant:
+    case kQ7KindComment:
+    case kQ7KindContactDirect:
+    case kQ7KindContactInverted:
+    case kQ7KindContactRising:
+    case kQ7KindContactFalling:
+    case kQ7KindCoilDirect:
+    case kQ7KindCoilInverted:
+    case kQ7KindCoilReset:
+    case kQ7KindCoilSet:
+    case kQ7KindOrRail:
+    case kQ7KindCorner:
+      in = out = 1;
+      break;
+    case kQ7KindLeftRail:
+      out = 1;
+      break;
+    case kQ7KindRightRail:
+    case kQ7KindJump:
+    case kQ7KindReturn:
+      in = 1;
+      break;
+    default:
+      break;
+  }
+  if (inputs) *inputs = in;
+  if (outputs) *outputs = out;
+}

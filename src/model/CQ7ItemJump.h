@@ -11,6 +11,7 @@ class CQ7ItemJump : public CQ7Item {
   BOOL IsJump() const override { return 1; }
   int GetItemType() const override { return kind_ == kQ7KindReturn ? 17 : 16; }
   int OutputPinAtCell(POINT) const override { return -1; }
+  int OutputPinAtRow(int) const override { return -1; }
   BOOL SetText(const std::string& text) override;
   std::string GetTypeName() const override { return kind_ == kQ7KindReturn ? "Return" : "Jump"; }
   const std::string& ReturnKeyword() const { return returnKeyword_; }

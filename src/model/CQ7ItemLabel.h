@@ -10,7 +10,9 @@ class CQ7ItemLabel : public CQ7Item {
   BOOL IsLabel() const override { return 1; }
   int GetItemType() const override { return 18; }
   int InputPinAtCell(POINT) const override { return -1; }
+  int InputPinAtRow(int) const override { return -1; }
   int OutputPinAtCell(POINT) const override { return -1; }
+  int OutputPinAtRow(int) const override { return -1; }
   // "%s :" or "??? :" when the name is empty.
   std::string Caption() const;
   std::string GetTypeName() const override { return "Label"; }

@@ -1,5 +1,10 @@
 #include "CQ7ItemVariable.h"
 
+#include "CQ7ItemArc.h"
+#include "CQ7ListItem.h"
+
+#include <vector>
+
 CQ7ItemVariable::CQ7ItemVariable(CQ7ListItem* list, const ItemDesc& desc, const std::string& text)
     : CQ7Item(list, desc, text) {
   sizableV_ = 1;
@@ -7,9 +12,20 @@ CQ7ItemVariable::CQ7ItemVariable(CQ7ListItem* list, const ItemDesc& desc, const 
 }
 
 std::string CQ7ItemVariable::GetDataType() const {
-  // The database type when known; the links that would tell otherwise are reached through the list.
   const std::string& cached = symbol_.CachedType();
-  return cached.empty() ? "ANY" : cached;
+  if (!cached.empty() || !list_) return cached.empty() ? "ANY" : cached;
+  // Without a database type, what the links say: the first target of the first outgoing link,
+  // then the type of the link that feeds the variable.
+  std::vector<CQ7Item*> out;
+  if (list_->LinksFrom(id_, 0, &out) > 0) {
+    const auto& types = static_cast<const CQ7ItemArc*>(out.front())->TargetTypes();
+    if (!types.empty() && !types.front().empty()) return types.front();
+  }
+  if (const CQ7Item* in = list_->LinkInto(id_, 0)) {
+    const std::string type = in->GetDataType();
+    if (!type.empty()) return type;
+  }
+  return "ANY";
 }
 
 BOOL CQ7ItemVariable::CycleStyle(BOOL /*full*/) {

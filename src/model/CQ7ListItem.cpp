@@ -1,6 +1,7 @@
 #include "CQ7ListItem.h"
 
 #include "CQ7CellView.h"
+#include "CQ7ItemArc.h"
 #include "CQ7ItemBreak.h"
 #include "CQ7ItemFactory.h"
 #include "db/CQ7EditDB.h"
@@ -77,6 +78,7 @@ CQ7Item* CQ7ListItem::Insert(std::unique_ptr<CQ7Item> item) {
   entries_[raw] = Entry{std::prev(items_.end()), nextOrder_++};
   if (raw->IsLink()) {
     linksById_[raw->Id()] = raw;
+    LinkIndexAdd(raw);
   } else {
     itemsById_[raw->Id()] = raw;
     IndexAdd(raw);
@@ -143,6 +145,56 @@ std::vector<CQ7Item*> CQ7ListItem::Candidates(const RECT& cells) const {
   return out;
 }
 
+void CQ7ListItem::LinkIndexAdd(CQ7Item* link) {
+  const LinkKeys keys{EndKey(link->FromId(), link->FromPin()), EndKey(link->ToId(), link->ToPin())};
+  linkKeys_[link] = keys;
+  // Keep each vector in list order: a re-entered link may sit anywhere in the list.
+  const uint64_t order = OrderOf(link);
+  for (auto* index : {&linksBySource_, &linksByTarget_}) {
+    auto& v = (*index)[index == &linksBySource_ ? keys.from : keys.to];
+    auto at = v.end();
+    while (at != v.begin() && OrderOf(*std::prev(at)) > order) --at;
+    v.insert(at, link);
+  }
+}
+
+void CQ7ListItem::LinkIndexRemove(CQ7Item* link) {
+  const auto k = linkKeys_.find(link);
+  if (k == linkKeys_.end()) return;
+  const LinkKeys keys = k->second;
+  linkKeys_.erase(k);
+  for (auto* index : {&linksBySource_, &linksByTarget_}) {
+    const auto slot = index->find(index == &linksBySource_ ? keys.from : keys.to);
+    if (slot == index->end()) continue;
+    auto& v = slot->second;
+    v.erase(std::remove(v.begin(), v.end(), link), v.end());
+    if (v.empty()) index->erase(slot);
+  }
+}
+
+void CQ7ListItem::ReindexLink(CQ7Item* link) {
+  if (!link || !link->IsLink() || !linkKeys_.count(link)) return;
+  LinkIndexRemove(link);
+  LinkIndexAdd(link);
+}
+
+void CQ7ListItem::CollectRange(const std::map<uint64_t, std::vector<CQ7Item*>>& index, DWORD id, DWORD first,
+                               DWORD last, std::vector<CQ7Item*>* out) const {
+  if (first > last) return;
+  for (auto it = index.lower_bound(EndKey(id, first)); it != index.end() && it->first <= EndKey(id, last); ++it)
+    out->insert(out->end(), it->second.begin(), it->second.end());
+}
+
+void CQ7ListItem::LinksOfItem(DWORD id, std::vector<CQ7Item*>* out) const {
+  if (!out) return;
+  std::vector<CQ7Item*> found;
+  CollectRange(linksBySource_, id, 0, 0xFFFFFFFFu, &found);
+  CollectRange(linksByTarget_, id, 0, 0xFFFFFFFFu, &found);
+  std::sort(found.begin(), found.end(), [this](const CQ7Item* a, const CQ7Item* b) { return OrderOf(a) < OrderOf(b); });
+  found.erase(std::unique(found.begin(), found.end()), found.end());
+  out->insert(out->end(), found.begin(), found.end());
+}
+
 void CQ7ListItem::Unlink(CQ7Item* item, const ItemSink& sink) {
   selection_.Remove(item);
   if (sink) sink(*item);
@@ -157,6 +209,7 @@ void CQ7ListItem::DeleteLink(CQ7Item* link, const ItemSink& sink) {
   if (!link || !entries_.count(link)) return;
   const auto it = linksById_.find(link->Id());
   if (it != linksById_.end() && it->second == link) linksById_.erase(it);
+  LinkIndexRemove(link);
   Unlink(link, sink);
 }
 
@@ -170,8 +223,7 @@ void CQ7ListItem::DeleteItem(CQ7Item* item, const ItemSink& sink) {
   if (it != itemsById_.end() && it->second == item) itemsById_.erase(it);
   IndexRemove(item);
   std::vector<CQ7Item*> attached;
-  for (const auto& p : items_)
-    if (p->IsLink() && (p->FromId() == item->Id() || p->ToId() == item->Id())) attached.push_back(p.get());
+  LinksOfItem(item->Id(), &attached);
   for (CQ7Item* link : attached) DeleteLink(link, sink);
   Unlink(item, sink);
 }
@@ -198,6 +250,9 @@ void CQ7ListItem::Clear() {
   buckets_.clear();
   oversized_.clear();
   indexedRect_.clear();
+  linksBySource_.clear();
+  linksByTarget_.clear();
+  linkKeys_.clear();
 }
 
 CQ7Item* CQ7ListItem::ItemAtPos(POINT cell) const {
@@ -242,20 +297,22 @@ CQ7Item* CQ7ListItem::ItemByInputCell(POINT cell, int* pin) const {
   return best;
 }
 
+CQ7Item* CQ7ListItem::LinkAtPixel(const CQ7CellView* view, POINT pt) const {
+  for (auto it = items_.rbegin(); it != items_.rend(); ++it)
+    if ((*it)->IsLink() && (*it)->ContainsPixel(view, pt)) return it->get();
+  return nullptr;
+}
+
 int CQ7ListItem::LinksFrom(DWORD id, DWORD pin, std::vector<CQ7Item*>* out) const {
-  int n = 0;
-  for (const auto& p : items_)
-    if (p->IsLink() && p->FromId() == id && p->FromPin() == pin) {
-      ++n;
-      if (out) out->push_back(p.get());
-    }
-  return n;
+  const auto it = linksBySource_.find(EndKey(id, pin));
+  if (it == linksBySource_.end()) return 0;
+  if (out) out->insert(out->end(), it->second.begin(), it->second.end());
+  return static_cast<int>(it->second.size());
 }
 
 CQ7Item* CQ7ListItem::LinkInto(DWORD id, DWORD pin) const {
-  for (const auto& p : items_)
-    if (p->IsLink() && p->ToId() == id && p->ToPin() == pin) return p.get();
-  return nullptr;
+  const auto it = linksByTarget_.find(EndKey(id, pin));
+  return it == linksByTarget_.end() ? nullptr : it->second.front();
 }
 
 BOOL CQ7ListItem::Overlaps(const CQ7Item* item, const RECT& cells) const {
@@ -313,9 +370,10 @@ BOOL CQ7ListItem::CanConnect(POINT from, POINT to) const {
     if (dst) dstPin = dst->InputPinAtRow(to.y);
   }
   if (!src || !dst || srcPin < 0 || dstPin < 0) return 0;
-  for (const auto& p : items_)
-    if (p->IsLink() && p->FromId() == src->Id() && p->FromPin() == static_cast<DWORD>(srcPin) && p->ToId() == dst->Id())
-      return 0;
+  std::vector<CQ7Item*> out;
+  LinksFrom(src->Id(), static_cast<DWORD>(srcPin), &out);
+  for (const CQ7Item* l : out)
+    if (l->ToId() == dst->Id()) return 0;
   if (dst->IsInputLinked(dstPin)) return 0;
   if (src == dst && !src->IsBlockOnly()) return 0;
   return 1;
@@ -493,15 +551,13 @@ void CQ7ListItem::CollectTargets(const CQ7Item* link, std::vector<CQ7Item*>* ite
 
 void CQ7ListItem::DeleteLinksInto(DWORD id, DWORD first, DWORD last, const ItemSink& sink) {
   std::vector<CQ7Item*> doomed;
-  for (const auto& p : items_)
-    if (p->IsLink() && p->ToId() == id && p->ToPin() >= first && p->ToPin() <= last) doomed.push_back(p.get());
+  CollectRange(linksByTarget_, id, first, last, &doomed);
   for (CQ7Item* l : doomed) DeleteLink(l, sink);
 }
 
 void CQ7ListItem::DeleteLinksFrom(DWORD id, DWORD first, DWORD last, const ItemSink& sink) {
   std::vector<CQ7Item*> doomed;
-  for (const auto& p : items_)
-    if (p->IsLink() && p->FromId() == id && p->FromPin() >= first && p->FromPin() <= last) doomed.push_back(p.get());
+  CollectRange(linksBySource_, id, first, last, &doomed);
   for (CQ7Item* l : doomed) DeleteLink(l, sink);
 }
 
@@ -542,9 +598,11 @@ std::vector<std::string> CQ7ListItem::LabelNames() const {
 
 std::string CQ7ListItem::BlockTypeList() const {
   std::string out;
+  bool first = true;
   for (const auto& p : items_) {
     if (!p->IsBlock()) continue;
-    if (!out.empty()) out += '\t';
+    if (!first) out += '\t';
+    first = false;
     out += p->GetDbTypeText();
   }
   return out;
@@ -633,4 +691,64 @@ void CQ7ListItem::SetMarkOfSelected(BOOL on) {
 
 void CQ7ListItem::ToggleMarkOfSelected() {
   if (selection_.GetCount() == 1) selection_.GetFirst()->ToggleMark();
+}
+
+BOOL CQ7ListItem::CanMirrorCorners() const {
+  int corners = 0;
+  for (const CQ7Item* m : selection_.Members()) {
+    if (m->IsCorner())
+      ++corners;
+    else if (!m->IsLink())
+      return 0;
+  }
+  return corners > 1 ? 1 : 0;
+}
+
+BOOL CQ7ListItem::MirrorCorners(int mode) {
+  std::vector<CQ7Item*> corners;
+  bool any = false;
+  RECT bounds{};
+  for (CQ7Item* m : selection_.Members()) {
+    if (m->IsLink()) continue;
+    const RECT r = m->GetDrawRect();
+    bounds = any ? RECT{std::min(bounds.left, r.left), std::min(bounds.top, r.top), std::max(bounds.right, r.right),
+                        std::max(bounds.bottom, r.bottom)}
+                 : r;
+    any = true;
+    if (m->IsCorner()) corners.push_back(m);
+  }
+  if (corners.size() < 2 || (mode != 1 && mode != 2)) return 0;
+  BOOL moved = 0;
+  for (CQ7Item* c : corners) {
+    const RECT r = c->Rect();
+    POINT to{r.left, r.top};
+    if (mode == 1)
+      to.x = bounds.left + (bounds.right - 1) - r.left;
+    else
+      to.y = bounds.top + (bounds.bottom - 1) - r.top;
+    if (to.x == r.left && to.y == r.top && r.right - r.left == 1 && r.bottom - r.top == 1) continue;
+    // Links name the corner by id, so they follow without being touched.
+    IndexRemove(c);
+    c->SetRect(RECT{to.x, to.y, to.x + 1, to.y + 1});
+    IndexAdd(c);
+    moved = 1;
+  }
+  return moved;
+}
+
+std::string CQ7ListItem::FindVarInput(const std::string& pinName) const {
+  if (!selection_.IsSingleBlock()) return {};
+  const CQ7Item* block = selection_.GetFirst();
+  const int pin = block->FindPin(pinName, 1);
+  if (pin < 0) return {};
+  const CQ7Item* link = LinkInto(block->Id(), static_cast<DWORD>(pin));
+  if (!link) return {};
+  const CQ7Item* source = FindSource(link, nullptr);
+  if (!source || !source->HasVariableName()) return {};
+  return source->GetDisplayText();
+}
+
+void CQ7ListItem::UpdateLinkTypes() {
+  for (const auto& p : items_)
+    if (p->IsLink()) static_cast<CQ7ItemArc*>(p.get())->UpdateTypeInfo();
 }

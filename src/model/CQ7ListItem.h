@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <list>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -55,8 +56,16 @@ class CQ7ListItem {
   CQ7Item* ItemAtCell(POINT cell) const;
   CQ7Item* ItemByOutputCell(POINT cell, int* pin) const;
   CQ7Item* ItemByInputCell(POINT cell, int* pin) const;
+  // The topmost (last in list order) link whose path holds the pixel.
+  CQ7Item* LinkAtPixel(const CQ7CellView* view, POINT pt) const;
+  // Link queries answer from an index by end item, in list order, without walking the list.
   int LinksFrom(DWORD id, DWORD pin, std::vector<CQ7Item*>* out) const;
+  // The first link in list order whose target is (id, pin).
   CQ7Item* LinkInto(DWORD id, DWORD pin) const;
+  // Every link that leaves or enters the item with that id, each once, in list order.
+  void LinksOfItem(DWORD id, std::vector<CQ7Item*>* out) const;
+  // Re-enters a listed link under its current ends; links call it when their ends change.
+  void ReindexLink(CQ7Item* link);
   // 1 when an item other than the given one meets the cell rectangle; links never overlap.
   BOOL Overlaps(const CQ7Item* item, const RECT& cells) const;
 
@@ -80,6 +89,16 @@ class CQ7ListItem {
   void DeleteLinksFrom(DWORD id, DWORD first, DWORD last, const ItemSink& sink = {});
   // Links a contact or coil to the power or OR rails next to it on its rows; new links reach the sink.
   void AutoLinkRails(CQ7Item* item, const ItemSink& sink = {});
+  // With at least two corners selected, mirrors them inside the selection's bounding cells: mode 1
+  // swaps columns, mode 2 rows. Answers whether any corner moved.
+  BOOL MirrorCorners(int mode);
+  // The selection holds more than one corner and nothing but corners and links.
+  BOOL CanMirrorCorners() const;
+  // For the single selected block: the display name of the variable that feeds its input of that
+  // name, through corners; empty when the pin, its link or a variable source is missing.
+  std::string FindVarInput(const std::string& pinName) const;
+  // Recomputes the source, target and type information of every link.
+  void UpdateLinkTypes();
   // The distinct texts of all jumps and labels, in list order.
   std::vector<std::string> LabelNames() const;
   // The type names of all blocks in list order, separated by TAB.
@@ -110,6 +129,15 @@ class CQ7ListItem {
   std::string programName;
   // The option file of the program, or "" without an open project or a program name.
   std::string OptionFilePath() const;
+  // Converts cells to pixels where an item is asked in cells but answers in pixels (links hit-test
+  // their segments); the editor sets its view, null means a plain 16-pixel grid.
+  const CQ7CellView* cellView = nullptr;
+  // Computes a link's on-screen route (the editor's router): the number of points, 0 to fall back
+  // to the simple path. Unset, links always take the simple path.
+  std::function<int(const CQ7Item& link, const CQ7CellView* view, POINT start, POINT end, std::vector<POINT>* points)>
+      linkRouter;
+  // Opens the pin dialog on a block's pin (the editor's); unset, editing a pin answers 0.
+  std::function<BOOL(HWND window, CQ7Item& block, int pin)> pinEditor;
   DWORD defaultVarWidth = 8;
   DWORD defaultVarHeight = 1;
   DWORD defaultBlockWidth = 4;
@@ -150,6 +178,11 @@ class CQ7ListItem {
   uint64_t OrderOf(const CQ7Item* item) const { return entries_.at(const_cast<CQ7Item*>(item)).order; }
   void Unlink(CQ7Item* item, const ItemSink& sink);
   bool Passes(const CQ7Item* item, unsigned filter) const;
+  static uint64_t EndKey(DWORD id, DWORD pin) { return (static_cast<uint64_t>(id) << 32) | pin; }
+  void LinkIndexAdd(CQ7Item* link);
+  void LinkIndexRemove(CQ7Item* link);
+  void CollectRange(const std::map<uint64_t, std::vector<CQ7Item*>>& index, DWORD id, DWORD first, DWORD last,
+                    std::vector<CQ7Item*>* out) const;
   CQ7Item* EndInReadingOrder(bool last) const;
 
   std::list<std::unique_ptr<CQ7Item>> items_;
@@ -164,6 +197,14 @@ class CQ7ListItem {
   std::unordered_map<uint64_t, std::vector<CQ7Item*>> buckets_;
   std::vector<CQ7Item*> oversized_;
   std::unordered_map<CQ7Item*, RECT> indexedRect_;
+  // Links by (end item id, pin), each vector in list order; the keys a link was entered under, so
+  // that it leaves the index even after its ends changed.
+  std::map<uint64_t, std::vector<CQ7Item*>> linksBySource_;
+  std::map<uint64_t, std::vector<CQ7Item*>> linksByTarget_;
+  struct LinkKeys {
+    uint64_t from, to;
+  };
+  std::unordered_map<const CQ7Item*, LinkKeys> linkKeys_;
   std::set<int> columnMarks_;
   std::unordered_map<DWORD, int> executionOrder_;
   RECT extent_{0, 0, 1, 1};

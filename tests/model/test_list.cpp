@@ -498,11 +498,11 @@ TEST_F(SelectionTest, SelectAllAtAndInRect) {
   list.SelectAt(&view, POINT{500, 500}, 0);  // nothing hit
   EXPECT_EQ(list.Selection().GetCount(), 0);
 
-  list.SelectInRect(&view, RECT{150, 100, 5, 5});  // unnormalised: covers a and b, not v
-  EXPECT_EQ(list.Selection().Members(), (std::vector<CQ7Item*>{b, a}));
+  list.SelectInRect(&view, RECT{150, 100, 5, 5});  // unnormalised: covers a, b and their link, not v
+  EXPECT_EQ(list.Selection().Members(), (std::vector<CQ7Item*>{link, b, a}));
   list.SelectInRect(&view, RECT{205, 85, 205, 85});  // zero size: a point on v
   EXPECT_TRUE(v->IsSelected());
-  EXPECT_EQ(list.Selection().GetCount(), 3);
+  EXPECT_EQ(list.Selection().GetCount(), 4);
 }
 
 }  // namespace
