@@ -1,0 +1,157 @@
+// The FBD document on diagrams of 1,000 to 100,000 items (variables, blocks and the links between
+// them in a grid): loading, saving, the whole-diagram text and one undoable edit, each beside a floor
+// that only moves the same bytes (reading a file into a string, writing a string to a file, copying
+// a string), so that the ratio shows what the document adds.
+#include "CQ7EditFBDDoc.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+// One grid cell of the diagram holds three items: a variable, a block and the link from the
+// variable to input 0 of the block; 50 cells to a row.
+std::string MakeDiagram(int items) {
+  std::string out = "#info=WSED1EDT\r\n";
+  const int cells = items / 3;
+  std::string links;
+  DWORD linkId = 0;
+  char line[160];
+  for (int i = 0; i < cells; ++i) {
+    const int x = (i % 50) * 20, y = (i / 50) * 4;
+    const int var = 2 * i + 1, block = 2 * i + 2;
+    std::snprintf(line, sizeof line, "@VAR:%d,Y=N,P=(%d,%d),S=(6,1),C=(1,1),X=Var%d\r\n", var, x, y + 1, i);
+    out += line;
+    std::snprintf(line, sizeof line, "@BOX:%d,Y=N,P=(%d,%d),S=(4,3),C=(2,1),X=ADD\r\n", block, x + 8, y);
+    out += line;
+    ++linkId;
+    std::snprintf(line, sizeof line, "@ARC:%u,Y=N,D=%u,Z=(50,50),F=(%d,0),T=(%d,0)\r\n", linkId, linkId % 8, var,
+                  block);
+    links += line;
+  }
+  out += links;
+  out += "#endinfo\r\n";
+  return out;
+}
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::string TempPath(const char* tag, int items) {
+  return (std::filesystem::temp_directory_path() / ("q7bench_" + std::string(tag) + std::to_string(items) + ".fbd"))
+      .string();
+}
+
+void SetBytes(benchmark::State& state, size_t bytes) {
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+}
+
+void BM_Load(benchmark::State& state) {
+  const int items = static_cast<int>(state.range(0));
+  const std::string text = MakeDiagram(items), path = TempPath("load", items);
+  std::ofstream(path, std::ios::binary) << text;
+  CQ7EditFBDDoc doc;
+  for (auto _ : state) benchmark::DoNotOptimize(doc.Load(path.c_str()));
+  state.counters["items"] = static_cast<double>(doc.GetCount());
+  SetBytes(state, text.size());
+  std::filesystem::remove(path);
+}
+
+void BM_LoadFloor_ReadFile(benchmark::State& state) {
+  const int items = static_cast<int>(state.range(0));
+  const std::string text = MakeDiagram(items), path = TempPath("read", items);
+  std::ofstream(path, std::ios::binary) << text;
+  for (auto _ : state) benchmark::DoNotOptimize(Slurp(path));
+  SetBytes(state, text.size());
+  std::filesystem::remove(path);
+}
+
+void BM_Save(benchmark::State& state) {
+  const int items = static_cast<int>(state.range(0));
+  const std::string text = MakeDiagram(items), path = TempPath("save", items);
+  CQ7EditFBDDoc doc;
+  doc.LoadText(text.c_str());
+  for (auto _ : state) benchmark::DoNotOptimize(doc.Save(path.c_str()));
+  SetBytes(state, text.size());
+  std::filesystem::remove(path);
+}
+
+void BM_SaveFloor_WriteFile(benchmark::State& state) {
+  const int items = static_cast<int>(state.range(0));
+  const std::string text = MakeDiagram(items), path = TempPath("write", items);
+  for (auto _ : state) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+  }
+  SetBytes(state, text.size());
+  std::filesystem::remove(path);
+}
+
+void BM_WriteAll(benchmark::State& state) {
+  const std::string text = MakeDiagram(static_cast<int>(state.range(0)));
+  CQ7EditFBDDoc doc;
+  doc.LoadText(text.c_str());
+  for (auto _ : state) benchmark::DoNotOptimize(doc.WriteAll());
+  SetBytes(state, text.size());
+}
+
+void BM_WriteAllFloor_CopyString(benchmark::State& state) {
+  const std::string text = MakeDiagram(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    std::string copy = text;
+    benchmark::DoNotOptimize(copy.data());
+  }
+  SetBytes(state, text.size());
+}
+
+// One edit as the editor makes it: snapshot before, a change (one link more), the new content
+// written again for the content callback, the undo step recorded.
+void BM_EditOneStep(benchmark::State& state) {
+  const std::string text = MakeDiagram(static_cast<int>(state.range(0)));
+  CQ7EditFBDDoc doc;
+  doc.LoadText(text.c_str());
+  size_t seen = 0;
+  doc.contentChanged = [&seen](const std::string& content) { seen += content.size(); };
+  for (auto _ : state) {
+    doc.AddLinks({{1, 0, 2, 1}});
+    state.PauseTiming();
+    doc.Undo();
+    doc.History().Clear();
+    state.ResumeTiming();
+  }
+  benchmark::DoNotOptimize(seen);
+  SetBytes(state, text.size());
+}
+
+// The floor of an edit: the two whole-diagram texts as plain string copies.
+void BM_EditFloor_TwoCopies(benchmark::State& state) {
+  const std::string text = MakeDiagram(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    std::string before = text, after = text;
+    benchmark::DoNotOptimize(before.data());
+    benchmark::DoNotOptimize(after.data());
+  }
+  SetBytes(state, text.size());
+}
+
+}  // namespace
+
+#define Q7_DOC_SIZES ->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_Load) Q7_DOC_SIZES;
+BENCHMARK(BM_LoadFloor_ReadFile) Q7_DOC_SIZES;
+BENCHMARK(BM_Save) Q7_DOC_SIZES;
+BENCHMARK(BM_SaveFloor_WriteFile) Q7_DOC_SIZES;
+BENCHMARK(BM_WriteAll) Q7_DOC_SIZES;
+BENCHMARK(BM_WriteAllFloor_CopyString) Q7_DOC_SIZES;
+BENCHMARK(BM_EditOneStep) Q7_DOC_SIZES;
+BENCHMARK(BM_EditFloor_TwoCopies) Q7_DOC_SIZES;

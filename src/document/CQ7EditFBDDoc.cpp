@@ -1,0 +1,475 @@
+#include "CQ7EditFBDDoc.h"
+
+#include "CQ7ItemFB.h"
+#include "CQ7ItemFactory.h"
+#include "CZ8FBDFile.h"
+#include "CZ8FIni.h"
+#include "db/CQ7EditDB.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <map>
+#include <set>
+#include <tuple>
+
+namespace {
+
+constexpr const char* kPinStatusSection = "PINSTATUS";
+// The language code of FBD programs in the project.
+constexpr DWORD kLanguageFBD = 4;
+// Names of new user-defined blocks: "UDFB1" to "UDFB99".
+constexpr int kMaxUserBlocks = 99;
+
+std::string Upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+CQ7ItemFB* AsBlock(CQ7Item* item) { return item && item->IsBlock() ? dynamic_cast<CQ7ItemFB*>(item) : nullptr; }
+const CQ7ItemFB* AsBlock(const CQ7Item* item) {
+  return item && item->IsBlock() ? dynamic_cast<const CQ7ItemFB*>(item) : nullptr;
+}
+
+// Comments and breaks are built with the default colour; a colour recorded in the text is theirs
+// and wins, so that a file keeps its colours through a load and a save.
+std::unique_ptr<CQ7Item> KeepRecordedColour(std::unique_ptr<CQ7Item> item, const ItemDesc& recorded) {
+  if (!item || !(item->IsComment() || item->IsBreak()) || recorded.styleMode != 3) return item;
+  if (item->StyleMode() == recorded.styleMode && item->StyleValue() == recorded.styleValue) return item;
+  ItemDesc desc;
+  const std::string text = item->Text();
+  item->Export(desc);
+  desc.styleMode = recorded.styleMode;
+  desc.styleValue = recorded.styleValue;
+  item->Update(desc, text);
+  return item;
+}
+
+// Replaces `target` with `source`; the old file stays as it was when this fails.
+bool ReplaceFile(const std::string& source, const std::string& target) {
+#ifdef _WIN32
+  return MoveFileExA(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING) != FALSE;
+#else
+  return std::rename(source.c_str(), target.c_str()) == 0;
+#endif
+}
+
+// A variable-like item whose name can name a pin: constants and literals cannot.
+bool IsNamedVariable(const CQ7Item* item) {
+  return item && item->HasVariableName() && item->Kind() != kQ7KindConstant && !CQ7Item::IsLiteral(item->Text());
+}
+
+bool WriteWholeFile(const std::string& path, const std::string& text) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+  return std::fclose(f) == 0 && written;
+}
+
+}  // namespace
+
+CQ7EditFBDDoc::CQ7EditFBDDoc(const CQ7CellView* view) : view_(view) {}
+
+CQ7EditFBDDoc::~CQ7EditFBDDoc() = default;
+
+BOOL CQ7EditFBDDoc::ReadFrom(CZ8FBDFile& file) {
+  ItemDesc desc;
+  std::string text;
+  while (file.ReadRecord(desc, text)) {
+    if (desc.kind == kQ7KindProperty) {
+      if (CQ7ItemFB* block = AsBlock(FindItem(desc.id))) block->SetPropertyText(text);
+      continue;
+    }
+    if (desc.kind == kQ7KindPinParam) {
+      // SetPinText ignores a pin outside the block's pins.
+      if (CQ7ItemFB* block = AsBlock(FindItem(desc.id >> 16)))
+        block->SetPinText(static_cast<int>(desc.id & 0xFFFF), text);
+      continue;
+    }
+    AddLoaded(KeepRecordedColour(CreateItem(desc, text), desc));
+  }
+  file.Close(FALSE);
+  for (CQ7Item* item : Items()) item->ResetTypeInfo();
+  return 1;
+}
+
+BOOL CQ7EditFBDDoc::Load(const char* path) {
+  Clear();
+  SetColumnMarks(std::string());
+  CZ8FBDFile file;
+  if (!path || !file.OpenRead(path)) return 0;
+  ReadFrom(file);
+  path_ = path;
+  return 1;
+}
+
+BOOL CQ7EditFBDDoc::LoadText(const char* text) {
+  Clear();
+  CZ8FBDFile file;
+  if (!text || !file.OpenReadText(text)) return 0;
+  return ReadFrom(file);
+}
+
+std::string CQ7EditFBDDoc::ItemRecord(const CQ7Item& item, POINT origin) {
+  ItemDesc desc;
+  std::string text = item.Export(desc);
+  if (item.IsLink()) return CZ8FBDFile::FormatRecord(desc, std::string());
+  desc.x -= static_cast<DWORD>(origin.x);
+  desc.y -= static_cast<DWORD>(origin.y);
+  // A block keeps its whole text so that the instance name survives the file.
+  if (item.IsBlock()) text = item.Text();
+  if (item.IsCorner()) text = CZ8FBDFile::kCornerText;
+  return CZ8FBDFile::FormatRecord(desc, text);
+}
+
+std::string CQ7EditFBDDoc::PropertyRecord(const CQ7Item& item, POINT origin) {
+  const CQ7ItemFB* block = AsBlock(&item);
+  if (!block || !block->HasPropertyText()) return {};
+  ItemDesc desc;
+  const std::string text = block->PropertyRecord(desc);
+  desc.x -= static_cast<DWORD>(origin.x);
+  desc.y -= static_cast<DWORD>(origin.y);
+  return CZ8FBDFile::FormatRecord(desc, text);
+}
+
+std::string CQ7EditFBDDoc::PinRecords(const CQ7Item& item, POINT origin) {
+  const CQ7ItemFB* block = AsBlock(&item);
+  if (!block) return {};
+  std::string out;
+  for (PinParamRecord& r : block->PinParameterRecords()) {
+    r.desc.x -= static_cast<DWORD>(origin.x);
+    r.desc.y -= static_cast<DWORD>(origin.y);
+    out += CZ8FBDFile::FormatRecord(r.desc, r.text);
+  }
+  return out;
+}
+
+BOOL CQ7EditFBDDoc::WriteFile(CZ8FBDFile& file) {
+  const std::vector<CQ7Item*> items = Items();
+  const POINT origin{0, 0};
+  BOOL ok = 1;
+  auto put = [&](const std::string& records) {
+    if (!records.empty() && !file.WriteText(records)) ok = 0;
+  };
+  for (const CQ7Item* item : items)
+    if (item->IsBreak()) put(ItemRecord(*item, origin));
+  for (const CQ7Item* item : items)
+    if (!item->IsBreak() && !item->IsLink()) put(ItemRecord(*item, origin));
+  for (const CQ7Item* item : items) put(PinRecords(*item, origin));
+  for (const CQ7Item* item : items)
+    if (item->IsLink()) put(ItemRecord(*item, origin));
+  for (const CQ7Item* item : items) put(PropertyRecord(*item, origin));
+  return ok;
+}
+
+BOOL CQ7EditFBDDoc::Save(const char* path) {
+  if (!path || !*path) return 0;
+  // The new content goes to a file beside the target, which it replaces only once it is complete:
+  // a full disk or a crash half way leaves the old file as it was.
+  const std::string target = path;
+  const std::string temp = target + ".~q7";
+  CZ8FBDFile file;
+  if (!file.OpenWrite(temp.c_str())) return 0;
+  const BOOL written = WriteFile(file);
+  const BOOL closed = file.Close(TRUE);
+  if (!written || !closed || !ReplaceFile(temp, target)) {
+    std::remove(temp.c_str());
+    return 0;
+  }
+  modified_ = 0;
+  return 1;
+}
+
+std::string CQ7EditFBDDoc::WriteItems(const std::vector<CQ7Item*>& items, POINT origin) const {
+  std::string out;
+  CZ8FBDFile file;
+  file.OpenWriteText(&out, TRUE);
+  for (const CQ7Item* item : items)
+    if (item && !item->IsLink()) file.WriteText(ItemRecord(*item, origin));
+  for (const CQ7Item* item : items)
+    if (item && item->IsLink()) file.WriteText(ItemRecord(*item, origin));
+  for (const CQ7Item* item : items)
+    if (item) file.WriteText(PropertyRecord(*item, origin));
+  for (const CQ7Item* item : items)
+    if (item) file.WriteText(PinRecords(*item, origin));
+  file.Close(TRUE);
+  return out;
+}
+
+std::string CQ7EditFBDDoc::WriteAll() const { return WriteItems(Items(), POINT{0, 0}); }
+
+void CQ7EditFBDDoc::CopyPinStatus(DWORD fromId, DWORD toId) const {
+  const std::string path = OptionFilePath();
+  if (path.empty()) return;
+  CZ8FIni ini(path);
+  const std::string entry = ini.ReadString(kPinStatusSection, std::to_string(fromId).c_str(), "");
+  ini.WriteString(kPinStatusSection, std::to_string(toId).c_str(), entry.c_str());
+}
+
+std::vector<std::unique_ptr<CQ7Item>> CQ7EditFBDDoc::InsertRecords(const char* text, POINT at) {
+  std::vector<std::unique_ptr<CQ7Item>> items;
+  CZ8FBDFile file;
+  if (!text || !file.OpenReadText(text)) return items;
+  struct Record {
+    ItemDesc desc;
+    std::string text;
+  };
+  std::vector<Record> links, extras;
+  // Recorded id -> the new item and its pin counts from the record; a later record with the same id
+  // wins, as in a loaded file.
+  struct Remembered {
+    CQ7Item* item;
+    DWORD inputs, outputs;
+  };
+  std::map<DWORD, Remembered> remembered;
+  DWORD nextItemId = LastItemId();
+  ItemDesc desc;
+  std::string recordText;
+  while (file.ReadRecord(desc, recordText)) {
+    if (CQ7ItemKinds::IsLinkKind(desc.kind)) {
+      links.push_back({desc, std::string()});
+      continue;
+    }
+    if (desc.kind == kQ7KindProperty || desc.kind == kQ7KindPinParam) {
+      extras.push_back({desc, recordText});
+      continue;
+    }
+    const DWORD recordedId = desc.id;
+    desc.x += static_cast<DWORD>(at.x);
+    desc.y += static_cast<DWORD>(at.y);
+    std::unique_ptr<CQ7Item> item = KeepRecordedColour(CreateItem(desc, recordText), desc);
+    if (!item) continue;
+    item->SetId(++nextItemId);
+    // A pasted copy of a block of this diagram keeps the pin statuses of its original; copied before
+    // anything resolves the new block, which reads them.
+    if (const CQ7ItemFB* block = AsBlock(item.get())) {
+      const CQ7Item* original = FindItem(recordedId);
+      if (original && original->IsBlock() && Upper(original->GetDbTypeText()) == Upper(block->GetDbTypeText()))
+        CopyPinStatus(recordedId, block->Id());
+    }
+    Remembered entry{item.get(), 0, 0};
+    CQ7ItemFactory::PinCounts(desc, recordText, &entry.inputs, &entry.outputs);
+    remembered[recordedId] = entry;
+    items.push_back(std::move(item));
+  }
+  file.Close(FALSE);
+  auto find = [&](DWORD id) -> const Remembered* {
+    const auto it = remembered.find(id);
+    return it == remembered.end() ? nullptr : &it->second;
+  };
+  auto findBlock = [&](DWORD id) -> CQ7ItemFB* {
+    const Remembered* r = find(id);
+    return r ? AsBlock(r->item) : nullptr;
+  };
+  for (const Record& r : extras) {
+    if (r.desc.kind == kQ7KindProperty) {
+      if (CQ7ItemFB* block = findBlock(r.desc.id)) block->SetPropertyText(r.text);
+    } else if (CQ7ItemFB* block = findBlock(r.desc.id >> 16)) {
+      block->SetPinText(static_cast<int>(r.desc.id & 0xFFFF), r.text);
+    }
+  }
+  DWORD nextLinkId = LastLinkId();
+  for (Record& r : links) {
+    const Remembered* from = find(r.desc.fromId);
+    const Remembered* to = find(r.desc.toId);
+    if (!from || !to || r.desc.fromPin >= from->outputs || r.desc.toPin >= to->inputs) continue;
+    r.desc.fromId = from->item->Id();
+    r.desc.toId = to->item->Id();
+    std::unique_ptr<CQ7Item> link = CreateItem(r.desc, std::string());
+    if (!link) continue;
+    link->SetId(++nextLinkId);
+    items.push_back(std::move(link));
+  }
+  return items;
+}
+
+std::vector<std::unique_ptr<CQ7Item>> CQ7EditFBDDoc::InsertRecordsSixteenths(const char* text, POINT at) {
+  if (!text) return {};
+  return InsertRecords(CZ8FBDFile::RecordsFromSixteenths(text).c_str(), at);
+}
+
+BOOL CQ7EditFBDDoc::Edit(const std::function<BOOL()>& change) {
+  CQ7EditUndoCommand command;
+  command.type = CQ7EditUndoCommand::kSnapshot;
+  command.text = WriteAll();
+  if (!change || !change()) return 0;
+  modified_ = 1;
+  for (CQ7Item* item : Items()) item->ResetTypeInfo();
+  if (contentChanged) contentChanged(WriteAll());
+  history_.Record(command, redoInProgress_);
+  return 1;
+}
+
+int CQ7EditFBDDoc::PasteRecords(const char* text, POINT at) {
+  int added = 0;
+  Edit([&]() -> BOOL {
+    std::vector<std::unique_ptr<CQ7Item>> items = InsertRecords(text, at);
+    if (items.empty()) return 0;
+    Selection().Clear();
+    for (auto& item : items) {
+      CQ7Item* listed = AddLoaded(std::move(item));
+      Select(listed, 0);
+      ++added;
+    }
+    ClearOrder();
+    return 1;
+  });
+  return added;
+}
+
+BOOL CQ7EditFBDDoc::AddLinks(const std::vector<LinkSpec>& links) {
+  if (links.empty()) return 0;
+  return Edit([&]() -> BOOL {
+    for (const LinkSpec& spec : links) {
+      ItemDesc desc = ItemDesc::Zero();
+      desc.kind = kQ7KindLink;
+      desc.bendX = 50;
+      desc.bendY = 50;
+      desc.fromId = spec.fromId;
+      desc.fromPin = spec.fromPin;
+      desc.toId = spec.toId;
+      desc.toPin = spec.toPin;
+      desc.lane = (LastLinkId() + 1) % 8;
+      AddNew(CreateItem(desc, std::string()));
+    }
+    ClearOrder();
+    return 1;
+  });
+}
+
+BOOL CQ7EditFBDDoc::DeleteSelected(std::string* deleted) {
+  return Edit([&]() -> BOOL {
+    std::string records;
+    const BOOL done = DeleteSelection([&](const CQ7Item& item) {
+      records += ItemRecord(item, POINT{0, 0});
+      records += PropertyRecord(item, POINT{0, 0});
+    });
+    if (deleted) *deleted = records;
+    return done;
+  });
+}
+
+BOOL CQ7EditFBDDoc::MirrorSelectedCorners(int mode) {
+  return Edit([&]() -> BOOL { return MirrorCorners(mode); });
+}
+
+BOOL CQ7EditFBDDoc::Apply(CQ7EditUndoCommand& command) {
+  if (command.type != CQ7EditUndoCommand::kSnapshot) return 0;
+  const std::string left = WriteAll();
+  Clear();
+  LoadText(command.text.c_str());
+  if (contentChanged) contentChanged(command.text);
+  command.text = left;
+  Selection().Clear();
+  return 1;
+}
+
+BOOL CQ7EditFBDDoc::Undo() {
+  CQ7EditUndoCommand command;
+  if (!history_.PopUndo(&command)) return 0;
+  const BOOL applied = Apply(command);
+  history_.RecordRedo(command);
+  if (applied) modified_ = 1;
+  return applied;
+}
+
+BOOL CQ7EditFBDDoc::Redo() {
+  redoInProgress_ = 1;
+  CQ7EditUndoCommand command;
+  if (!history_.PopRedo(&command)) {
+    redoInProgress_ = 0;
+    return 0;
+  }
+  const BOOL applied = Apply(command);
+  history_.Record(command, redoInProgress_);
+  redoInProgress_ = 0;
+  if (applied) modified_ = 1;
+  return applied;
+}
+
+std::string CQ7EditFBDDoc::ProgramFilePath(const std::string& program) const {
+  if (db == nullptr || !db->IsOpen() || program.empty()) return {};
+  const std::string folder = db->ProjectPath();
+  if (folder.empty()) return {};
+#ifdef _WIN32
+  return folder + "\\" + program + ".fbd";
+#else
+  return folder + "/" + program + ".fbd";
+#endif
+}
+
+BOOL CQ7EditFBDDoc::MakeUserBlock(std::string* name) {
+  if (db == nullptr || !db->IsOpen() || db->Api() == nullptr) return 0;
+  std::vector<CQ7Item*> inside, insideLinks;
+  std::set<DWORD> ids;
+  for (CQ7Item* m : Selection().Members()) {
+    if (m->IsLink()) {
+      insideLinks.push_back(m);
+    } else {
+      inside.push_back(m);
+      ids.insert(m->Id());
+    }
+  }
+  if (inside.empty()) return 0;
+
+  std::string program;
+  for (int n = 1; n <= kMaxUserBlocks && program.empty(); ++n) {
+    const std::string candidate = "UDFB" + std::to_string(n);
+    if (db->FindProgram(candidate.c_str()) == 0) program = candidate;
+  }
+  if (program.empty()) return 0;
+  const std::string path = ProgramFilePath(program);
+  const DWORD created = db->CreateProgram(program.c_str(), Z8DB_PK_UDFB, kLanguageFBD, 0);
+  if (created == 0 || path.empty()) return 0;
+  const DWORD group = db->Api()->Z8DB_GetLocalGroup(db->ConnectionHandle(), db->ProjectHandle(), created);
+
+  // The links that cross the border become the block's pins, ordered by target, source and pin.
+  std::vector<CQ7Item*> crossing;
+  for (CQ7Item* item : Items()) {
+    if (!item->IsLink()) continue;
+    const bool fromInside = ids.count(item->FromId()) != 0, toInside = ids.count(item->ToId()) != 0;
+    if (fromInside != toInside) crossing.push_back(item);
+  }
+  std::sort(crossing.begin(), crossing.end(), [](const CQ7Item* a, const CQ7Item* b) {
+    return std::make_tuple(a->ToId(), a->FromId(), a->ToPin(), a->FromPin()) <
+           std::make_tuple(b->ToId(), b->FromId(), b->ToPin(), b->FromPin());
+  });
+  std::set<std::string> used;
+  int inputs = 0, outputs = 0;
+  for (const CQ7Item* link : crossing) {
+    const bool entering = ids.count(link->ToId()) != 0;
+    std::string pin;
+    if (entering) {
+      const CQ7Item* source = FindSource(link, nullptr);
+      if (IsNamedVariable(source)) pin = source->GetDisplayText();
+    } else {
+      std::vector<CQ7Item*> targets;
+      CollectTargets(link, &targets, nullptr);
+      for (const CQ7Item* t : targets)
+        if (IsNamedVariable(t) && !ids.count(t->Id())) {
+          pin = t->GetDisplayText();
+          break;
+        }
+    }
+    if (!pin.empty() && !db->CheckSymbol(pin.c_str())) pin.clear();
+    if (pin.empty()) pin = (entering ? "In" : "Out") + std::to_string(entering ? ++inputs : ++outputs);
+    if (used.count(Upper(pin))) {
+      int n = 1;
+      while (used.count(Upper(pin + std::to_string(n)))) ++n;
+      pin += std::to_string(n);
+    }
+    used.insert(Upper(pin));
+    std::string type = link->GetDataType();
+    if (type.empty() || Upper(type) == "ANY") type = "BOOL";
+    DWORD typeId = db->FindType(type.c_str());
+    if (typeId == 0) typeId = db->FindType("BOOL");
+    db->CreateVar(pin.c_str(), group, typeId, entering ? Z8DB_VA_INPUT : Z8DB_VA_OUTPUT, "");
+  }
+
+  // The new program's diagram: the selected items, then the selected links, through a complete file.
+  std::vector<CQ7Item*> content = inside;
+  content.insert(content.end(), insideLinks.begin(), insideLinks.end());
+  if (!WriteWholeFile(path, WriteItems(content, POINT{0, 0}))) return 0;
+  if (name) *name = program;
+  return 1;
+}

@@ -1,0 +1,98 @@
+// The diagram of one FBD program: the item list plus persistence in the FBD text format, the
+// modified flag and the undo history. Every editing operation goes through Edit(), which writes the
+// whole diagram before the change and records it as one undo step when something changed.
+#pragma once
+
+#include "CQ7EditUndoRedo.h"
+#include "CQ7ListItem.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CQ7CellView;
+
+class CQ7EditFBDDoc : public CQ7ListItem {
+ public:
+  // One connection of AddLinks: a source (item id, output pin) and a target (item id, input pin).
+  struct LinkSpec {
+    DWORD fromId = 0, fromPin = 0, toId = 0, toPin = 0;
+  };
+
+  explicit CQ7EditFBDDoc(const CQ7CellView* view = nullptr);
+  ~CQ7EditFBDDoc() override;
+
+  // Empties the document and reads the file; 0 when it cannot be opened (the document stays empty).
+  // The modified flag is not changed.
+  BOOL Load(const char* path);
+  // Empties the document and reads the FBD text (clipboard, undo, "SETTEXT").
+  BOOL LoadText(const char* text);
+  // Writes the diagram in five passes to a new file beside `path` and replaces `path` with it only
+  // when everything was written. Clears the modified flag only on success: a failed save keeps it
+  // set so that the host still sees unsaved changes.
+  BOOL Save(const char* path);
+  // Header, non-link items (moved by -origin), links, "@PRO" and "@PAR" records, footer.
+  std::string WriteItems(const std::vector<CQ7Item*>& items, POINT origin) const;
+  // WriteItems over every item with origin (0,0).
+  std::string WriteAll() const;
+  // Builds items from records for insertion at `at` (new ids, links re-pointed, unknown or
+  // out-of-range links dropped, "@PRO"/"@PAR" handed to their blocks, pin status copied). The items
+  // are not yet in the document.
+  std::vector<std::unique_ptr<CQ7Item>> InsertRecords(const char* text, POINT at);
+  // InsertRecords after turning records in sixteenths of a cell into cells.
+  std::vector<std::unique_ptr<CQ7Item>> InsertRecordsSixteenths(const char* text, POINT at);
+
+  // The editing pattern: snapshot, change(), and when it answers nonzero: modified, link types
+  // recomputed, content callback, undo step. Answers what change() answered.
+  BOOL Edit(const std::function<BOOL()>& change);
+  // Inserts records at `at` as one undo step and selects the new items; the number of items added.
+  int PasteRecords(const char* text, POINT at);
+  // One link per entry in one undo step; 1 when the list was not empty.
+  BOOL AddLinks(const std::vector<LinkSpec>& links);
+  // Deletes the selection as one undo step. `deleted`, when given, receives the records of the deleted
+  // items in the order they went (the links of an item before the item).
+  BOOL DeleteSelected(std::string* deleted = nullptr);
+  // Mirrors the selected corners (mode 1 columns, 2 rows) as one undo step.
+  BOOL MirrorSelectedCorners(int mode);
+  // Makes a user-defined block (a new FBD program of the project) from the selection: the program
+  // "UDFB<n>" with one input or output variable per link that crosses the selection's border, and
+  // its FBD file "<name>.fbd" in the project folder holding the selected items and links. `name`
+  // receives the program's name.
+  BOOL MakeUserBlock(std::string* name = nullptr);
+  // The FBD file of a program of the open project; "" without an open project.
+  std::string ProgramFilePath(const std::string& program) const;
+
+  BOOL Undo();
+  BOOL Redo();
+  CQ7EditUndoRedo& History() { return history_; }
+
+  BOOL IsModified() const { return modified_; }
+  void SetModified(BOOL modified) { modified_ = modified ? TRUE : FALSE; }
+  const std::string& GetPath() const { return path_; }
+  const CQ7CellView* GetView() const { return view_; }
+
+  // Called with the whole new diagram text after every change, undo and redo (intellisense, the
+  // database's content callback).
+  std::function<void(const std::string&)> contentChanged;
+  // When set, pasted variables are linked to adjacent pins.
+  DWORD autoLink = 0;
+
+ private:
+  BOOL ReadFrom(class CZ8FBDFile& file);
+  BOOL Apply(CQ7EditUndoCommand& command);
+  // Writes the records of the diagram's items in the order of a saved file.
+  BOOL WriteFile(class CZ8FBDFile& file);
+  // The records of one item, a block's "@PRO" record and its "@PAR" records, moved by -origin.
+  static std::string ItemRecord(const CQ7Item& item, POINT origin);
+  static std::string PropertyRecord(const CQ7Item& item, POINT origin);
+  static std::string PinRecords(const CQ7Item& item, POINT origin);
+  // Copies the "PINSTATUS" entry of block `fromId` to the entry of `toId` in the option file.
+  void CopyPinStatus(DWORD fromId, DWORD toId) const;
+
+  const CQ7CellView* view_ = nullptr;
+  CQ7EditUndoRedo history_;
+  BOOL modified_ = FALSE;
+  BOOL redoInProgress_ = FALSE;
+  std::string path_;
+};

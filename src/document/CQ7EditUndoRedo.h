@@ -1,0 +1,59 @@
+// Undo history of the FBD editor: whole-diagram snapshots in the FBD text format. One editing
+// operation is one snapshot; undo swaps the diagram with the newest snapshot and redo swaps it back.
+#pragma once
+
+#include "win32.h"
+
+#include <list>
+#include <memory>
+#include <string>
+
+class CQ7EditUndoCommand {
+ public:
+  // The only type that is recorded and applied: the text is a whole diagram.
+  static constexpr WORD kSnapshot = 4;
+
+  virtual ~CQ7EditUndoCommand() = default;
+  // Copies type and text; a null source gives type 0 and an empty text.
+  virtual void CopyFrom(const CQ7EditUndoCommand* other);
+
+  WORD type = 0;
+  std::string text;
+};
+
+// Newest command at the head; pushing beyond the maximum depth drops the oldest.
+class CQ7EditUndoStack {
+ public:
+  void Push(std::unique_ptr<CQ7EditUndoCommand> command);
+  std::unique_ptr<CQ7EditUndoCommand> Pop();
+  BOOL IsEmpty() const { return commands_.empty(); }
+  void Clear() { commands_.clear(); }
+  size_t GetCount() const { return commands_.size(); }
+  int GetMaxDepth() const { return maxDepth_; }
+  void SetMaxDepth(int depth) { maxDepth_ = depth; }
+
+ private:
+  std::list<std::unique_ptr<CQ7EditUndoCommand>> commands_;
+  int maxDepth_ = 16;
+};
+
+class CQ7EditUndoRedo {
+ public:
+  // Pushes a copy on the undo stack; the redo stack is cleared unless keepRedo is set.
+  void Record(const CQ7EditUndoCommand& command, BOOL keepRedo);
+  void RecordRedo(const CQ7EditUndoCommand& command);
+  // Moves the newest command into `out`; 0 when the stack is empty or out is null.
+  BOOL PopUndo(CQ7EditUndoCommand* out);
+  BOOL PopRedo(CQ7EditUndoCommand* out);
+  void Clear();
+  // Sets the depth of both stacks and clears them; answers n.
+  int SetSize(int n);
+  BOOL CanUndo() const { return !undo_.IsEmpty(); }
+  BOOL CanRedo() const { return !redo_.IsEmpty(); }
+  size_t UndoCount() const { return undo_.GetCount(); }
+  size_t RedoCount() const { return redo_.GetCount(); }
+
+ private:
+  CQ7EditUndoStack undo_;
+  CQ7EditUndoStack redo_;
+};

@@ -1,0 +1,193 @@
+// Undo and redo by whole-diagram snapshots: the stacks and their depth, and the document's edits,
+// undo and redo with the ids that keep links attached.
+#include "CQ7EditFBDDoc.h"
+#include "CQ7EditUndoRedo.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string kHead = "#info=WSED1EDT\r\n";
+const std::string kFoot = "#endinfo\r\n";
+std::string Text(const std::string& records) { return kHead + records + kFoot; }
+
+CQ7EditUndoCommand Command(const std::string& text, WORD type = CQ7EditUndoCommand::kSnapshot) {
+  CQ7EditUndoCommand c;
+  c.type = type;
+  c.text = text;
+  return c;
+}
+
+TEST(UndoStack, DepthCopiesAndPopping) {
+  CQ7EditUndoCommand c = Command("x");
+  c.CopyFrom(nullptr);
+  EXPECT_EQ(c.type, 0);
+  EXPECT_EQ(c.text, "");
+
+  CQ7EditUndoRedo h;
+  for (int i = 1; i <= 17; ++i) h.Record(Command(std::to_string(i)), 0);
+  EXPECT_EQ(h.UndoCount(), 16u) << "the 17th step drops the oldest";
+  CQ7EditUndoCommand out;
+  ASSERT_TRUE(h.PopUndo(&out));
+  EXPECT_EQ(out.text, "17");
+  EXPECT_FALSE(h.PopUndo(nullptr));
+  for (int i = 16; i >= 2; --i) {
+    ASSERT_TRUE(h.PopUndo(&out));
+    EXPECT_EQ(out.text, std::to_string(i));
+  }
+  EXPECT_FALSE(h.PopUndo(&out)) << "step 1 was dropped";
+
+  h.RecordRedo(Command("r"));
+  h.Record(Command("a"), 1);
+  EXPECT_EQ(h.RedoCount(), 1u) << "keepRedo leaves the redo stack";
+  h.Record(Command("b"), 0);
+  EXPECT_EQ(h.RedoCount(), 0u);
+
+  for (const int depth : {0, -3}) {
+    EXPECT_EQ(h.SetSize(depth), depth);
+    EXPECT_EQ(h.UndoCount(), 0u) << "SetSize clears";
+    h.Record(Command("c"), 0);
+    h.RecordRedo(Command("c"));
+    EXPECT_FALSE(h.CanUndo()) << "depth " << depth << " keeps nothing";
+    EXPECT_FALSE(h.CanRedo());
+  }
+}
+
+class UndoDocTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(doc_.LoadText(kStart.c_str()));
+    doc_.contentChanged = [this](const std::string& text) { contents_.push_back(text); };
+  }
+  // One edit: a variable pasted below the others.
+  BOOL AddVar(const std::string& name) {
+    return doc_.PasteRecords(Text("@VAR:1,Y=N,P=(0,0),S=(4,1),C=(1,1),X=" + name + "\r\n").c_str(),
+                             POINT{0, static_cast<LONG>(10 + 2 * doc_.GetCount())});
+  }
+
+  const std::string kStart = Text(
+      "@VAR:1,Y=N,P=(0,0),S=(4,1),C=(1,1),X=A\r\n"
+      "@BOX:2,Y=N,P=(8,0),S=(4,3),C=(2,1),X=GT\r\n"
+      "@VAR:3,Y=N,P=(0,1),S=(4,1),C=(1,1),X=B\r\n"
+      "@VAR:4,Y=N,P=(16,0),S=(4,1),C=(1,1),X=Q\r\n"
+      "@ARC:1,Y=N,D=1,Z=(50,50),F=(1,0),T=(2,0)\r\n"
+      "@ARC:2,Y=N,D=2,Z=(50,50),F=(3,0),T=(2,1)\r\n"
+      "@ARC:3,Y=N,D=3,Z=(50,50),F=(2,0),T=(4,0)\r\n");
+  CQ7EditFBDDoc doc_;
+  std::vector<std::string> contents_;
+};
+
+TEST_F(UndoDocTest, EditUndoRedoSwapTheWholeDiagram) {
+  EXPECT_FALSE(doc_.Undo()) << "empty undo stack";
+  EXPECT_FALSE(doc_.Redo());
+  EXPECT_EQ(doc_.WriteAll(), kStart);
+  EXPECT_FALSE(doc_.IsModified());
+
+  ASSERT_EQ(AddVar("C"), 1);
+  const std::string edited = doc_.WriteAll();
+  EXPECT_NE(edited, kStart);
+  EXPECT_TRUE(doc_.IsModified());
+  ASSERT_EQ(contents_.size(), 1u);
+  EXPECT_EQ(contents_.back(), edited) << "the callback gets the new content";
+  EXPECT_EQ(doc_.Selection().GetCount(), 1) << "the pasted item is selected";
+
+  doc_.SetModified(0);
+  ASSERT_TRUE(doc_.Undo());
+  EXPECT_EQ(doc_.WriteAll(), kStart);
+  EXPECT_TRUE(doc_.IsModified());
+  EXPECT_EQ(contents_.back(), kStart);
+  EXPECT_EQ(doc_.Selection().GetCount(), 0);
+  EXPECT_TRUE(doc_.History().CanRedo());
+  EXPECT_FALSE(doc_.History().CanUndo());
+
+  ASSERT_TRUE(doc_.Redo());
+  EXPECT_EQ(doc_.WriteAll(), edited);
+  EXPECT_EQ(doc_.History().RedoCount(), 0u);
+  EXPECT_EQ(doc_.History().UndoCount(), 1u) << "the redo step went back onto the undo stack";
+
+  // Undo, then a new edit: the redo stack is gone.
+  ASSERT_TRUE(doc_.Undo());
+  ASSERT_EQ(AddVar("D"), 1);
+  EXPECT_FALSE(doc_.History().CanRedo());
+  EXPECT_FALSE(doc_.Redo());
+
+  // An edit that changes nothing records nothing.
+  const size_t steps = doc_.History().UndoCount();
+  EXPECT_FALSE(doc_.Edit([] { return BOOL{0}; }));
+  EXPECT_EQ(doc_.PasteRecords(Text("").c_str(), POINT{0, 0}), 0);
+  EXPECT_EQ(doc_.History().UndoCount(), steps);
+}
+
+TEST_F(UndoDocTest, DepthLimitsWhatCanBeUndone) {
+  doc_.History().SetSize(2);
+  ASSERT_EQ(AddVar("C"), 1);
+  const std::string afterFirst = doc_.WriteAll();
+  ASSERT_EQ(AddVar("D"), 1);
+  ASSERT_EQ(AddVar("E"), 1);
+  EXPECT_TRUE(doc_.Undo());
+  EXPECT_TRUE(doc_.Undo());
+  EXPECT_FALSE(doc_.Undo());
+  EXPECT_EQ(doc_.WriteAll(), afterFirst);
+
+  doc_.History().SetSize(0);
+  ASSERT_EQ(AddVar("F"), 1);
+  EXPECT_FALSE(doc_.Undo());
+}
+
+TEST_F(UndoDocTest, DeletingABlockWritesItsLinksFirstAndUndoKeepsIdsSoLinksStayAttached) {
+  doc_.Select(doc_.FindItem(2), 1);
+  std::string deleted;
+  ASSERT_TRUE(doc_.DeleteSelected(&deleted));
+  EXPECT_EQ(doc_.GetCount(), 3u);
+  EXPECT_EQ(deleted,
+            "@ARC:1,Y=N,D=1,Z=(50,50),F=(1,0),T=(2,0)\r\n"
+            "@ARC:2,Y=N,D=2,Z=(50,50),F=(3,0),T=(2,1)\r\n"
+            "@ARC:3,Y=N,D=3,Z=(50,50),F=(2,0),T=(4,0)\r\n"
+            "@BOX:2,Y=N,P=(8,0),S=(4,3),C=(2,1),X=GT\r\n");
+  EXPECT_FALSE(doc_.DeleteSelected()) << "nothing selected any more";
+
+  ASSERT_TRUE(doc_.Undo());
+  EXPECT_EQ(doc_.WriteAll(), kStart);
+  const CQ7Item* link = doc_.FindLink(2);
+  ASSERT_NE(link, nullptr);
+  ASSERT_NE(doc_.FindItem(link->FromId()), nullptr);
+  EXPECT_EQ(doc_.FindItem(link->FromId())->Text(), "B");
+  EXPECT_TRUE(doc_.FindItem(link->ToId())->IsBlock());
+}
+
+TEST_F(UndoDocTest, AddLinksAndMirroredCornersAreOneStepEach) {
+  EXPECT_FALSE(doc_.AddLinks({}));
+  ASSERT_TRUE(doc_.AddLinks({{1, 0, 4, 0}, {3, 0, 4, 0}}));
+  EXPECT_EQ(doc_.History().UndoCount(), 1u);
+  const CQ7Item* l4 = doc_.FindLink(4);
+  const CQ7Item* l5 = doc_.FindLink(5);
+  ASSERT_NE(l4, nullptr);
+  ASSERT_NE(l5, nullptr);
+  EXPECT_EQ(l4->Lane(), 4u);
+  EXPECT_EQ(l5->Lane(), 5u);
+  EXPECT_EQ(l5->BendX(), 50u);
+  EXPECT_EQ(l5->FromId(), 3u);
+  EXPECT_EQ(l5->Kind(), static_cast<DWORD>(kQ7KindLink));
+  ASSERT_TRUE(doc_.Undo());
+  EXPECT_EQ(doc_.WriteAll(), kStart);
+
+  ASSERT_TRUE(doc_.LoadText(Text("@BOX:1,Y=N,P=(2,3),S=(1,1),C=(1,1),X={\\div}\r\n"
+                                 "@BOX:2,Y=N,P=(6,5),S=(1,1),C=(1,1),X={\\div}\r\n")
+                                .c_str()));
+  doc_.SelectAll();
+  EXPECT_FALSE(doc_.MirrorSelectedCorners(3));
+  ASSERT_TRUE(doc_.MirrorSelectedCorners(1));
+  EXPECT_EQ(doc_.FindItem(1)->Rect().left, 6);
+  EXPECT_EQ(doc_.FindItem(2)->Rect().left, 2);
+  EXPECT_EQ(doc_.ItemAtPos(POINT{6, 3}), doc_.FindItem(1)) << "the position index follows";
+  ASSERT_TRUE(doc_.MirrorSelectedCorners(2));
+  EXPECT_EQ(doc_.FindItem(1)->Rect().top, 5);
+  EXPECT_EQ(doc_.FindItem(2)->Rect().top, 3);
+  ASSERT_TRUE(doc_.Undo());
+  EXPECT_EQ(doc_.FindItem(1)->Rect().top, 3);
+}
+
+}  // namespace
