@@ -1,11 +1,22 @@
 // The editor's creation step: its cursors and its tooltip window, through the real control library.
 #include "CQ7EditTooltip.h"
+#include "binders/CZ8GDIApi.h"
 #include "control_fixture.h"
 #include "q7plat.h"
 
+#include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
+
+#ifndef _WIN32
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+extern char** environ;
+#endif
 
 namespace q7ctl {
 namespace {
@@ -83,30 +94,124 @@ TEST_F(TooltipTest, DestroyingTheEditorDestroysItsTooltip) {
   EXPECT_TRUE(TooltipsOf(second).empty());
 }
 
-TEST_F(TooltipTest, PaintWithoutTheDrawingLibraryFillsWhite) {
-  // The fallback is only observable while no drawing-resource library lies beside the program.
-  std::string bin = q7test::BinDir();
-  for (const char* name : {"Z8GDI.so", "Z8GDI.dll"}) {
-    FILE* f = std::fopen((bin + name).c_str(), "rb");
-    const bool present = f != nullptr;
-    if (f) std::fclose(f);
-    ASSERT_FALSE(present) << name << " lies beside the test program";
-  }
-  const HWND tip = Tooltip();
-  ASSERT_NE(tip, nullptr);
+// Paints the tooltip over black and answers the colour of three of its pixels, or false.
+bool PaintedColours(HWND tip, COLORREF out[3]) {
   ShowWindow(tip, SW_SHOWNOACTIVATE);
   UpdateWindow(tip);
   RECT rc;
   GetClientRect(tip, &rc);
+  if (rc.right < 2 || rc.bottom < 2) return false;
   HDC dc = GetDC(tip);
   FillRect(dc, &rc, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
   ReleaseDC(tip, dc);
   InvalidateRect(tip, nullptr, TRUE);
   UpdateWindow(tip);
   dc = GetDC(tip);
+  int i = 0;
   for (POINT p : {POINT{0, 0}, POINT{rc.right / 2, rc.bottom / 2}, POINT{rc.right - 1, rc.bottom - 1}})
-    EXPECT_EQ(GetPixel(dc, p.x, p.y), RGB(255, 255, 255)) << p.x << "," << p.y;
+    out[i++] = GetPixel(dc, p.x, p.y);
   ReleaseDC(tip, dc);
+  return true;
+}
+
+// Runs in a copy of this test program that lies in a folder holding the control and every library
+// of the bin folder except the drawing-resource library, so no search can find that one.
+Q7TEST_CHILD(TooltipPaintWithoutGdi) {
+  // The current folder is searched too: make it the copy's own.
+  SetCurrentDirectoryA(q7test::BinDir().c_str());
+  HMODULE gdi = LoadLibraryA("Z8GDI.dll");
+  if (gdi) {
+    FreeLibrary(gdi);
+    return 10;  // the library is still reachable: the check would prove nothing
+  }
+  if (!Library().execute) return 11;
+  WNDCLASSA wc = {};
+  wc.lpfnWndProc = DefWindowProcA;
+  wc.lpszClassName = "Q7CtlTestFrameNoGdi";
+  if (!RegisterClassA(&wc)) return 12;
+  HWND frame = CreateWindowExA(0, wc.lpszClassName, "frame", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr, nullptr,
+                               nullptr, nullptr);
+  HWND editor = CreateWindowExA(0, Library().className(), "", WS_CHILD | WS_VISIBLE, 0, 0, 320, 200, frame,
+                                reinterpret_cast<HMENU>(7), nullptr, nullptr);
+  const auto tips = editor ? TooltipsOf(editor) : std::vector<HWND>{};
+  if (tips.size() != 1) return 13;
+  COLORREF c[3];
+  if (!PaintedColours(tips[0], c)) return 14;
+  DestroyWindow(frame);
+  for (COLORREF v : c)
+    if (v != RGB(255, 255, 255)) return 15;
+  return 0;
+}
+
+// Starts a program with the child flag of a registered child and answers its exit code, -1 on failure.
+int RunProgramChild(const std::string& program, const std::string& child, int timeoutMs = 20000) {
+  const std::string flag = "--q7-child=" + child;
+#ifdef _WIN32
+  std::string cmd = "\"" + program + "\" \"" + flag + "\"";
+  STARTUPINFOA si = {};
+  si.cb = sizeof(si);
+  PROCESS_INFORMATION pi = {};
+  if (!CreateProcessA(program.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return -1;
+  CloseHandle(pi.hThread);
+  DWORD code = static_cast<DWORD>(-1);
+  if (WaitForSingleObject(pi.hProcess, static_cast<DWORD>(timeoutMs)) == WAIT_OBJECT_0)
+    GetExitCodeProcess(pi.hProcess, &code);
+  else
+    TerminateProcess(pi.hProcess, 1);
+  CloseHandle(pi.hProcess);
+  return static_cast<int>(code);
+#else
+  std::vector<std::string> words = {program, flag};
+  std::vector<char*> argv;
+  for (auto& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return -1;
+  for (int waited = 0;; waited += 10) {
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (waited >= timeoutMs) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      return -1;
+    }
+    usleep(10000);
+  }
+#endif
+}
+
+TEST(TooltipPaint, WithoutTheDrawingLibraryFillsWhite) {
+  namespace fs = std::filesystem;
+  char self[MAX_PATH * 4] = {};
+  GetModuleFileNameA(nullptr, self, sizeof(self));
+  const fs::path program(self);
+  const std::string folder = q7test::MakeTempDir("tooltip_nogdi");
+  for (const auto& entry : fs::directory_iterator(program.parent_path())) {
+    const fs::path& p = entry.path();
+    std::string ext = p.extension().string(), stem = p.stem().string();
+    for (char& ch : ext) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    for (char& ch : stem) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    if ((ext == ".so" || ext == ".dll") && stem != "z8gdi") fs::copy_file(p, folder + p.filename().string());
+  }
+  const std::string copy = folder + program.filename().string();
+  fs::copy_file(program, copy);
+  EXPECT_EQ(RunProgramChild(copy, "TooltipPaintWithoutGdi"), 0);
+}
+
+TEST_F(TooltipTest, PaintUsesTheBrushOfRoleThirtyThree) {
+  CZ8GDIApi gdi(q7test::BinDir().c_str());
+  ASSERT_TRUE(gdi.IsLoaded()) << "Z8GDI not found beside the test program";
+  ASSERT_NE(gdi.Z8GDI_GetBrush, nullptr);
+  LOGBRUSH lb = {};
+  ASSERT_TRUE(GetObjectA(gdi.Z8GDI_GetBrush(33), sizeof(lb), &lb));
+  // The role's colour is no accident of the fallback: it is neither white nor black.
+  ASSERT_NE(lb.lbColor, RGB(255, 255, 255));
+  ASSERT_NE(lb.lbColor, RGB(0, 0, 0));
+  const HWND tip = Tooltip();
+  ASSERT_NE(tip, nullptr);
+  COLORREF c[3];
+  ASSERT_TRUE(PaintedColours(tip, c));
+  for (COLORREF v : c) EXPECT_EQ(v, lb.lbColor);
 }
 
 TEST_F(TooltipTest, LiveValueMessageWithoutAConnectionChangesNothing) {
