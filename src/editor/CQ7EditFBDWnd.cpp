@@ -1,11 +1,18 @@
 #include "CQ7EditFBDWnd.h"
 
+#include "CQ7CellView.h"
+#include "CQ7EditFBDDoc.h"
 #include "CQ7EditTooltip.h"
+#include "db/CQ7EditDB.h"
 
 #include <algorithm>
 
 namespace {
 constexpr int kMinZoom = 20, kMaxZoom = 400, kZoomStep = 25;
+// The client name under which the editor opens the project.
+constexpr const char* kDbClientName = "CQ7EditWnd";
+// Change notifications of the host: a diagram change is coming, the diagram changed.
+constexpr int kNotifyChanging = 19, kNotifyChanged = 20;
 
 // Cursor resource of each tool; the rule tool (15) has none. The structured-text break (16)
 // shares the break's cursor.
@@ -22,9 +29,22 @@ HCURSOR ModuleCursor(HINSTANCE module, const char* name) {
 }
 }  // namespace
 
+CQ7EditFBDWnd::CQ7EditFBDWnd()
+    : m_db(std::make_unique<CQ7EditDB>()),
+      m_view(std::make_unique<CQ7CellView>()),
+      m_doc(std::make_unique<CQ7EditFBDDoc>(m_view.get())) {
+  m_doc->db = m_db.get();
+  m_doc->cellView = m_view.get();
+  m_doc->Selection().SetNotify([this](int code) { NotifyHost(code); });
+}
+
 CQ7EditFBDWnd::~CQ7EditFBDWnd() {
   delete m_pTooltip;
   m_pTooltip = nullptr;
+  // Emptying the document on the way out is no change the host must hear of.
+  m_doc->Selection().SetNotify({});
+  m_doc.reset();
+  m_db->Close();
 }
 
 void CQ7EditFBDWnd::CreateFBD(HWND hwnd, LPVOID createParams, HINSTANCE resources) {
@@ -181,4 +201,165 @@ BOOL CQ7EditFBDWnd::SetCurrentFB(LPCSTR szName, DWORD dwID, int nbIn, int nbOut,
   m_currentFBInst = bInstanciable;
   m_currentFBDB = bDBObject;
   return TRUE;
+}
+
+void CQ7EditFBDWnd::Refresh() {
+  m_doc->ComputeExtent();
+  m_doc->ComputeStatementDepths();
+  if (m_hWnd) InvalidateRect(m_hWnd, nullptr, FALSE);
+}
+
+BOOL CQ7EditFBDWnd::SetProjectPath(LPCSTR szProjectPath) {
+  const std::string path = szProjectPath ? szProjectPath : "";
+  const bool changed = !m_db->IsOpen() || path != m_openProject;
+  if (changed) {
+    m_db->Close();
+    m_openProject.clear();
+  }
+  CQ7EditWnd::SetProjectPath(szProjectPath);
+  if (!changed) return TRUE;
+  BOOL opened = FALSE;
+  if (!path.empty() && m_db->OpenLocal(path.c_str(), kDbClientName)) {
+    m_openProject = path;
+    opened = TRUE;
+    // Changes made by others in the project reach this window as database events.
+    if (m_hWnd) m_db->EnableEvents(m_hWnd, true);
+  }
+  Reload();
+  if (m_hWnd) InvalidateRect(m_hWnd, nullptr, FALSE);
+  return opened;
+}
+
+BOOL CQ7EditFBDWnd::SetInfos(DWORD dwInfo, void* pInfos) {
+  const BOOL ok = CQ7EditWnd::SetInfos(dwInfo, pInfos);
+  // The program name also names the program's option file beside the project.
+  if (ok && dwInfo == 3) m_doc->programName = m_programName;
+  return ok;
+}
+
+void CQ7EditFBDWnd::Reload() {
+  // Handles and block descriptions of the old project mean nothing in the new one.
+  m_doc->ResetAllDbHandles();
+  m_doc->UnresolveAllBlocks();
+}
+
+// A document always exists, read-only or not: saving never changes the diagram.
+BOOL CQ7EditFBDWnd::CanSave() { return TRUE; }
+
+void CQ7EditFBDWnd::Save(LPCSTR szPath) {
+  if (!szPath || !*szPath) return;
+  // A failed save leaves the modified flag set; the host learns either way that saving ran.
+  m_doc->Save(szPath);
+  NotifyHost(kNotifyChanged);
+}
+
+void CQ7EditFBDWnd::Load(LPCSTR szPath) {
+  // A path that cannot be read still empties the diagram, which the host must hear of.
+  m_doc->Load(szPath ? szPath : "");
+  Refresh();
+  NotifyHost(kNotifyChanged);
+}
+
+void CQ7EditFBDWnd::SetText(LPCSTR szText) {
+  m_doc->LoadText(szText);
+  Refresh();
+}
+
+LPCSTR CQ7EditFBDWnd::GetText() {
+  m_textResult = m_doc->GetCount() ? m_doc->WriteAll() : std::string();
+  return m_textResult.c_str();
+}
+
+int CQ7EditFBDWnd::GetTextLenght() { return m_doc->GetCount() ? static_cast<int>(m_doc->WriteAll().size()) : 0; }
+
+BOOL CQ7EditFBDWnd::IsEmpty() { return m_doc->GetCount() == 0; }
+BOOL CQ7EditFBDWnd::IsModified() { return m_doc->IsModified(); }
+void CQ7EditFBDWnd::SetModified(BOOL bModified) { m_doc->SetModified(bModified); }
+
+BOOL CQ7EditFBDWnd::CanUndo() { return IsEditable() && m_doc->History().CanUndo(); }
+BOOL CQ7EditFBDWnd::CanRedo() { return IsEditable() && m_doc->History().CanRedo(); }
+
+void CQ7EditFBDWnd::Undo() {
+  if (!IsEditable() || !m_doc->Undo()) return;
+  Refresh();
+  NotifyHost(kNotifyChanging);
+  NotifyHost(kNotifyChanged);
+}
+
+void CQ7EditFBDWnd::Redo() {
+  if (!IsEditable() || !m_doc->Redo()) return;
+  Refresh();
+  NotifyHost(kNotifyChanging);
+  NotifyHost(kNotifyChanged);
+}
+
+void CQ7EditFBDWnd::EmptyUndoStack() { m_doc->History().Clear(); }
+int CQ7EditFBDWnd::UndoRedoSize(int iSize) { return m_doc->History().SetSize(iSize); }
+
+BOOL CQ7EditFBDWnd::CanClear() { return IsEditable() && m_doc->Selection().GetCount() > 0; }
+
+void CQ7EditFBDWnd::Clear() {
+  if (!CanClear()) return;
+  NotifyHost(kNotifyChanging);
+  if (!m_doc->DeleteSelected()) return;
+  Refresh();
+  NotifyHost(kNotifyChanged);
+}
+
+BOOL CQ7EditFBDWnd::HasSelection() { return m_doc->Selection().GetCount() > 0; }
+BOOL CQ7EditFBDWnd::CanSelectAll() { return m_doc->GetCount() > 0; }
+
+void CQ7EditFBDWnd::SelectAll() {
+  m_doc->SelectAll();
+  if (m_doc->Selection().GetCount() > 0 && m_hWnd) InvalidateRect(m_hWnd, nullptr, FALSE);
+}
+
+void CQ7EditFBDWnd::DeselectAll() {
+  m_doc->Selection().Clear();
+  if (m_hWnd) InvalidateRect(m_hWnd, nullptr, FALSE);
+}
+
+DWORD CQ7EditFBDWnd::GetItemID() {
+  const CQ7Selection& sel = m_doc->Selection();
+  return sel.GetCount() == 1 ? sel.GetFirst()->Id() : 0;
+}
+
+DWORD CQ7EditFBDWnd::GetItemType() {
+  const CQ7Selection& sel = m_doc->Selection();
+  return sel.GetCount() == 1 ? static_cast<DWORD>(sel.GetFirst()->GetItemType()) : 0;
+}
+
+RECT CQ7EditFBDWnd::SelectionRect() const {
+  // No rectangle is dragged by commands; the selection's own rectangle answers.
+  RECT r = m_doc->Selection().BoundingRect();
+  if (r.left > r.right) std::swap(r.left, r.right);
+  if (r.top > r.bottom) std::swap(r.top, r.bottom);
+  return r;
+}
+
+LONG CQ7EditFBDWnd::GetSelSize() {
+  const RECT r = SelectionRect();
+  const DWORD packed =
+      ((static_cast<DWORD>(r.bottom - r.top) & 0xFFFF) << 16) | (static_cast<DWORD>(r.right - r.left) & 0xFFFF);
+  return static_cast<LONG>(packed);
+}
+
+LONG CQ7EditFBDWnd::GetSelPos() {
+  if (m_doc->Selection().GetCount() == 0) return 0;
+  const RECT r = SelectionRect();
+  const DWORD packed = ((static_cast<DWORD>(r.top) & 0xFFFF) << 16) | (static_cast<DWORD>(r.left) & 0xFFFF);
+  return static_cast<LONG>(packed);
+}
+
+LPCSTR CQ7EditFBDWnd::GetUsedBlock() {
+  m_usedBlocks = m_doc->BlockTypeList();
+  return m_usedBlocks.c_str();
+}
+
+BOOL CQ7EditFBDWnd::CanCreateUDFB() { return m_doc->Selection().GetCount() > 0; }
+
+BOOL CQ7EditFBDWnd::CreateUDFB() {
+  const BOOL made = m_doc->MakeUserBlock();
+  if (made) Refresh();
+  return made;
 }

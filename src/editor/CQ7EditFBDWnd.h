@@ -6,14 +6,21 @@
 #include "CQ7EditWnd.h"
 
 #include <array>
+#include <memory>
 #include <string>
+
+class CQ7CellView;
+class CQ7EditDB;
+class CQ7EditFBDDoc;
 
 class CQ7EditFBDWnd : public CQ7EditWnd {
  public:
   static constexpr int kToolCount = 17;
 
-  CQ7EditFBDWnd() = default;
-  // Destroys the tooltip with its window.
+  // Makes the editor's database object and its (empty) document, whose selection reports every
+  // change to the host.
+  CQ7EditFBDWnd();
+  // Destroys the tooltip with its window, then the document before the database it points at.
   ~CQ7EditFBDWnd() override;
 
   // The FBD creation step: the generic one, then the FBD editor's own binding to the window, its
@@ -28,6 +35,10 @@ class CQ7EditFBDWnd : public CQ7EditWnd {
   // The cursor of a tool (0 to 16); tools without one, and numbers outside, get the default cursor.
   HCURSOR GetToolCursor(int tool) const;
   CQ7EditTooltip* GetTooltip() const { return m_pTooltip; }
+  CQ7EditFBDDoc& Document() { return *m_doc; }
+  CQ7EditDB& Database() { return *m_db; }
+  // Editing is allowed: enabled, not read-only and not in debug mode.
+  bool IsEditable() const { return m_bEnable && !m_bReadOnly && !m_bDebug; }
 
   // The FBD editor's own message handler, asked after the generic one while the editor is enabled.
   bool HandleFBDMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result);
@@ -59,6 +70,47 @@ class CQ7EditFBDWnd : public CQ7EditWnd {
   void Check(int iMode) override { m_tool = iMode; }
   BOOL IsCheck(int iMode) override { return m_tool == iMode; }
 
+  // Project and program: the document resolves its blocks through the editor's database.
+  BOOL SetProjectPath(LPCSTR szProjectPath) override;
+  BOOL SetInfos(DWORD dwInfo, void* pInfos) override;
+  void Reload() override;
+
+  // Document: files, text, modified flag.
+  BOOL CanSave() override;
+  void Save(LPCSTR szPath) override;
+  void Load(LPCSTR szPath) override;
+  void SetText(LPCSTR szText) override;
+  LPCSTR GetText() override;
+  int GetTextLenght() override;
+  BOOL IsEmpty() override;
+  BOOL IsModified() override;
+  void SetModified(BOOL bModified) override;
+
+  // Undo history and deleting.
+  BOOL CanUndo() override;
+  void Undo() override;
+  BOOL CanRedo() override;
+  void Redo() override;
+  void EmptyUndoStack() override;
+  int UndoRedoSize(int iSize) override;
+  BOOL CanClear() override;
+  void Clear() override;
+
+  // Selection.
+  BOOL HasSelection() override;
+  BOOL CanSelectAll() override;
+  void SelectAll() override;
+  void DeselectAll() override;
+  DWORD GetItemID() override;
+  DWORD GetItemType() override;
+  LONG GetSelSize() override;
+  LONG GetSelPos() override;
+
+  // Blocks of the diagram and user-defined blocks made from the selection.
+  LPCSTR GetUsedBlock() override;
+  BOOL CanCreateUDFB() override;
+  BOOL CreateUDFB() override;
+
   // Options of the FBD editor: stored, answered TRUE.
   BOOL KeepFBDSelect(BOOL b) override { return m_keepSelect = b, TRUE; }
   BOOL SetAutoConnectVariable(BOOL b) override { return m_autoConnect = b, TRUE; }
@@ -72,6 +124,20 @@ class CQ7EditFBDWnd : public CQ7EditWnd {
 
  private:
   void LoadCursors(HINSTANCE resources);
+  // After the diagram was replaced or changed: extent and statement depths, repaint.
+  void Refresh();
+  // The selection's rectangle in cells, normalised; empty when no item but links is selected.
+  RECT SelectionRect() const;
+
+  // Declared before the document, which points at it, so that it is destroyed after it.
+  std::unique_ptr<CQ7EditDB> m_db;
+  std::unique_ptr<CQ7CellView> m_view;
+  std::unique_ptr<CQ7EditFBDDoc> m_doc;
+  // The project the database was opened with; empty when none is open.
+  std::string m_openProject;
+  // Texts answered to the host, valid until the next command that produces the same kind of text.
+  std::string m_textResult;
+  std::string m_usedBlocks;
 
   HCURSOR m_cursorLinkPossible = nullptr, m_cursorArrow = nullptr, m_cursorMiddle = nullptr, m_cursorArcNo = nullptr;
   std::array<HCURSOR, kToolCount> m_toolCursors = {};

@@ -1,0 +1,403 @@
+// The diagram commands of the editor window through the real control library: files and texts,
+// the modified flag, undo and redo, the selection queries, the blocks in use and user-defined blocks
+// made in a real project.
+#include "control_fixture.h"
+#include "db/CZ8DBWrapRW.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#ifndef _WIN32
+#include <sys/resource.h>
+#include <csignal>
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A diagram in the order the editor writes it: non-link items, then links; no block, so that no
+// pin record depends on the block registry.
+const std::string kDiagram =
+    "#info=WSED1EDT\r\n"
+    "@VAR:1,Y=N,P=(2,3),S=(8,1),C=(1,1),X=Level\r\n"
+    "@CST:2,Y=N,P=(2,5),S=(6,1),C=(1,1),X=100\r\n"
+    "@VAR:4,Y=S6,P=(26,2),S=(8,1),C=(1,1),X=Alarm\r\n"
+    "@BOX:5,Y=N,P=(12,5),S=(1,1),C=(1,1),X={\\div}\r\n"
+    "@TXT:15,Y=C16777215,P=(30,1),S=(12,2),C=(1,1),X={\r\n"
+    "Tank level\\r\\nchecked every cycle\r\n"
+    "}\r\n"
+    "@ARC:1,Y=N,D=1,Z=(50,50),F=(1,0),T=(4,0)\r\n"
+    "@NOT:2,Y=N,D=2,Z=(50,50),F=(2,0),T=(5,0)\r\n"
+    "#endinfo\r\n";
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+void WriteFile(const std::string& path, const std::string& content) {
+  std::ofstream(path, std::ios::binary) << content;
+}
+
+std::string Diagram(const std::string& records) { return "#info=WSED1EDT\r\n" + records + "#endinfo\r\n"; }
+
+using Codes = std::vector<int>;
+
+class DiagramTest : public q7ctl::EditorTest {
+ protected:
+  // The notification codes posted to the frame since the last call, oldest first.
+  std::vector<int> Posted() {
+    std::vector<int> codes;
+    MSG msg;
+    while (PeekMessageA(&msg, frame_, WM_COMMAND, WM_COMMAND, PM_REMOVE)) {
+      EXPECT_EQ(reinterpret_cast<HWND>(msg.lParam), editor_);
+      EXPECT_EQ(LOWORD(msg.wParam), 7);
+      codes.push_back(HIWORD(msg.wParam));
+    }
+    return codes;
+  }
+  void SetUp() override {
+    EditorTest::SetUp();
+    dir_ = q7test::MakeTempDir("diagram");
+    Posted();
+  }
+  std::string Path(const std::string& name) const { return (fs::path(dir_) / name).string(); }
+
+  std::string dir_;
+};
+
+TEST_F(DiagramTest, LoadAnswersTheFileAndSaveWritesItBack) {
+  const std::string source = Path("source.fbd");
+  WriteFile(source, kDiagram);
+  Run({"LOAD", source});
+  EXPECT_EQ(Posted(), Codes{20});
+  EXPECT_EQ(RunText({"GETTEXT"}), kDiagram);
+  EXPECT_EQ(Run({"GETTEXTLENGHT"}), kDiagram.size());
+  EXPECT_EQ(Run({"ISEMPTY"}), 0u);
+  EXPECT_EQ(Run({"ISMODIFIED"}), 0u);
+  EXPECT_EQ(Run({"CANSAVE"}), 1u);
+
+  // The host's messages reach the same operations.
+  EXPECT_EQ(SendMessageA(editor_, 1091, 0, 0), 0);
+  EXPECT_EQ(SendMessageA(editor_, 1033, 0, 0), 1);
+  EXPECT_EQ(SendMessageA(editor_, 1154, 0, 0), static_cast<LRESULT>(kDiagram.size()));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(SendMessageA(editor_, 1078, 0, 0))), kDiagram);
+
+  Run({"SETMODIFIED", "1"});
+  const std::string copy = Path("copy.fbd");
+  Run({"SAVE", copy});
+  EXPECT_EQ(Posted(), Codes{20});
+  EXPECT_EQ(ReadFile(copy), kDiagram);
+  EXPECT_EQ(Run({"ISMODIFIED"}), 0u);
+  EXPECT_EQ(SendMessageA(editor_, 1062, 0, 0), 0);
+
+  // Loading through the message and saving over the file keep the bytes. The items selected before
+  // are gone: the selection empties first.
+  Run({"SELECTALL"});
+  Posted();
+  SendMessageA(editor_, 1035, 0, reinterpret_cast<LPARAM>(copy.c_str()));
+  EXPECT_EQ(Posted(), (Codes{3, 20}));
+  EXPECT_EQ(Run({"HASSELECTION"}), 0u);
+  EXPECT_EQ(Run({"GETITEMID"}), 0u);
+  SendMessageA(editor_, 1034, 0, reinterpret_cast<LPARAM>(copy.c_str()));
+  EXPECT_EQ(ReadFile(copy), kDiagram);
+}
+
+TEST_F(DiagramTest, EmptyDiagramsAnswerEmptyTexts) {
+  EXPECT_EQ(Run({"ISEMPTY"}), 1u);
+  EXPECT_EQ(RunText({"GETTEXT"}), "");
+  EXPECT_EQ(Run({"GETTEXTLENGHT"}), 0u);
+
+  // A file that cannot be read empties the diagram, and the host hears of it.
+  Run({"SETTEXT", kDiagram});
+  EXPECT_EQ(Run({"ISEMPTY"}), 0u);
+  Run({"LOAD", Path("missing.fbd")});
+  EXPECT_EQ(Posted(), Codes{20});
+  EXPECT_EQ(Run({"ISEMPTY"}), 1u);
+  EXPECT_EQ(RunText({"GETTEXT"}), "");
+
+  // A header and footer alone is an empty diagram too.
+  const std::string bare = Path("bare.fbd");
+  WriteFile(bare, Diagram(""));
+  Run({"SETTEXT", kDiagram});
+  Run({"LOAD", bare});
+  EXPECT_EQ(Run({"ISEMPTY"}), 1u);
+}
+
+TEST_F(DiagramTest, SetTextNeitherNotifiesNorModifies) {
+  Run({"SETTEXT", kDiagram});
+  EXPECT_EQ(RunText({"GETTEXT"}), kDiagram);
+  EXPECT_EQ(Run({"ISMODIFIED"}), 0u);
+  EXPECT_EQ(Run({"CANUNDO"}), 0u);  // replacing the text is no edit
+  SendMessageA(editor_, 1077, 0, reinterpret_cast<LPARAM>(kDiagram.c_str()));
+  EXPECT_EQ(Posted(), Codes{});
+  // A modified flag set by the host survives a new text.
+  Run({"SETMODIFIED", "1"});
+  Run({"SETTEXT", ""});
+  EXPECT_EQ(Run({"ISMODIFIED"}), 1u);
+  EXPECT_EQ(Run({"ISEMPTY"}), 1u);
+}
+
+TEST_F(DiagramTest, FailedSaveKeepsTheModifiedFlagAndTheOldFile) {
+  Run({"SETTEXT", kDiagram});
+  Run({"SETMODIFIED", "1"});
+  // A folder stands where the file should go: nothing can replace it.
+  const std::string blocked = Path("blocked.fbd");
+  fs::create_directory(blocked);
+  WriteFile(Path("blocked.fbd/keep.txt"), "old");
+  Run({"SAVE", blocked});
+  EXPECT_EQ(Run({"ISMODIFIED"}), 1u);
+  EXPECT_TRUE(fs::is_directory(blocked));
+  EXPECT_EQ(ReadFile(Path("blocked.fbd/keep.txt")), "old");
+  // A folder that does not exist.
+  Run({"SAVE", Path("no/such/folder/x.fbd")});
+  EXPECT_EQ(Run({"ISMODIFIED"}), 1u);
+  Posted();
+
+  // An existing file stays as it was when the new content cannot be written whole.
+  const std::string old = Path("old.fbd");
+  WriteFile(old, Diagram("@VAR:1,Y=N,P=(0,0),S=(8,1),C=(1,1),X=Old\r\n"));
+  const std::string before = ReadFile(old);
+#ifndef _WIN32
+  {
+    // A file size limit makes writing fail part way, as a full disk does.
+    struct rlimit saved;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 64;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    Run({"SAVE", old});
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(Run({"ISMODIFIED"}), 1u);
+    EXPECT_EQ(ReadFile(old), before);
+  }
+#endif
+  // A folder that refuses new files (not to the superuser, who may write anywhere).
+  fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
+  if (!std::ofstream(Path("probe")).good()) {
+    Run({"SAVE", old});
+    EXPECT_EQ(Run({"ISMODIFIED"}), 1u);
+    EXPECT_EQ(ReadFile(old), before);
+  }
+  fs::permissions(dir_, fs::perms::owner_all);
+  // A save that succeeds clears the flag.
+  Run({"SAVE", old});
+  EXPECT_EQ(Run({"ISMODIFIED"}), 0u);
+  EXPECT_EQ(ReadFile(old), kDiagram);
+}
+
+TEST_F(DiagramTest, UndoAndRedoOfADeletion) {
+  Run({"SETTEXT", kDiagram});
+  EXPECT_EQ(Run({"CANUNDO"}), 0u);
+  EXPECT_EQ(Run({"CANCLEAR"}), 0u);  // nothing selected
+  Run({"SELECTALL"});
+  EXPECT_EQ(Posted(), Codes(7, 3));  // one selection change per item
+  EXPECT_EQ(Run({"CANCLEAR"}), 1u);
+  Run({"CLEAR"});
+  EXPECT_EQ(Run({"ISEMPTY"}), 1u);
+  EXPECT_EQ(Run({"ISMODIFIED"}), 1u);
+  const Codes cleared = Posted();
+  ASSERT_GE(cleared.size(), 2u);
+  EXPECT_EQ(cleared.front(), 19);
+  EXPECT_EQ(cleared.back(), 20);
+
+  EXPECT_EQ(Run({"CANUNDO"}), 1u);
+  EXPECT_EQ(Run({"CANREDO"}), 0u);
+  Run({"SETMODIFIED", "0"});
+  Run({"UNDO"});
+  EXPECT_EQ(RunText({"GETTEXT"}), kDiagram);
+  EXPECT_EQ(Run({"ISMODIFIED"}), 1u);
+  EXPECT_EQ(Posted(), (Codes{19, 20}));
+  EXPECT_EQ(Run({"CANUNDO"}), 0u);
+  EXPECT_EQ(Run({"CANREDO"}), 1u);
+
+  Run({"REDO"});
+  EXPECT_EQ(Run({"ISEMPTY"}), 1u);
+  EXPECT_EQ(Posted(), (Codes{19, 20}));
+  EXPECT_EQ(Run({"CANREDO"}), 0u);
+  // The host's undo message reaches the same operation.
+  SendMessageA(editor_, WM_UNDO, 0, 0);
+  EXPECT_EQ(RunText({"GETTEXT"}), kDiagram);
+  SendMessageA(editor_, 1039, 0, 0);
+  EXPECT_EQ(Run({"ISEMPTY"}), 1u);
+
+  Run({"EMPTYUNDOSTACK"});
+  EXPECT_EQ(Run({"CANUNDO"}), 0u);
+  Posted();
+  Run({"UNDO"});  // nothing to undo: nothing changes, nobody is told
+  EXPECT_EQ(Run({"ISEMPTY"}), 1u);
+  EXPECT_EQ(Posted(), Codes{});
+}
+
+TEST_F(DiagramTest, UndoIsRefusedWhileTheWindowIsNotEditable) {
+  // Two deletions, one of them undone: one step on each stack.
+  Run({"SETTEXT", kDiagram});
+  Run({"SELECTALL"});
+  Run({"CLEAR"});
+  Run({"SETTEXT", kDiagram});
+  Run({"SELECTALL"});
+  Run({"CLEAR"});
+  Run({"UNDO"});
+  ASSERT_EQ(Run({"CANUNDO"}), 1u);
+  ASSERT_EQ(Run({"CANREDO"}), 1u);
+
+  struct Mode {
+    std::string name, on, off;
+  };
+  const Mode modes[] = {{"SETREADONLY", "1", "0"}, {"SETDEBUG", "1", "0"}, {"SETENABLE", "0", "1"}};
+  for (const Mode& m : modes) {
+    Run({m.name, m.on});
+    EXPECT_EQ(Run({"CANUNDO"}), 0u) << m.name;
+    EXPECT_EQ(Run({"CANREDO"}), 0u) << m.name;
+    EXPECT_EQ(SendMessageA(editor_, 1036, 0, 0), 0) << m.name;
+    EXPECT_EQ(SendMessageA(editor_, 1038, 0, 0), 0) << m.name;
+    Posted();
+    Run({"UNDO"});
+    Run({"REDO"});
+    Run({"SELECTALL"});
+    EXPECT_EQ(Run({"CANCLEAR"}), 0u) << m.name;
+    Run({"CLEAR"});
+    EXPECT_EQ(RunText({"GETTEXT"}), kDiagram) << m.name;  // nothing undone, redone or deleted
+    for (int code : Posted()) EXPECT_EQ(code, 3) << m.name;
+    Run({"DESELECTALL"});
+    Run({m.name, m.off});
+    EXPECT_EQ(Run({"CANUNDO"}), 1u) << m.name;
+    EXPECT_EQ(Run({"CANREDO"}), 1u) << m.name;
+  }
+}
+
+TEST_F(DiagramTest, UndoDepthFromTheHost) {
+  EXPECT_EQ(Run({"UNDOREDOSIZE", "0"}), 0u);
+  Run({"SETTEXT", kDiagram});
+  Run({"SELECTALL"});
+  Run({"CLEAR"});
+  EXPECT_EQ(Run({"ISEMPTY"}), 1u);
+  EXPECT_EQ(Run({"CANUNDO"}), 0u);  // a depth of 0 keeps nothing
+
+  EXPECT_EQ(Run({"UNDOREDOSIZE", "1"}), 1u);
+  Run({"SETTEXT", kDiagram});
+  Run({"SELECTALL"});
+  Run({"CLEAR"});
+  EXPECT_EQ(Run({"CANUNDO"}), 1u);
+  EXPECT_EQ(Run({"UNDOREDOSIZE", "4"}), 4u);  // a new depth empties the history
+  EXPECT_EQ(Run({"CANUNDO"}), 0u);
+}
+
+TEST_F(DiagramTest, SelectionQueries) {
+  Run({"SETTEXT", Diagram("@VAR:1,Y=N,P=(2,3),S=(8,1),C=(1,1),X=Level\r\n"
+                          "@TXT:2,Y=N,P=(30,1),S=(12,2),C=(1,1),X={\r\nnote\r\n}\r\n"
+                          "@ARC:1,Y=N,D=1,Z=(50,50),F=(1,0),T=(2,0)\r\n")});
+  EXPECT_EQ(Run({"HASSELECTION"}), 0u);
+  EXPECT_EQ(Run({"GETSELSIZE"}), 0u);
+  EXPECT_EQ(Run({"GETSELPOS"}), 0u);
+  EXPECT_EQ(Run({"CANCREATEUDFB"}), 0u);
+  EXPECT_EQ(Run({"CANSELECTALL"}), 1u);
+  Posted();
+  Run({"DESELECTALL"});  // already empty: no change to report
+  EXPECT_EQ(Posted(), Codes{});
+
+  Run({"SELECTALL"});
+  EXPECT_EQ(Posted(), (Codes{3, 3, 3}));
+  EXPECT_EQ(Run({"HASSELECTION"}), 1u);
+  EXPECT_EQ(SendMessageA(editor_, 1113, 0, 0), 1);
+  EXPECT_EQ(Run({"GETITEMID"}), 0u);  // more than one item
+  EXPECT_EQ(Run({"GETITEMTYPE"}), 0u);
+  EXPECT_EQ(RunText({"GETITEMTYPESEL"}), "");
+  // Cells 2..42 across and 1..4 down: height 3, width 40; top 1, left 2.
+  EXPECT_EQ(Run({"GETSELSIZE"}), (3u << 16) | 40u);
+  EXPECT_EQ(Run({"GETSELPOS"}), (1u << 16) | 2u);
+  EXPECT_EQ(Run({"CANCREATEUDFB"}), 1u);
+
+  Run({"DESELECTALL"});
+  EXPECT_EQ(Posted(), Codes{3});
+  EXPECT_EQ(Run({"HASSELECTION"}), 0u);
+  EXPECT_EQ(Run({"GETSELPOS"}), 0u);
+
+  // Positions beyond 16 bits keep their low half only.
+  Run({"SETTEXT", Diagram("@VAR:9,Y=N,P=(65537,3),S=(8,2),C=(1,1),X=Far\r\n")});
+  Run({"SELECTALL"});
+  EXPECT_EQ(Run({"GETSELPOS"}), (3u << 16) | 1u);
+  EXPECT_EQ(Run({"GETSELSIZE"}), (2u << 16) | 8u);
+}
+
+TEST_F(DiagramTest, SingleItemIdsOfLinksAndBlocks) {
+  // Links and other items count their ids apart: both of these are number 3.
+  struct Case {
+    std::string record;
+    uint64_t type;
+    uint64_t size;
+  };
+  const Case cases[] = {
+      {"@ARC:3,Y=N,D=1,Z=(50,50),F=(1,0),T=(2,0)\r\n", 28, 0},
+      {"@BOX:3,Y=N,P=(14,2),S=(4,3),C=(2,1),X=GT\r\n", 23, (3u << 16) | 4u},
+      {"@VAR:3,Y=N,P=(2,3),S=(8,1),C=(1,1),X=Level\r\n", 22, (1u << 16) | 8u},
+  };
+  for (const Case& c : cases) {
+    Run({"SETTEXT", Diagram(c.record)});
+    Run({"SELECTALL"});
+    EXPECT_EQ(Run({"HASSELECTION"}), 1u) << c.record;
+    EXPECT_EQ(Run({"GETITEMID"}), 3u) << c.record;
+    EXPECT_EQ(Run({"GETITEMTYPE"}), c.type) << c.record;
+    EXPECT_EQ(Run({"GETSELSIZE"}), c.size) << c.record;  // a link alone has no rectangle
+  }
+}
+
+TEST_F(DiagramTest, UsedBlocksInListOrder) {
+  EXPECT_EQ(RunText({"GETUSEDBLOCK"}), "");
+  Run({"SETTEXT", Diagram("@BOX:1,Y=N,P=(2,2),S=(4,3),C=(2,1),X=TON\r\n"
+                          "@VAR:2,Y=N,P=(20,2),S=(8,1),C=(1,1),X=Level\r\n"
+                          "@BOX:3,Y=N,P=(2,8),S=(4,3),C=(2,1),X=GT\r\n"
+                          "@BOX:4,Y=N,P=(2,14),S=(4,3),C=(2,1),X=TON\r\n")});
+  EXPECT_EQ(RunText({"GETUSEDBLOCK"}), "TON\tGT\tTON");
+}
+
+TEST_F(DiagramTest, UserBlockFromTheSelectionInARealProject) {
+  const std::string project = Path("project");
+  {
+    CZ8DBWrapRW db;
+#ifdef _WIN32
+    if (db.Api() == nullptr) GTEST_SKIP() << "Z8DBSrv is not built for Windows";
+#endif
+    ASSERT_NE(db.Api(), nullptr);
+    ASSERT_TRUE(db.Create(project.c_str(), "tester"));
+    ASSERT_NE(db.CreateProgram("Main", 1, 4, 0), 0u);
+    db.Close();
+  }
+  Run({"SETTEXT", Diagram("@VAR:1,Y=N,P=(2,3),S=(8,1),C=(1,1),X=Level\r\n"
+                          "@VAR:2,Y=N,P=(20,3),S=(8,1),C=(1,1),X=Alarm\r\n"
+                          "@ARC:1,Y=N,D=1,Z=(50,50),F=(1,0),T=(2,0)\r\n")});
+  Run({"SELECTALL"});
+  EXPECT_EQ(Run({"CREATEUDFB"}), 0u);  // no project open yet
+  EXPECT_EQ(Run({"SETPROJECTPATH", Path("nothing-here")}), 0u);
+  EXPECT_EQ(Run({"CREATEUDFB"}), 0u);
+
+  EXPECT_EQ(Run({"SETPROJECTPATH", project}), 1u);
+  EXPECT_EQ(RunText({"GETPROJECTPATH"}), project);
+  EXPECT_EQ(Run({"SETPROJECTPATH", project}), 1u);  // the same project stays open
+  EXPECT_EQ(Run({"CREATEUDFB"}), 1u);
+  EXPECT_EQ(Run({"CREATEUDFB"}), 1u);  // the first name is taken now
+
+  CZ8DBWrapRW check;
+  ASSERT_TRUE(check.OpenLocal(project.c_str(), "checker"));
+  EXPECT_NE(check.FindProgram("UDFB1"), 0u);
+  EXPECT_NE(check.FindProgram("UDFB2"), 0u);
+  EXPECT_EQ(check.FindProgram("UDFB3"), 0u);
+  check.Close();
+  // The new program's diagram holds the selected items and their link.
+  const std::string body = ReadFile((fs::path(project) / "UDFB1.fbd").string());
+  EXPECT_NE(body.find("X=Level"), std::string::npos) << body;
+  EXPECT_NE(body.find("X=Alarm"), std::string::npos) << body;
+  EXPECT_NE(body.find("@ARC:"), std::string::npos) << body;
+
+  Run({"DESELECTALL"});
+  EXPECT_EQ(Run({"CANCREATEUDFB"}), 0u);
+  EXPECT_EQ(Run({"CREATEUDFB"}), 0u);
+}
+
+}  // namespace
