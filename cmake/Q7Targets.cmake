@@ -2,7 +2,8 @@
 
 # Our own code compiles clean with the usual warnings, as errors.
 function(q7_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wshadow=local -Wno-unused-parameter
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter
+                                           $<$<CXX_COMPILER_ID:GNU>:-Wshadow=local>
                                            $<$<BOOL:${Q7_WERROR}>:-Werror>)
 endfunction()
 

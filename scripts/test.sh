@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds both targets and runs the test suites: the Linux build, the
 # sanitizer build (AddressSanitizer + UndefinedBehaviorSanitizer), and the Windows cross build,
-# which must compile and link.
+# which must compile and link, and the libFuzzer targets, each run for a bounded time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -17,3 +17,16 @@ echo "== Sanitizer build and tests"
 bash scripts/build.sh asan
 ASAN_OPTIONS=detect_leaks=1 \
   ctest --test-dir build-asan --output-on-failure -j 2
+
+echo "== Fuzz targets (clang, libFuzzer + ASan + UBSan), 60 seconds each"
+# Only the fuzz targets are built; any crash, leak, sanitizer report, time-out or out-of-memory makes
+# libFuzzer exit nonzero, which fails the script.
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DQ7_FUZZ=ON -DQ7_BUILD_BENCH=OFF > /dev/null
+ninja -C build-fuzz -j "${Q7_JOBS:-2}" fbdfile_fuzz document_fuzz
+for target in fbdfile_fuzz document_fuzz; do
+  corpus="build-fuzz/corpus/$target"
+  mkdir -p "$corpus"
+  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+    "build-fuzz/bin/$target" "$corpus" -max_total_time="${Q7_FUZZ_SECONDS:-60}" -rss_limit_mb=2048 \
+    -max_len=16384 -timeout=20 -detect_leaks=1 -artifact_prefix="build-fuzz/$target-" -print_final_stats=1
+done

@@ -34,7 +34,7 @@ Line StripPrefix(const std::string& raw, UINT fmt) {
 
 class Layout {
  public:
-  Layout(const FontFace& f, UINT fmt, int charExtra) : f_(f), fmt_(fmt), extra_(charExtra) {
+  Layout(const FontFace& f, UINT fmt, int charExtra) : f_(f), extra_(charExtra) {
     tab_ = (fmt & DT_EXPANDTABS) ? 8 * f.tm.tmAveCharWidth : 0;
   }
 
@@ -82,7 +82,6 @@ class Layout {
 
  private:
   const FontFace& f_;
-  UINT fmt_;
   int extra_;
   int tab_ = 0;
 };
