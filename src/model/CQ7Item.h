@@ -11,6 +11,8 @@
 #include <string>
 
 class CQ7CellView;
+class CQ7DrawContext;
+struct CQ7PaintContext;
 class CQ7ListItem;
 struct Q7BlockDesc;
 
@@ -28,12 +30,12 @@ class CQ7Item {
   virtual void Dump() const {}
 
   // Slots 5 to 9: drawing; filled by the drawing code.
-  virtual void Draw(HDC, const CQ7CellView*) {}
-  virtual void DrawOrderTag(HDC, const CQ7CellView*) {}
+  virtual void Draw(const CQ7PaintContext&, CQ7DrawContext*) {}
+  virtual void DrawOrderTag(const CQ7PaintContext&, CQ7DrawContext*) {}
   // Cursor id of the resize handle under a pixel point, 0 when none applies.
   virtual DWORD GetSizeCursor(const CQ7CellView* view, POINT pt) const;
-  virtual void DrawExtra(HDC, const CQ7CellView*) {}
-  virtual void DrawLiveValues(HDC, const CQ7CellView*) {}
+  virtual void DrawExtra(const CQ7PaintContext&, CQ7DrawContext*) {}
+  virtual void DrawLiveValues(const CQ7PaintContext&, CQ7DrawContext*) {}
 
   // Slot 10: the cell rectangle meets the item.
   virtual BOOL IntersectsCells(const RECT& cells) const;
