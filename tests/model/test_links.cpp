@@ -426,8 +426,9 @@ TEST(LinkIndex, AgreesWithAPlainScanThroughEdits) {
   list.DeleteLinksInto(others[0]->Id(), 0, 2);
   list.DeleteLinksFrom(others[1]->Id(), 1, 1);
   check("ranges deleted");
+  const DWORD firstId = others[0]->Id();
   list.Clear();
-  EXPECT_EQ(list.LinkInto(others[0]->Id(), 0), nullptr);
+  EXPECT_EQ(list.LinkInto(firstId, 0), nullptr);
 }
 
 TEST(PinCounts, FromTheRecordAlone) {
