@@ -6,14 +6,7 @@ namespace {
 
 // Widths beyond this are no line a diagram draws; clamping keeps one handle per visible width.
 constexpr int kMaxPenWidth = 256;
-constexpr int kMaxFontPoints = 1000;
-
-int ScreenDpi() {
-  HDC dc = GetDC(nullptr);
-  const int dpi = dc ? GetDeviceCaps(dc, LOGPIXELSY) : 0;
-  if (dc) ReleaseDC(nullptr, dc);
-  return dpi > 0 ? dpi : 96;
-}
+constexpr int kMaxFontPixels = 1000;
 
 }  // namespace
 
@@ -51,7 +44,7 @@ HBRUSH CZ8GdiObjects::Brush(COLORREF color, int style) {
 }
 
 HFONT CZ8GdiObjects::Font(const std::string& face, int size, int bold, int italic, int underline) {
-  size = std::clamp(size, 1, kMaxFontPoints);
+  size = std::clamp(size, 1, kMaxFontPixels);
   std::string upper = face;
   for (char& c : upper)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -59,8 +52,10 @@ HFONT CZ8GdiObjects::Font(const std::string& face, int size, int bold, int itali
   auto it = fonts_.find(key);
   if (it != fonts_.end()) return it->second;
   LOGFONTA lf = {};
-  // Negative height: the character height without internal leading, as point sizes are meant.
-  lf.lfHeight = -((size * ScreenDpi() + 36) / 72);
+  // The size is the character height in device pixels (negative: without internal leading). The
+  // diagram asks zoom x 12 / 100 for rows of zoom x 16 / 100 pixels, and its print sizes already carry
+  // the device scale, so a conversion from points here would make the text outgrow its rows.
+  lf.lfHeight = -size;
   lf.lfWeight = bold ? FW_BOLD : FW_NORMAL;
   lf.lfItalic = italic ? TRUE : FALSE;
   lf.lfUnderline = underline ? TRUE : FALSE;

@@ -179,7 +179,7 @@ TEST_F(InstalledGdi, LoadedObjectsAreCachedByTheirArguments) {
   LOGFONTA lf = {};
   ASSERT_TRUE(GetObjectA(font, sizeof(lf), &lf));
   EXPECT_STREQ(lf.lfFaceName, "Courier New");
-  EXPECT_EQ(lf.lfHeight, -16);  // 12 points at 96 dpi
+  EXPECT_EQ(lf.lfHeight, -12);  // characters 12 device pixels high
   // Sizes the smallest zoom makes, and no face at all, still give a font.
   EXPECT_NE(gdi_.Z8GDI_LoadFont("Courier New", 0, 0, 0, 0), nullptr);
   EXPECT_NE(gdi_.Z8GDI_LoadFont(nullptr, 2, 1, 1, 1), nullptr);

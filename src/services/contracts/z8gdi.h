@@ -26,7 +26,8 @@ Z8GDI_API COLORREF Z8GDI_GetColor(int role);
 Z8GDI_API HPEN Z8GDI_LoadPen(COLORREF color, int width, int style);
 // A brush of that colour and brush style (0 solid). Fallback: the stock white brush.
 Z8GDI_API HBRUSH Z8GDI_LoadBrush(COLORREF color, int style);
-// A font of that face and size in points; the three flags are 0, 0, 0 for the diagram font.
+// A font of that face whose characters are `size` device pixels high; the three flags (bold, italic,
+// underline) are 0, 0, 0 for the diagram font.
 // Fallback: the stock default GUI font.
 Z8GDI_API HFONT Z8GDI_LoadFont(const char* face, int size, int flag1, int flag2, int flag3);
 // Face name of a font role (51: the diagram font). Fallback: "Courier New".
