@@ -31,7 +31,9 @@ class CQ7Item {
 
   // Slots 5 to 9: drawing; filled by the drawing code.
   virtual void Draw(const CQ7PaintContext&, CQ7DrawContext*) {}
-  virtual void DrawOrderTag(const CQ7PaintContext&, CQ7DrawContext*) {}
+  // The execution-order number in a small framed box centred on the top-left corner, when the list
+  // knows one.
+  virtual void DrawOrderTag(const CQ7PaintContext& pc, CQ7DrawContext* ctx);
   // Cursor id of the resize handle under a pixel point, 0 when none applies.
   virtual DWORD GetSizeCursor(const CQ7CellView* view, POINT pt) const;
   virtual void DrawExtra(const CQ7PaintContext&, CQ7DrawContext*) {}

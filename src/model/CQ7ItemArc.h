@@ -15,6 +15,11 @@ class CQ7ItemArc : public CQ7Item {
 
   CQ7ItemArc(CQ7ListItem* list, const ItemDesc& desc, const std::string& text);
   const char* GetRuntimeClass() const override { return "CQ7ItemArc"; }
+  // Colours by state and data type, thin or three-shaded lines by the cell size, bridges over the
+  // vertical segments of the other visible links, and the negation circle.
+  void Draw(const CQ7PaintContext& pc, CQ7DrawContext* ctx) override;
+  // Links carry no order tag.
+  void DrawOrderTag(const CQ7PaintContext&, CQ7DrawContext*) override {}
   // The horizontal cursor over the vertical jog of a four-point path, the vertical one over the
   // loop segment of a six-point path above its start; 0 elsewhere and when an end is a corner.
   DWORD GetSizeCursor(const CQ7CellView* view, POINT pt) const override;

@@ -10,6 +10,7 @@ class CQ7ItemBreak : public CQ7Item {
   static constexpr int kMinWidth = 75;
   CQ7ItemBreak(CQ7ListItem* list, const ItemDesc& desc, const std::string& text);
   const char* GetRuntimeClass() const override { return "CQ7ItemBreak"; }
+  void Draw(const CQ7PaintContext& pc, CQ7DrawContext* ctx) override;
   BOOL IsBreak() const override { return 1; }
   BOOL IsStatement() const override { return Text().rfind("/ST/", 0) == 0; }
   std::string GetStatementArgument() const override;

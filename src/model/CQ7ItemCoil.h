@@ -7,6 +7,7 @@ class CQ7ItemCoil : public CQ7Item {
  public:
   using CQ7Item::CQ7Item;
   const char* GetRuntimeClass() const override { return "CQ7ItemCoil"; }
+  void Draw(const CQ7PaintContext& pc, CQ7DrawContext* ctx) override;
   BOOL IsLadderElement() const override { return 1; }
   BOOL HasVariableName() const override { return 1; }
   BOOL IsCoil() const override { return 1; }

@@ -11,6 +11,7 @@ class CQ7ItemComment : public CQ7Item {
   static constexpr DWORD kDefaultColour = 0xFFFFFF;
   CQ7ItemComment(CQ7ListItem* list, const ItemDesc& desc, const std::string& text);
   const char* GetRuntimeClass() const override { return "CQ7ItemComment"; }
+  void Draw(const CQ7PaintContext& pc, CQ7DrawContext* ctx) override;
   BOOL IsComment() const override { return 1; }
   BOOL IsInputLinked(int) const override { return 0; }
   int GetItemType() const override { return 8; }

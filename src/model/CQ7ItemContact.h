@@ -8,6 +8,7 @@ class CQ7ItemContact : public CQ7Item {
  public:
   using CQ7Item::CQ7Item;
   const char* GetRuntimeClass() const override { return "CQ7ItemContact"; }
+  void Draw(const CQ7PaintContext& pc, CQ7DrawContext* ctx) override;
   BOOL IsLadderElement() const override { return 1; }
   BOOL HasVariableName() const override { return 1; }
   BOOL IsContact() const override { return 1; }

@@ -8,6 +8,7 @@ class CQ7ItemCorner : public CQ7Item {
   static constexpr const char* kText = "{\\div}";
   CQ7ItemCorner(CQ7ListItem* list, const ItemDesc& desc, const std::string& text);
   const char* GetRuntimeClass() const override { return "CQ7ItemCorner"; }
+  void Draw(const CQ7PaintContext& pc, CQ7DrawContext* ctx) override;
   BOOL IsCorner() const override { return 1; }
   int GetItemType() const override { return 15; }
   BOOL ToggleMark() override { return 0; }

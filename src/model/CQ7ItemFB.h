@@ -17,6 +17,7 @@ class CQ7ItemFB : public CQ7Item {
  public:
   CQ7ItemFB(CQ7ListItem* list, const ItemDesc& desc, const std::string& text);
   const char* GetRuntimeClass() const override { return "CQ7ItemFB"; }
+  void Draw(const CQ7PaintContext& pc, CQ7DrawContext* ctx) override;
   BOOL IsBlock() const override { return 1; }
   BOOL IsBlockOnly() const override { return 1; }
   BOOL HasInstanceName() const override { return symbol_.HasColon(); }

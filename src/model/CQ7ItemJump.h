@@ -8,6 +8,7 @@ class CQ7ItemJump : public CQ7Item {
  public:
   CQ7ItemJump(CQ7ListItem* list, const ItemDesc& desc, const std::string& text);
   const char* GetRuntimeClass() const override { return "CQ7ItemJump"; }
+  void Draw(const CQ7PaintContext& pc, CQ7DrawContext* ctx) override;
   BOOL IsJump() const override { return 1; }
   int GetItemType() const override { return kind_ == kQ7KindReturn ? 17 : 16; }
   int OutputPinAtCell(POINT) const override { return -1; }

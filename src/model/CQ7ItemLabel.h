@@ -7,6 +7,7 @@ class CQ7ItemLabel : public CQ7Item {
  public:
   CQ7ItemLabel(CQ7ListItem* list, const ItemDesc& desc, const std::string& text);
   const char* GetRuntimeClass() const override { return "CQ7ItemLabel"; }
+  void Draw(const CQ7PaintContext& pc, CQ7DrawContext* ctx) override;
   BOOL IsLabel() const override { return 1; }
   int GetItemType() const override { return 18; }
   int InputPinAtCell(POINT) const override { return -1; }

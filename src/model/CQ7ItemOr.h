@@ -8,6 +8,7 @@ class CQ7ItemOr : public CQ7Item {
  public:
   CQ7ItemOr(CQ7ListItem* list, const ItemDesc& desc, const std::string& text);
   const char* GetRuntimeClass() const override { return "CQ7ItemOr"; }
+  void Draw(const CQ7PaintContext& pc, CQ7DrawContext* ctx) override;
   BOOL IsRail() const override { return 1; }
   BOOL IsOrRail() const override { return 1; }
   BOOL IsInputLinked(int) const override { return 0; }

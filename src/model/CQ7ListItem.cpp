@@ -267,6 +267,14 @@ CQ7Item* CQ7ListItem::ItemAtCell(POINT cell) const {
   return best;
 }
 
+std::vector<CQ7Item*> CQ7ListItem::ItemsMeetingCells(const RECT& cells) const {
+  std::vector<CQ7Item*> out = Candidates(cells);
+  out.erase(std::remove_if(out.begin(), out.end(), [&](const CQ7Item* c) { return !c->IntersectsCells(cells); }),
+            out.end());
+  std::sort(out.begin(), out.end(), [this](const CQ7Item* a, const CQ7Item* b) { return OrderOf(a) < OrderOf(b); });
+  return out;
+}
+
 CQ7Item* CQ7ListItem::ItemByOutputCell(POINT cell, int* pin) const {
   // Output pins lie just right of a rectangle, or inside it for rails and corners.
   CQ7Item* best = nullptr;

@@ -66,6 +66,9 @@ class CQ7ListItem {
   void LinksOfItem(DWORD id, std::vector<CQ7Item*>* out) const;
   // Re-enters a listed link under its current ends; links call it when their ends change.
   void ReindexLink(CQ7Item* link);
+  // Non-link items that meet the cell rectangle (`IntersectsCells`), in list (drawing) order. Answered
+  // from the grid buckets, so the cost follows the cells asked for, not the size of the diagram.
+  std::vector<CQ7Item*> ItemsMeetingCells(const RECT& cells) const;
   // 1 when an item other than the given one meets the cell rectangle; links never overlap.
   BOOL Overlaps(const CQ7Item* item, const RECT& cells) const;
 
