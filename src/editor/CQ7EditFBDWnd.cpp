@@ -1,16 +1,15 @@
 #include "CQ7EditFBDWnd.h"
 
 #include "CQ7CellView.h"
+#include "CQ7EditFBDDCo.h"
 #include "CQ7EditFBDDoc.h"
 #include "CQ7EditTooltip.h"
+#include "CQ7FBDLinkRouter.h"
 #include "db/CQ7EditDB.h"
 
 #include <algorithm>
 
 namespace {
-constexpr int kMinZoom = 20, kMaxZoom = 400, kZoomStep = 25;
-// The client name under which the editor opens the project.
-constexpr const char* kDbClientName = "CQ7EditWnd";
 // Change notifications of the host: a diagram change is coming, the diagram changed.
 constexpr int kNotifyChanging = 19, kNotifyChanged = 20;
 
@@ -29,12 +28,12 @@ HCURSOR ModuleCursor(HINSTANCE module, const char* name) {
 }
 }  // namespace
 
-CQ7EditFBDWnd::CQ7EditFBDWnd()
-    : m_db(std::make_unique<CQ7EditDB>()),
-      m_view(std::make_unique<CQ7CellView>()),
-      m_doc(std::make_unique<CQ7EditFBDDoc>(m_view.get())) {
+CQ7EditFBDWnd::CQ7EditFBDWnd(const char* gdiFolder)
+    : m_dco(std::make_unique<CQ7EditFBDDCo>(gdiFolder)), m_doc(std::make_unique<CQ7EditFBDDoc>(m_dco.get())) {
   m_doc->db = m_db.get();
-  m_doc->cellView = m_view.get();
+  m_doc->cellView = m_dco.get();
+  // Links take the router's path on screen, snapped to half cells while the snap switch is on.
+  m_doc->linkRouter = CQ7FBDLinkRouter([dco = m_dco.get()] { return dco->Snap(); });
   m_doc->Selection().SetNotify([this](int code) { NotifyHost(code); });
 }
 
@@ -44,11 +43,12 @@ CQ7EditFBDWnd::~CQ7EditFBDWnd() {
   // Emptying the document on the way out is no change the host must hear of.
   m_doc->Selection().SetNotify({});
   m_doc.reset();
-  m_db->Close();
 }
 
 void CQ7EditFBDWnd::CreateFBD(HWND hwnd, LPVOID createParams, HINSTANCE resources) {
   Create(hwnd, createParams);
+  m_dco->SetWindow(hwnd);
+  m_dco->UpdateExtents(m_doc->Extent());
   // The document and drawing state bind to the window here as they arrive.
   LoadCursors(resources);
   m_pTooltip = new CQ7EditTooltip();
@@ -87,6 +87,14 @@ bool CQ7EditFBDWnd::HandleHostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM
   const BOOL wb = wParam != 0 ? TRUE : FALSE;
   const auto text = reinterpret_cast<LPCSTR>(lParam);
   switch (msg) {
+    // Scrolling and size changes reach the view whether or not editing is enabled.
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+      OnScroll(msg == WM_HSCROLL ? SB_HORZ : SB_VERT, LOWORD(wParam), HIWORD(wParam));
+      return ret(0);
+    case WM_SIZE:
+      OnSize();
+      return ret(0);
     case 1026:
       SetID(static_cast<DWORD>(lParam));
       return ret(0);
@@ -177,22 +185,6 @@ bool CQ7EditFBDWnd::HandleHostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM
   }
 }
 
-void CQ7EditFBDWnd::SetZoom(int iDir, int iRatio) {
-  const int before = m_zoom;
-  if (iDir == 1) {
-    m_zoom = m_zoom - m_zoom % kZoomStep + kZoomStep;
-  } else if (iDir == -1) {
-    if (m_zoom % kZoomStep) m_zoom += kZoomStep - m_zoom % kZoomStep;
-    m_zoom -= kZoomStep;
-  } else if (iDir == 2 || iDir == 3) {
-    // Fitting the diagram or the selection needs the document's extent; until then the view stays.
-  } else {
-    m_zoom = iRatio;
-  }
-  m_zoom = std::clamp(m_zoom, kMinZoom, kMaxZoom);
-  if (m_zoom != before && m_hWnd) InvalidateRect(m_hWnd, nullptr, FALSE);
-}
-
 BOOL CQ7EditFBDWnd::SetCurrentFB(LPCSTR szName, DWORD dwID, int nbIn, int nbOut, BOOL bInstanciable, BOOL bDBObject) {
   m_currentFB = szName ? szName : "";
   m_currentFBID = dwID;
@@ -206,28 +198,9 @@ BOOL CQ7EditFBDWnd::SetCurrentFB(LPCSTR szName, DWORD dwID, int nbIn, int nbOut,
 void CQ7EditFBDWnd::Refresh() {
   m_doc->ComputeExtent();
   m_doc->ComputeStatementDepths();
+  m_linkIndex.Invalidate();
+  m_dco->UpdateExtents(m_doc->Extent());
   if (m_hWnd) InvalidateRect(m_hWnd, nullptr, FALSE);
-}
-
-BOOL CQ7EditFBDWnd::SetProjectPath(LPCSTR szProjectPath) {
-  const std::string path = szProjectPath ? szProjectPath : "";
-  const bool changed = !m_db->IsOpen() || path != m_openProject;
-  if (changed) {
-    m_db->Close();
-    m_openProject.clear();
-  }
-  CQ7EditWnd::SetProjectPath(szProjectPath);
-  if (!changed) return TRUE;
-  BOOL opened = FALSE;
-  if (!path.empty() && m_db->OpenLocal(path.c_str(), kDbClientName)) {
-    m_openProject = path;
-    opened = TRUE;
-    // Changes made by others in the project reach this window as database events.
-    if (m_hWnd) m_db->EnableEvents(m_hWnd, true);
-  }
-  Reload();
-  if (m_hWnd) InvalidateRect(m_hWnd, nullptr, FALSE);
-  return opened;
 }
 
 BOOL CQ7EditFBDWnd::SetInfos(DWORD dwInfo, void* pInfos) {
@@ -235,6 +208,12 @@ BOOL CQ7EditFBDWnd::SetInfos(DWORD dwInfo, void* pInfos) {
   // The program name also names the program's option file beside the project.
   if (ok && dwInfo == 3) m_doc->programName = m_programName;
   return ok;
+}
+
+void CQ7EditFBDWnd::SetID(DWORD dwID) {
+  CQ7EditWnd::SetID(dwID);
+  // A program id names the program from the database; its option file follows that name.
+  if (!m_programName.empty()) m_doc->programName = m_programName;
 }
 
 void CQ7EditFBDWnd::Reload() {

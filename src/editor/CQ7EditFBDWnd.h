@@ -4,12 +4,15 @@
 #pragma once
 
 #include "CQ7EditWnd.h"
+#include "CQ7FBDLinkIndex.h"
 
 #include <array>
 #include <memory>
 #include <string>
 
 class CQ7CellView;
+class CQ7EditFBDDCo;
+struct CQ7PaintContext;
 class CQ7EditDB;
 class CQ7EditFBDDoc;
 
@@ -17,9 +20,11 @@ class CQ7EditFBDWnd : public CQ7EditWnd {
  public:
   static constexpr int kToolCount = 17;
 
-  // Makes the editor's database object and its (empty) document, whose selection reports every
-  // change to the host.
-  CQ7EditFBDWnd();
+  // Makes the drawing context and the (empty) document, whose selection reports every change to the
+  // host; links take the router's path.
+  // `gdiFolder`: the folder the drawing library is loaded from (null: the usual search); an
+  // empty folder leaves the library out and the stock fallbacks draw.
+  explicit CQ7EditFBDWnd(const char* gdiFolder = nullptr);
   // Destroys the tooltip with its window, then the document before the database it points at.
   ~CQ7EditFBDWnd() override;
 
@@ -36,7 +41,6 @@ class CQ7EditFBDWnd : public CQ7EditWnd {
   HCURSOR GetToolCursor(int tool) const;
   CQ7EditTooltip* GetTooltip() const { return m_pTooltip; }
   CQ7EditFBDDoc& Document() { return *m_doc; }
-  CQ7EditDB& Database() { return *m_db; }
   // Editing is allowed: enabled, not read-only and not in debug mode.
   bool IsEditable() const { return m_bEnable && !m_bReadOnly && !m_bDebug; }
 
@@ -54,8 +58,6 @@ class CQ7EditFBDWnd : public CQ7EditWnd {
     if (bActive && !wasActive) NotifyHost(8);
   }
   BOOL IsReadOnly() override { return m_bReadOnly || m_bDebug; }
-  int GetZoom() override { return m_zoom; }
-  void SetZoom(int iDir, int iRatio) override;
   LONG GetCurPos() override { return (static_cast<LONG>(m_curPos.y) << 16) | (m_curPos.x & 0xFFFF); }
   LPCSTR GetItemTypeSel() override { return ""; }
   LPCSTR GetHeaderXY(int, int, LPCRECT) override { return ""; }
@@ -70,9 +72,9 @@ class CQ7EditFBDWnd : public CQ7EditWnd {
   void Check(int iMode) override { m_tool = iMode; }
   BOOL IsCheck(int iMode) override { return m_tool == iMode; }
 
-  // Project and program: the document resolves its blocks through the editor's database.
-  BOOL SetProjectPath(LPCSTR szProjectPath) override;
+  // Program: the document resolves its blocks through the editor's database.
   BOOL SetInfos(DWORD dwInfo, void* pInfos) override;
+  void SetID(DWORD dwID) override;
   void Reload() override;
 
   // Document: files, text, modified flag.
@@ -117,10 +119,51 @@ class CQ7EditFBDWnd : public CQ7EditWnd {
   BOOL InsertVarAfterInsertFB(BOOL b) override { return m_insertVarAfterFB = b, TRUE; }
   BOOL UnderlineGlobal(BOOL b) override { return m_underlineGlobal = b, TRUE; }
   BOOL HideIOName(BOOL b) override { return m_hideIOName = b, TRUE; }
-  BOOL SetBW(BOOL b) override { return m_blackWhite = b, TRUE; }
-  BOOL SnapFBDGrid(BOOL b) override { return m_snapGrid = b, TRUE; }
-  BOOL DrawFBDBridge(BOOL b) override { return m_drawBridge = b, TRUE; }
   BOOL AutoDeclareSymbol(BOOL b) override { return m_fbdAutoDeclareSymbol = b, CQ7EditWnd::AutoDeclareSymbol(b); }
+
+  // Drawing and view (CQ7EditFBDPaint.cpp): the off-screen paint, zoom, scrolling, extents and the
+  // display switches of the drawing context.
+  void Paint(HDC hDC, LPCRECT pRect) override;
+  int PaintToDC(HDC hDC, int iLeft, int iTop, int iRight, int iBottom) override;
+  int GetZoom() override;
+  void SetZoom(int iDir, int iRatio) override;
+  int SetPageWidth(int iWidth) override;
+  void SetRules(LPCSTR szRules) override;
+  BOOL SetBW(BOOL b) override;
+  BOOL SnapFBDGrid(BOOL b) override;
+  BOOL DrawFBDBridge(BOOL b) override;
+  BOOL HideScroll(BOOL bHide) override;
+  // The diagram's size in pixels at the current zoom, from cell (0,0) to the right and bottom edges
+  // of its bounding cells: what the host must give the window to show it without scrolling.
+  int GetContentWidth() override;
+  int GetContentHeight() override;
+  void GotoXY(DWORD dwX, DWORD dwY) override;
+  void EnsureSelVisible() override;
+  // Scroll-bar messages: `bar` SB_HORZ or SB_VERT.
+  void OnScroll(int bar, int code, int thumb);
+  // A new client size: the scroll ranges follow.
+  void OnSize();
+  // The execution-order tags are drawn while this is on.
+  void SetOrderDisplay(bool on);
+  bool IsOrderDisplay() const { return m_orderDisplay; }
+  CQ7EditFBDDCo& DrawContext() { return *m_dco; }
+  // The diagram painter: background, page-width band, grid and the item pass for the cells, into
+  // `dc` whose pixel (0,0) is the window's client origin.
+  void PaintDiagram(HDC dc, const RECT& client, const RECT& cells);
+  // The item pass alone, for the cells of the paint context.
+  void PaintItems(CQ7PaintContext& pc);
+  // Folio boundaries over the visible cells, every `folioW` columns and `folioH` rows.
+  void PaintFolioOverlay(HDC dc, const RECT& client, int folioW, int folioH);
+
+  // Find and replace on item names (CQ7EditFBDFind.cpp): find selects the matching items, replace
+  // renames them as one undo step; every hit is recorded for the host's report.
+  BOOL FindNext(str_Q7FindReplace* pStrFR) override;
+  BOOL ReplaceNext(str_Q7FindReplace* pStrFR) override;
+  BOOL ReplaceAll(str_Q7FindReplace* pStrFR) override;
+  BOOL FindOther(str_Q7FindReplace* pStrFR) override;
+  // Project database events (CQ7EditFBDEvents.cpp): the items re-read or refresh what they took from
+  // the project; nonzero when the window was repainted.
+  LRESULT OnDatabaseEvent(DWORD dwCode, DWORD dwArg) override;
 
  private:
   void LoadCursors(HINSTANCE resources);
@@ -129,12 +172,10 @@ class CQ7EditFBDWnd : public CQ7EditWnd {
   // The selection's rectangle in cells, normalised; empty when no item but links is selected.
   RECT SelectionRect() const;
 
-  // Declared before the document, which points at it, so that it is destroyed after it.
-  std::unique_ptr<CQ7EditDB> m_db;
-  std::unique_ptr<CQ7CellView> m_view;
+  std::unique_ptr<CQ7EditFBDDCo> m_dco;
+  CQ7FBDLinkIndex m_linkIndex;
+  bool m_orderDisplay = false;
   std::unique_ptr<CQ7EditFBDDoc> m_doc;
-  // The project the database was opened with; empty when none is open.
-  std::string m_openProject;
   // Texts answered to the host, valid until the next command that produces the same kind of text.
   std::string m_textResult;
   std::string m_usedBlocks;
@@ -142,7 +183,6 @@ class CQ7EditFBDWnd : public CQ7EditWnd {
   HCURSOR m_cursorLinkPossible = nullptr, m_cursorArrow = nullptr, m_cursorMiddle = nullptr, m_cursorArcNo = nullptr;
   std::array<HCURSOR, kToolCount> m_toolCursors = {};
   HCURSOR m_defaultCursor = nullptr;
-  int m_zoom = 100;
   POINT m_curPos = {0, 0};
   int m_tool = 0;
   std::string m_currentFB;
@@ -152,6 +192,6 @@ class CQ7EditFBDWnd : public CQ7EditWnd {
   std::string m_instance, m_parent;
   DWORD m_autoEdit = 0;
   BOOL m_keepSelect = FALSE, m_autoConnect = FALSE, m_insertVarAfterFB = FALSE, m_underlineGlobal = FALSE;
-  BOOL m_hideIOName = FALSE, m_blackWhite = FALSE, m_snapGrid = FALSE, m_drawBridge = FALSE;
+  BOOL m_hideIOName = FALSE;
   BOOL m_fbdAutoDeclareSymbol = FALSE;
 };

@@ -2,12 +2,28 @@
 
 #include "CQ7EditTooltip.h"
 #include "CQ7MonitorMirror.h"
+#include "binders/CZ8GDIWrapApi.h"
+#include "db/CQ7EditDB.h"
 
 #include <cstring>
+
+// The list box message of the host's report list (the Linux subset has no list box of its own).
+#ifndef LB_ADDSTRING
+#define LB_ADDSTRING 0x0180
+#endif
 
 namespace {
 constexpr UINT_PTR kEditorTimer = 1000;
 constexpr UINT kEditorTimerPeriod = 50;
+// The client name under which every editor of the family opens the project.
+constexpr const char* kDbClientName = "CQ7EditWnd";
+// Object kind of a program in the project database.
+constexpr DWORD kKindProgram = 3;
+// Format number of PNG for the drawing-resource library.
+constexpr int kBitmapFormatPng = 71;
+// Find-and-replace command and flag bits.
+constexpr DWORD kCmdFindNext = 0x1, kCmdReplaceNext = 0x2, kCmdReplaceAll = 0x4, kCmdFindOther = 0x8;
+constexpr DWORD kFlagWrittenOnly = 0x4, kFlagTakeFocus = 0x40;
 
 // The block registry is optional: without it the default block gets the id 0.
 DWORD FindRegistryBlock(const char* name) {
@@ -22,10 +38,11 @@ DWORD FindRegistryBlock(const char* name) {
 }
 }  // namespace
 
-CQ7EditWnd::CQ7EditWnd() : m_command(this) {}
+CQ7EditWnd::CQ7EditWnd() : m_db(std::make_unique<CQ7EditDB>()), m_command(this) {}
 
 CQ7EditWnd::~CQ7EditWnd() {
   if (m_hWnd && m_timerId) KillTimer(m_hWnd, m_timerId);
+  m_db->Close();
 }
 
 void CQ7EditWnd::Create(HWND hwnd, LPVOID) {
@@ -56,7 +73,53 @@ void CQ7EditWnd::SetActive(BOOL bActive) {
   if (bActive && m_hWnd) SetFocus(m_hWnd);
 }
 
-void CQ7EditWnd::Paint(HDC, LPCRECT) {}
+// Double-buffered: the content is drawn into a memory bitmap of the client size and copied in one
+// BitBlt, so the window never shows a half-drawn diagram. The generic editor has no content of its
+// own and shows the window background.
+void CQ7EditWnd::Paint(HDC hDC, LPCRECT) {
+  if (!hDC || !m_hWnd) return;
+  RECT client;
+  GetClientRect(m_hWnd, &client);
+  const int width = client.right - client.left, height = client.bottom - client.top;
+  if (width <= 0 || height <= 0) return;
+  HDC mem = CreateCompatibleDC(hDC);
+  HBITMAP bitmap = CreateCompatibleBitmap(hDC, width, height);
+  HGDIOBJ old = SelectObject(mem, bitmap);
+  HBRUSH background = CreateSolidBrush(RGB(255, 255, 255));
+  FillRect(mem, &client, background);
+  DeleteObject(background);
+  BitBlt(hDC, 0, 0, width, height, mem, 0, 0, SRCCOPY);
+  SelectObject(mem, old);
+  DeleteObject(bitmap);
+  DeleteDC(mem);
+}
+
+BOOL CQ7EditWnd::ExportBitmap(WPARAM, LPCSTR szPath) {
+  if (!m_hWnd || !szPath || !*szPath) return FALSE;
+  CZ8GDIWrapApi gdi;
+  if (!gdi.IsLoaded()) return FALSE;
+  RECT client;
+  GetClientRect(m_hWnd, &client);
+  const int width = client.right - client.left, height = client.bottom - client.top;
+  if (width <= 0 || height <= 0) return FALSE;
+  // The export shows the content from its origin, whatever the user scrolled to.
+  const int scrollX = GetScrollPos(m_hWnd, SB_HORZ), scrollY = GetScrollPos(m_hWnd, SB_VERT);
+  SetScrollPos(m_hWnd, SB_HORZ, 0, FALSE);
+  SetScrollPos(m_hWnd, SB_VERT, 0, FALSE);
+  HDC windowDC = GetDC(m_hWnd);
+  HDC mem = CreateCompatibleDC(windowDC);
+  HBITMAP bitmap = CreateCompatibleBitmap(windowDC, width, height);
+  ReleaseDC(m_hWnd, windowDC);
+  HGDIOBJ old = SelectObject(mem, bitmap);
+  Paint(mem, &client);
+  SelectObject(mem, old);
+  DeleteDC(mem);
+  SetScrollPos(m_hWnd, SB_HORZ, scrollX, FALSE);
+  SetScrollPos(m_hWnd, SB_VERT, scrollY, FALSE);
+  const BOOL saved = gdi.SaveBitmap(bitmap, kBitmapFormatPng, szPath);
+  DeleteObject(bitmap);
+  return saved;
+}
 
 void CQ7EditWnd::SetEnable(BOOL bEnable) { m_bEnable = bEnable; }
 BOOL CQ7EditWnd::IsEnable() { return m_bEnable; }
@@ -71,16 +134,40 @@ void CQ7EditWnd::DebugProject(DWORD, BOOL bDebug) { SetDebug(bDebug); }
 BOOL CQ7EditWnd::IsDebug() { return m_bDebug; }
 
 BOOL CQ7EditWnd::SetProjectPath(LPCSTR szProjectPath) {
-  m_projectPath = szProjectPath ? szProjectPath : "";
+  const std::string path = szProjectPath ? szProjectPath : "";
+  const bool changed = !m_db->IsOpen() || path != m_openProject;
+  if (changed) {
+    m_db->Close();
+    m_openProject.clear();
+  }
+  m_projectPath = path;
   if (m_pTooltip) m_pTooltip->SetProjectPath(m_projectPath.c_str());
-  // Opening the project through the database access comes with the database wrapper.
-  return FALSE;
+  if (!changed) return TRUE;
+  BOOL opened = FALSE;
+  if (!path.empty() && m_db->OpenLocal(path.c_str(), kDbClientName)) {
+    m_openProject = path;
+    opened = TRUE;
+    // Changes made by others in the project reach this window as database events.
+    if (m_hWnd) m_db->EnableEvents(m_hWnd, true);
+  }
+  Reload();
+  if (m_hWnd) InvalidateRect(m_hWnd, nullptr, FALSE);
+  return opened;
 }
 LPCSTR CQ7EditWnd::GetProjectPath() { return m_projectPath.c_str(); }
 
 void CQ7EditWnd::SetID(DWORD dwID) {
+  const DWORD before = m_dwID;
   m_dwID = dwID;
+  if (m_db->IsOpen() && m_db->Api() && m_db->Api()->Z8DB_GetKindOfObject(dwID) == kKindProgram) {
+    std::string name;
+    if (m_db->ProgramDesc(dwID, name, nullptr, nullptr, nullptr, nullptr)) m_programName = name;
+  }
   if (m_pTooltip) m_pTooltip->SetID(dwID);
+  if (before != 0) {
+    Reload();
+    if (m_hWnd) InvalidateRect(m_hWnd, nullptr, FALSE);
+  }
 }
 DWORD CQ7EditWnd::GetProjectID() { return 0; }
 
@@ -92,23 +179,40 @@ BOOL CQ7EditWnd::IsGridVisible() { return m_bGrid; }
 
 LONG_PTR CQ7EditWnd::FindReplace(str_Q7FindReplace* fr) {
   if (!fr) return 0;
+  m_findHits.clear();
   LONG_PTR result = 0;
   const bool hasFind = fr->szFind && fr->szFind[0] != '\0';
   const bool hasReplace = fr->szReplace != nullptr;
-  if (fr->dwCommand & 0x100) {
+  if (fr->dwCommand & kCmdFindOther) {
     if (FindOther(fr)) result |= 1;
-  } else if (fr->dwFlags & 0x10) {
+  } else if (fr->dwFlags & kFlagWrittenOnly) {
+    // A search of the written places only finds; it never replaces.
     if (fr->szFind && FindNext(fr)) result |= 1;
   } else if (hasFind) {
-    if ((fr->dwCommand & 0x1) && FindNext(fr)) result |= 1;
-    if ((fr->dwCommand & 0x2) && hasReplace && ReplaceNext(fr)) result |= 2;
-    if ((fr->dwCommand & 0x4) && hasReplace && ReplaceAll(fr)) result |= 2;
+    if ((fr->dwCommand & kCmdFindNext) && FindNext(fr)) result |= 1;
+    // The replace step answers 1 when it only found (and selected) the next hit, 2 when it replaced.
+    if ((fr->dwCommand & kCmdReplaceNext) && hasReplace) result |= ReplaceNext(fr) & 3;
+    if ((fr->dwCommand & kCmdReplaceAll) && hasReplace && ReplaceAll(fr)) result |= 2;
   }
-  if (result && m_hWnd) {
-    InvalidateRect(m_hWnd, nullptr, FALSE);
-    if (fr->dwFlags & 0x40) SetFocus(m_hWnd);
+  if (result) {
+    if (m_hWnd) InvalidateRect(m_hWnd, nullptr, FALSE);
+    if (fr->hListBox) {
+      const std::string prefix = ReportPrefix();
+      for (const FindHit& hit : m_findHits) {
+        const std::string line =
+            prefix + (hit.replaced ? hit.found + " --> " + hit.replacement : "Find first '" + hit.found + "'");
+        SendMessageA(fr->hListBox, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
+      }
+    }
+    if ((fr->dwFlags & kFlagTakeFocus) && m_hWnd) SetFocus(m_hWnd);
   }
+  m_findHits.clear();
   return result;
+}
+
+std::string CQ7EditWnd::ReportPrefix() {
+  const std::string program = GetProgramName();
+  return program.empty() ? std::string() : program + ": ";
 }
 
 int CQ7EditWnd::SetContents(int iContentType, LPCSTR szQualifPrefix) {
@@ -140,7 +244,14 @@ BOOL CQ7EditWnd::GetInfos(DWORD dwInfo, void* pInfos) {
   return TRUE;
 }
 
-LPCSTR CQ7EditWnd::GetProgramName() { return m_programName.c_str(); }
+// The database's name wins: the program may have been renamed since the host named it.
+LPCSTR CQ7EditWnd::GetProgramName() {
+  if (m_dwID && m_db->IsOpen() && m_db->Api() && m_db->Api()->Z8DB_GetKindOfObject(m_dwID) == kKindProgram) {
+    std::string name;
+    if (m_db->ProgramDesc(m_dwID, name, nullptr, nullptr, nullptr, nullptr)) m_programName = name;
+  }
+  return m_programName.c_str();
+}
 int CQ7EditWnd::GetZoom() { return 100; }
 TCHAR CQ7EditWnd::GetFirstChar() { return m_firstChar; }
 BOOL CQ7EditWnd::CanClear() { return CanCut(); }
@@ -393,11 +504,13 @@ bool CQ7EditWnd::HandleMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
       SetInfos(2, &value);
       return done();
     }
-    // Folio printing, bitmap export and the FBD editor's text operations (1107, 1108, 1146, 1147,
-    // 1155, 1159, 1160, 1164, 1170) arrive with the printing and editing parts; until then the
-    // messages are taken and answer 0.
-    case 1107:
     case 1108:
+      ExportBitmap(wParam, text);
+      return done();
+    // Folio printing and the FBD editor's text operations (1107, 1146, 1147, 1155, 1159, 1160,
+    // 1164, 1170) arrive with the printing and editing parts; until then the messages are taken and
+    // answer 0.
+    case 1107:
     case 1146:
     case 1147:
     case 1155:

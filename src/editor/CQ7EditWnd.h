@@ -7,8 +7,11 @@
 #include "Q7EditTypes.h"
 #include "win32.h"
 
+#include <memory>
 #include <string>
+#include <vector>
 
+class CQ7EditDB;
 class CQ7EditTooltip;
 
 class CQ7EditWnd {
@@ -32,6 +35,20 @@ class CQ7EditWnd {
 
   // Posts WM_COMMAND with the code to the parent window and mirrors it to the monitor.
   void NotifyHost(int code);
+
+  // The editor's connection to the project database; open once SetProjectPath found the project.
+  CQ7EditDB& Database() { return *m_db; }
+
+  // One hit of a find-and-replace step: the text found and, for a replacement, what replaced it.
+  struct FindHit {
+    std::string found;
+    std::string replacement;
+    bool replaced = false;
+  };
+
+  // Bitmap export (message 1108): renders what Paint draws over the client area into a bitmap and
+  // saves it as PNG through the drawing-resource library. FALSE when nothing was saved.
+  BOOL ExportBitmap(WPARAM what, LPCSTR szPath);
 
   // Tooltip information given by the host (SETTOOLTIPINFOS, SETTOOLTIPINFOSEX). The tooltip object
   // keeps it; without one they refuse.
@@ -646,6 +663,18 @@ class CQ7EditWnd {
   virtual void SelectItemType(DWORD dwType) {}
 
  protected:
+  // The find steps record their hits here; FindReplace reports them to the host's list box.
+  void AddFindHit(const std::string& found, const std::string& replacement, bool replaced) {
+    m_findHits.push_back({found, replacement, replaced});
+  }
+  // Prefix of the report lines: the program the hits belong to.
+  std::string ReportPrefix();
+
+  // Declared first: the derived editors' documents point at it, so it is destroyed after them.
+  std::unique_ptr<CQ7EditDB> m_db;
+  // The project the database was opened with; empty when none is open.
+  std::string m_openProject;
+  std::vector<FindHit> m_findHits;
   // Host-visible state shared by every editor (defaults as the family documents them).
   DWORD m_dwID = 0;
   UINT_PTR m_timerId = 0;

@@ -2,6 +2,7 @@
 // any registered class (and of a loaded control library), pumps messages and writes PNGs.
 #include "host.h"
 #include "monitor.h"
+#include "render.h"
 #include "script.h"
 
 #include <cstdio>
@@ -15,6 +16,8 @@ void Usage(FILE* f) {
   std::fputs(
       "usage: q7fbd [--size WxH] [-e LINE]... [SCRIPT]...\n"
       "       q7fbd --monitor [--count N]\n"
+      "       q7fbd --render FILE.fbd | --project DIR --program NAME [--zoom Z] [--size WxH] [--grid]\n"
+      "             [--no-gdi] -o OUT.png   (draws an FBD program; see --render --help)\n"
       "  --monitor prints every command and notification that controls mirror to the monitor window,\n"
       "  one line each, until the window is closed (or N records were printed).\n"
       "  Runs script lines (-e) and script files in order against a frame window 'main'.\n"
@@ -39,6 +42,7 @@ void Usage(FILE* f) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (q7fbd::IsRenderRequest(argc, argv)) return q7fbd::RunRender(argc, argv);
   if (argc >= 2 && std::strcmp(argv[1], "--monitor") == 0) {
     int count = 0;
     if (argc == 4 && std::strcmp(argv[2], "--count") == 0 && std::sscanf(argv[3], "%d", &count) == 1 && count > 0)

@@ -1,0 +1,40 @@
+// Finds the links that meet a cell rectangle without walking the whole diagram. A link's route
+// stays near the hull of its two end items (a backward link loops below them), so links are kept in
+// grid buckets by that hull. The index is rebuilt when the window says the diagram changed; links with
+// an end item in the asked rectangle are always found through the list's own index by end item, so
+// an edit that was not announced still shows every link that touches the visible items.
+#pragma once
+
+#include "win32.h"
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+class CQ7Item;
+class CQ7ListItem;
+
+class CQ7FBDLinkIndex {
+ public:
+  // Marks the index stale; the next query rebuilds it.
+  void Invalidate() { m_valid = false; }
+  // Links meeting the cells (`IntersectsCells`), in list order. `items` are the non-link items
+  // already found in the same cells.
+  std::vector<CQ7Item*> LinksMeetingCells(const CQ7ListItem& list, const RECT& cells,
+                                          const std::vector<CQ7Item*>& items);
+
+ private:
+  static constexpr long kBucket = 16;
+  static constexpr long kMaxBuckets = 64;
+  void Rebuild(const CQ7ListItem& list);
+  static uint64_t Key(long bx, long by);
+
+  bool m_valid = false;
+  // What the index was built from: a change of these also means a rebuild.
+  size_t m_count = 0;
+  DWORD m_lastItemId = 0, m_lastLinkId = 0;
+  std::unordered_map<uint64_t, std::vector<CQ7Item*>> m_buckets;
+  std::vector<CQ7Item*> m_oversized;
+  // Position of each link in list order, for sorting the answers.
+  std::unordered_map<const CQ7Item*, size_t> m_order;
+};
