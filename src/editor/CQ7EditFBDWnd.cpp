@@ -342,3 +342,7 @@ BOOL CQ7EditFBDWnd::CreateUDFB() {
   if (made) Refresh();
   return made;
 }
+
+POINT CQ7EditFBDWnd::GetScrollOrigin() { return POINT{m_dco->ScrollX(), m_dco->ScrollY()}; }
+
+void CQ7EditFBDWnd::SetScrollOrigin(POINT origin) { m_dco->SetScrollPos(origin.x, origin.y); }

@@ -147,6 +147,9 @@ class CQ7EditFBDWnd : public CQ7EditWnd {
   void SetOrderDisplay(bool on);
   bool IsOrderDisplay() const { return m_orderDisplay; }
   CQ7EditFBDDCo& DrawContext() { return *m_dco; }
+  // The content's scroll position is the drawing context's, in cells.
+  POINT GetScrollOrigin() override;
+  void SetScrollOrigin(POINT origin) override;
   // The diagram painter: background, page-width band, grid and the item pass for the cells, into
   // `dc` whose pixel (0,0) is the window's client origin.
   void PaintDiagram(HDC dc, const RECT& client, const RECT& cells);

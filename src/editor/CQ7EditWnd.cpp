@@ -103,9 +103,8 @@ BOOL CQ7EditWnd::ExportBitmap(WPARAM, LPCSTR szPath) {
   const int width = client.right - client.left, height = client.bottom - client.top;
   if (width <= 0 || height <= 0) return FALSE;
   // The export shows the content from its origin, whatever the user scrolled to.
-  const int scrollX = GetScrollPos(m_hWnd, SB_HORZ), scrollY = GetScrollPos(m_hWnd, SB_VERT);
-  SetScrollPos(m_hWnd, SB_HORZ, 0, FALSE);
-  SetScrollPos(m_hWnd, SB_VERT, 0, FALSE);
+  const POINT scrolled = GetScrollOrigin();
+  SetScrollOrigin(POINT{0, 0});
   HDC windowDC = GetDC(m_hWnd);
   HDC mem = CreateCompatibleDC(windowDC);
   HBITMAP bitmap = CreateCompatibleBitmap(windowDC, width, height);
@@ -114,11 +113,21 @@ BOOL CQ7EditWnd::ExportBitmap(WPARAM, LPCSTR szPath) {
   Paint(mem, &client);
   SelectObject(mem, old);
   DeleteDC(mem);
-  SetScrollPos(m_hWnd, SB_HORZ, scrollX, FALSE);
-  SetScrollPos(m_hWnd, SB_VERT, scrollY, FALSE);
+  SetScrollOrigin(scrolled);
   const BOOL saved = gdi.SaveBitmap(bitmap, kBitmapFormatPng, szPath);
   DeleteObject(bitmap);
   return saved;
+}
+
+POINT CQ7EditWnd::GetScrollOrigin() {
+  if (!m_hWnd) return POINT{0, 0};
+  return POINT{GetScrollPos(m_hWnd, SB_HORZ), GetScrollPos(m_hWnd, SB_VERT)};
+}
+
+void CQ7EditWnd::SetScrollOrigin(POINT origin) {
+  if (!m_hWnd) return;
+  SetScrollPos(m_hWnd, SB_HORZ, origin.x, FALSE);
+  SetScrollPos(m_hWnd, SB_VERT, origin.y, FALSE);
 }
 
 void CQ7EditWnd::SetEnable(BOOL bEnable) { m_bEnable = bEnable; }

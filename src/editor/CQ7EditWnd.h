@@ -662,6 +662,11 @@ class CQ7EditWnd {
   virtual BOOL GroupVar() { return 0; }
   virtual void SelectItemType(DWORD dwType) {}
 
+  // Scroll position of the content (after the command slots, which keep their order): the window's
+  // scroll bars here; an editor that keeps its own position answers that one.
+  virtual POINT GetScrollOrigin();
+  virtual void SetScrollOrigin(POINT origin);
+
  protected:
   // The find steps record their hits here; FindReplace reports them to the host's list box.
   void AddFindHit(const std::string& found, const std::string& replacement, bool replaced) {

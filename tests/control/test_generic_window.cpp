@@ -9,6 +9,8 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #ifndef LB_ADDSTRING
 #define LB_ADDSTRING 0x0180
@@ -300,6 +302,19 @@ TEST_F(GenericWindowTest, BitmapExportWritesWhatTheWindowShows) {
   SelectObject(mem, old);
   DeleteDC(mem);
   DeleteObject(bitmap);
+
+  // Scrolled away, the export still shows the content from its origin, and the view stays scrolled.
+  for (int i = 0; i < 3; ++i) SendMessageA(editor_, WM_VSCROLL, SB_LINEDOWN, 0);
+  const int scrolled = GetScrollPos(editor_, SB_VERT);
+  ASSERT_GT(scrolled, 0);
+  const std::string again = Path("export-scrolled.png");
+  SendMessageA(editor_, 1108, 0, reinterpret_cast<LPARAM>(again.c_str()));
+  auto bytes = [](const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  EXPECT_EQ(bytes(again), bytes(png));
+  EXPECT_EQ(GetScrollPos(editor_, SB_VERT), scrolled);
 
   // No path: nothing is written and the message is still answered.
   EXPECT_EQ(SendMessageA(editor_, 1108, 0, 0), 0);
