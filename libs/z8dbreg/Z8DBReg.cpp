@@ -5,40 +5,21 @@
 
 #include "CZ8BlockTable.h"
 
+#include "Q7ModuleFolder.h"
+
 #include <algorithm>
 #include <cstring>
 #include <string>
 
-#ifndef _WIN32
-#include <dlfcn.h>
-#include <limits.h>
-#include <stdlib.h>
-#endif
 
 namespace {
 
 constexpr const char* kTableFileName = "Z8DBReg.txt";
 
-#ifdef _WIN32
-HMODULE g_module = nullptr;
-#endif
-
 // Folder of this library's own file, with its trailing separator; empty when it cannot be told.
 std::string ModuleFolder() {
-  std::string path;
-#ifdef _WIN32
-  char buf[MAX_PATH];
-  const DWORD n = GetModuleFileNameA(g_module, buf, sizeof(buf));
-  if (n > 0 && n < sizeof(buf)) path.assign(buf, n);
-#else
-  Dl_info info;
-  if (dladdr(reinterpret_cast<void*>(&ModuleFolder), &info) && info.dli_fname) {
-    char buf[PATH_MAX];
-    path = realpath(info.dli_fname, buf) ? buf : info.dli_fname;
-  }
-#endif
-  const size_t cut = path.find_last_of("/\\");
-  return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
+  static const int anchor = 0;
+  return Q7ModuleFolder(&anchor);
 }
 
 const CZ8BlockTable& Registry() {
@@ -77,13 +58,6 @@ const char* LibTypeName(const CZ8RegPin* pin) {
 }
 
 }  // namespace
-
-#ifdef _WIN32
-extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
-  if (reason == DLL_PROCESS_ATTACH) g_module = instance;
-  return TRUE;
-}
-#endif
 
 Z8DBREG_API DWORD Z8DBReg_FindBlock(const char* name) {
   return Guard<DWORD>(0, [&] { return name ? Registry().Find(name) : 0; });

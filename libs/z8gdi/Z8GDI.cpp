@@ -8,16 +8,13 @@
 #include "CZ8GdiObjects.h"
 #include "CZ8GdiTheme.h"
 
+#include "Q7ModuleFolder.h"
+
 #include <algorithm>
 #include <cmath>
 #include <mutex>
 #include <string>
 
-#ifndef _WIN32
-#include <dlfcn.h>
-#include <limits.h>
-#include <stdlib.h>
-#endif
 
 // The default table, generated from Z8GDI.txt at build time.
 extern const char* const kZ8GdiDefaultTable;
@@ -29,26 +26,10 @@ constexpr const char* kDefaultFace = "Courier New";
 constexpr int kDiagramFontRole = 51;
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 
-#ifdef _WIN32
-HMODULE g_module = nullptr;
-#endif
-
 // Folder of this library's own file, with its trailing separator; empty when it cannot be told.
 std::string ModuleFolder() {
-  std::string path;
-#ifdef _WIN32
-  char buf[MAX_PATH];
-  const DWORD n = GetModuleFileNameA(g_module, buf, sizeof(buf));
-  if (n > 0 && n < sizeof(buf)) path.assign(buf, n);
-#else
-  Dl_info info;
-  if (dladdr(reinterpret_cast<void*>(&ModuleFolder), &info) && info.dli_fname) {
-    char buf[PATH_MAX];
-    path = realpath(info.dli_fname, buf) ? buf : info.dli_fname;
-  }
-#endif
-  const size_t cut = path.find_last_of("/\\");
-  return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
+  static const int anchor = 0;
+  return Q7ModuleFolder(&anchor);
 }
 
 // Everything the library holds. Built on first use rather than at load time, so nothing runs under
@@ -93,13 +74,6 @@ COLORREF Toward(COLORREF c, COLORREF target, double factor) {
 }
 
 }  // namespace
-
-#ifdef _WIN32
-extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
-  if (reason == DLL_PROCESS_ATTACH) g_module = instance;
-  return TRUE;
-}
-#endif
 
 Z8GDI_API HBRUSH Z8GDI_GetBrush(int role) {
   return Guard<HBRUSH>(StockWhiteBrush(), [&](State& s) -> HBRUSH {
