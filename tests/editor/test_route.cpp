@@ -7,6 +7,7 @@
 #include "CQ7FBDRoute.h"
 #include "CQ7ItemArc.h"
 #include "CQ7ListItem.h"
+#include "q7diagram.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,10 @@
 #include <vector>
 
 namespace {
+
+using q7test::Add;
+using q7test::Desc;
+using q7test::Link;
 
 using Path = std::vector<POINT>;
 
@@ -242,33 +247,6 @@ TEST(RouteBend, RoutingWithTheDraggedBendPutsTheJogAtTheDrag) {
 }
 
 // ----- The hook on real diagrams -----
-
-ItemDesc Desc(DWORD kind, LONG x, LONG y, LONG w, LONG h) {
-  ItemDesc d;
-  d.kind = kind;
-  d.x = static_cast<DWORD>(x);
-  d.y = static_cast<DWORD>(y);
-  d.width = static_cast<DWORD>(w);
-  d.height = static_cast<DWORD>(h);
-  d.connIn = 1;
-  d.connOut = 1;
-  return d;
-}
-
-CQ7Item* Add(CQ7ListItem& list, DWORD kind, LONG x, LONG y, LONG w, LONG h, const std::string& text = "A") {
-  return list.AddNew(list.CreateItem(Desc(kind, x, y, w, h), text));
-}
-
-CQ7ItemArc* Link(CQ7ListItem& list, const CQ7Item* from, DWORD fromPin, const CQ7Item* to, DWORD toPin) {
-  ItemDesc d = ItemDesc::Zero();
-  d.kind = kQ7KindLink;
-  d.bendX = d.bendY = 50;
-  d.fromId = from->Id();
-  d.fromPin = fromPin;
-  d.toId = to->Id();
-  d.toPin = toPin;
-  return static_cast<CQ7ItemArc*>(list.AddNew(list.CreateItem(d, "")));
-}
 
 void SetBends(CQ7ItemArc* link, DWORD bendX, DWORD bendY) {
   ItemDesc d;

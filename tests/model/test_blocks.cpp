@@ -4,6 +4,7 @@
 #include "CQ7ItemFB.h"
 #include "CQ7ListItem.h"
 #include "db/CQ7EditDB.h"
+#include "q7diagram.h"
 #include "q7test.h"
 
 #include <gtest/gtest.h>
@@ -14,17 +15,7 @@
 
 namespace {
 
-ItemDesc Desc(DWORD kind, LONG x, LONG y, LONG w, LONG h, DWORD in = 1, DWORD out = 1) {
-  ItemDesc d;
-  d.kind = kind;
-  d.x = static_cast<DWORD>(x);
-  d.y = static_cast<DWORD>(y);
-  d.width = static_cast<DWORD>(w);
-  d.height = static_cast<DWORD>(h);
-  d.connIn = in;
-  d.connOut = out;
-  return d;
-}
+using q7test::Desc;
 
 class BlockTest : public ::testing::Test {
  protected:

@@ -11,6 +11,7 @@
 #include "CQ7ItemVariable.h"
 #include "CQ7ListItem.h"
 #include "db/CQ7EditDB.h"
+#include "q7diagram.h"
 #include "q7test.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,8 @@
 #include <vector>
 
 namespace {
+
+using q7test::Desc;
 
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 
@@ -111,18 +114,6 @@ class Canvas {
   HBITMAP bitmap_;
   HGDIOBJ old_;
 };
-
-ItemDesc Desc(DWORD kind, LONG x, LONG y, LONG w, LONG h, DWORD in = 1, DWORD out = 1) {
-  ItemDesc d;
-  d.kind = kind;
-  d.x = static_cast<DWORD>(x);
-  d.y = static_cast<DWORD>(y);
-  d.width = static_cast<DWORD>(w);
-  d.height = static_cast<DWORD>(h);
-  d.connIn = in;
-  d.connOut = out;
-  return d;
-}
 
 // A variable whose top row the intellisense service would report disabled.
 class GreyedVariable : public CQ7ItemVariable {
