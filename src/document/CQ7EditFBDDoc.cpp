@@ -112,12 +112,13 @@ BOOL CQ7EditFBDDoc::LoadText(const char* text) {
 
 std::string CQ7EditFBDDoc::ItemRecord(const CQ7Item& item, POINT origin) {
   ItemDesc desc;
-  std::string text = item.Export(desc);
+  item.Export(desc);
   if (item.IsLink()) return CZ8FBDFile::FormatRecord(desc, std::string());
   desc.x -= static_cast<DWORD>(origin.x);
   desc.y -= static_cast<DWORD>(origin.y);
-  // A block keeps its whole text so that the instance name survives the file.
-  if (item.IsBlock()) text = item.Text();
+  // Every item keeps its whole text: the display text drops what stands before a ":" (a block's
+  // instance name, the qualifier of a name), which a save and load would otherwise lose.
+  std::string text = item.Text();
   if (item.IsCorner()) text = CZ8FBDFile::kCornerText;
   return CZ8FBDFile::FormatRecord(desc, text);
 }

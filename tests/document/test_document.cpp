@@ -137,6 +137,9 @@ TEST_F(DocumentTest, EveryKindReadsIntoItsItemAndWritesBackTheSameRecord) {
       {"@TXT:15,Y=C255,P=(30,1),S=(12,2),C=(1,1),X={\r\nA \\} and a \\\\ here\r\n}", kQ7KindComment},
       {"@VAR:3,Y=S5,P=(2,3),S=(8,1),C=(1,1),X=Flag", kQ7KindVariable},
       {"@VAR:3,Y=D,P=(2,3),S=(8,1),C=(1,1),X=Flag", kQ7KindVariable},
+      // Names holding ":" keep the part before it, which their display text leaves out.
+      {"@VAR:3,Y=N,P=(2,3),S=(8,1),C=(1,1),X=Main:Level", kQ7KindVariable},
+      {"@RLS:9,Y=N,P=(12,8),S=(3,1),C=(1,1),X=a:b:c", kQ7KindCoilSet},
   };
   for (const Case& c : cases) {
     const std::string text = Text(std::string(c.record) + "\r\n");

@@ -519,9 +519,11 @@ TEST_F(LinkDrawTest, NegationCircleAtTheEnd) {
     Draw(link, ctx, canvas);
     const auto pts = Path(link, ctx);
     const POINT e = pts.back();
-    // Top and right of the circle, clear of the line.
+    // Top and right of the circle, clear of the line; rasterisers differ by a pixel on a curve, so the
+    // right edge is looked for in the rows around the centre.
     EXPECT_EQ(canvas.Ink(e.x - 1 + d / 2, e.y - d / 2 - 1), negated);
-    EXPECT_EQ(canvas.Ink(e.x - 2 + d, e.y + 1), negated);
+    const bool rightEdge = canvas.Ink(e.x - 2 + d, e.y - 1) || canvas.Ink(e.x - 2 + d, e.y + 1);
+    EXPECT_EQ(rightEdge, negated);
   }
 }
 
