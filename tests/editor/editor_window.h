@@ -31,6 +31,17 @@ class PlainWindow {
   PlainWindow(const PlainWindow&) = delete;
   PlainWindow& operator=(const PlainWindow&) = delete;
   HWND get() const { return hwnd_; }
+  // Resizes the window so that its client area is width x height again. Under Windows scroll bars
+  // appear in the window once a scroll range exceeds its page and take client space; our Linux layer
+  // has no non-client area, so there this changes nothing.
+  void FitClient(int width, int height) const {
+    RECT window, client;
+    if (!hwnd_ || !GetWindowRect(hwnd_, &window) || !GetClientRect(hwnd_, &client)) return;
+    const int dx = (window.right - window.left) - client.right;
+    const int dy = (window.bottom - window.top) - client.bottom;
+    if (dx != 0 || dy != 0)
+      SetWindowPos(hwnd_, nullptr, 0, 0, width + dx, height + dy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
 
  private:
   HWND hwnd_;

@@ -22,6 +22,13 @@ class DCoTest : public ::testing::Test {
     ASSERT_EQ(rc.bottom, kH);
     dco.SetWindow(window.get());
   }
+  // Scroll ranges beyond a page give a Windows window scroll bars, which take client space: the
+  // window is resized so that the pages stay those of a kW x kH client.
+  void SetExtentKeepingClient(int x, int y) {
+    dco.SetExtent(x, y);
+    window.FitClient(kW, kH);
+    dco.SetScrollRanges();
+  }
   q7edtest::PlainWindow window{kW, kH};
   CQ7EditFBDDCo dco;
 };
@@ -137,7 +144,7 @@ TEST_F(DCoTest, MonochromeInForceFollowsPrintMode) {
 }
 
 TEST_F(DCoTest, ScrollCodesClampToExtentLessPage) {
-  dco.SetExtent(50, 50);  // pages: 20 columns, 10 rows
+  SetExtentKeepingClient(50, 50);  // pages: 20 columns, 10 rows
   struct Case {
     int bar, code, thumb, expected;
     bool moved;
@@ -154,17 +161,17 @@ TEST_F(DCoTest, ScrollCodesClampToExtentLessPage) {
     EXPECT_EQ(c.bar == SB_HORZ ? dco.ScrollX() : dco.ScrollY(), c.expected) << c.bar << "/" << c.code;
   }
   EXPECT_EQ(GetScrollPos(window.get(), SB_HORZ), 4) << "the scroll box follows";
-  dco.SetExtent(10, 5);  // smaller than a page: no room to scroll
+  SetExtentKeepingClient(10, 5);  // smaller than a page: no room to scroll
   dco.SetScrollPos(0, 0);
   EXPECT_FALSE(dco.Scroll(SB_HORZ, SB_PAGEDOWN, 0));
-  dco.SetExtent(50, 50);
+  SetExtentKeepingClient(50, 50);
   dco.SetHideScroll(true);
   EXPECT_FALSE(dco.Scroll(SB_HORZ, SB_LINEDOWN, 0)) << "hidden bars do not scroll";
   EXPECT_EQ(dco.ScrollX(), 0);
 }
 
 TEST_F(DCoTest, AutoScrollMarginsAndTestOnlyForm) {
-  dco.SetExtent(50, 50);
+  SetExtentKeepingClient(50, 50);
   struct Case {
     POINT pt;
     bool inMargin;

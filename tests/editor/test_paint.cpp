@@ -78,6 +78,9 @@ class PaintTest : public ::testing::Test {
     if (!withLibrary) empty_ = q7test::MakeTempDir("paint_nogdi");
     editor_ = std::make_unique<CQ7EditFBDWnd>(withLibrary ? nullptr : empty_.c_str());
     editor_->CreateFBD(window_->get(), nullptr, nullptr);
+    // The editor's scroll ranges may have given the window scroll bars: keep the client size asked for.
+    window_->FitClient(w, h);
+    Dco().SetScrollRanges();
   }
   void TearDown() override {
     editor_.reset();
