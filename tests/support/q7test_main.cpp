@@ -77,8 +77,24 @@ bool ChildProcess::Start(const std::string& name, const std::vector<std::string>
   std::vector<std::string> argv = {self, kChildFlag + name};
   argv.insert(argv.end(), args.begin(), args.end());
 #ifdef _WIN32
+  // Quoted by the rules the C runtime parses with: backslashes double only before a quote, so an
+  // argument ending in a backslash (every folder path) does not swallow its closing quote.
   std::string cmd;
-  for (const auto& a : argv) cmd += "\"" + a + "\" ";
+  for (const auto& a : argv) {
+    cmd += '"';
+    size_t slashes = 0;
+    for (char c : a) {
+      if (c == '\\') {
+        ++slashes;
+        continue;
+      }
+      cmd.append(c == '"' ? slashes * 2 + 1 : slashes, '\\');
+      slashes = 0;
+      cmd += c;
+    }
+    cmd.append(slashes * 2, '\\');
+    cmd += "\" ";
+  }
   STARTUPINFOA si = {};
   si.cb = sizeof(si);
   PROCESS_INFORMATION pi = {};
