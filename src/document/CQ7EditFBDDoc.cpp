@@ -31,20 +31,6 @@ const CQ7ItemFB* AsBlock(const CQ7Item* item) {
   return item && item->IsBlock() ? dynamic_cast<const CQ7ItemFB*>(item) : nullptr;
 }
 
-// Comments and breaks are built with the default colour; a colour recorded in the text is theirs
-// and wins, so that a file keeps its colours through a load and a save.
-std::unique_ptr<CQ7Item> KeepRecordedColour(std::unique_ptr<CQ7Item> item, const ItemDesc& recorded) {
-  if (!item || !(item->IsComment() || item->IsBreak()) || recorded.styleMode != 3) return item;
-  if (item->StyleMode() == recorded.styleMode && item->StyleValue() == recorded.styleValue) return item;
-  ItemDesc desc;
-  const std::string text = item->Text();
-  item->Export(desc);
-  desc.styleMode = recorded.styleMode;
-  desc.styleValue = recorded.styleValue;
-  item->Update(desc, text);
-  return item;
-}
-
 // Replaces `target` with `source`; the old file stays as it was when this fails.
 bool ReplaceFile(const std::string& source, const std::string& target) {
 #ifdef _WIN32
@@ -86,7 +72,7 @@ BOOL CQ7EditFBDDoc::ReadFrom(CZ8FBDFile& file) {
         block->SetPinText(static_cast<int>(desc.id & 0xFFFF), text);
       continue;
     }
-    AddLoaded(KeepRecordedColour(CreateItem(desc, text), desc));
+    AddLoaded(CreateItem(desc, text));
   }
   file.Close(FALSE);
   for (CQ7Item* item : Items()) item->ResetTypeInfo();
@@ -238,7 +224,7 @@ std::vector<std::unique_ptr<CQ7Item>> CQ7EditFBDDoc::InsertRecords(const char* t
     const DWORD recordedId = desc.id;
     desc.x += static_cast<DWORD>(at.x);
     desc.y += static_cast<DWORD>(at.y);
-    std::unique_ptr<CQ7Item> item = KeepRecordedColour(CreateItem(desc, recordText), desc);
+    std::unique_ptr<CQ7Item> item = CreateItem(desc, recordText);
     if (!item) continue;
     item->SetId(++nextItemId);
     // A pasted copy of a block of this diagram keeps the pin statuses of its original; copied before

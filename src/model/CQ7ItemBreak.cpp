@@ -4,8 +4,10 @@
 
 CQ7ItemBreak::CQ7ItemBreak(CQ7ListItem* list, const ItemDesc& desc, const std::string& text)
     : CQ7Item(list, desc, text) {
+  // A colour recorded in the description (a file, the clipboard, an undo step) is the item's own;
+  // any other description gets the default colour.
+  if (desc.styleMode != 3) styleValue_ = kDefaultColour;
   styleMode_ = 3;
-  styleValue_ = kDefaultColour;
 }
 
 std::string CQ7ItemBreak::GetStatementArgument() const {

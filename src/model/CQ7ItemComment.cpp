@@ -6,6 +6,8 @@ CQ7ItemComment::CQ7ItemComment(CQ7ListItem* list, const ItemDesc& desc, const st
   sizableH_ = 1;
   connIn_ = 1;
   connOut_ = 1;
+  // A colour recorded in the description (a file, the clipboard, an undo step) is the item's own;
+  // any other description gets the default colour.
+  if (desc.styleMode != 3) styleValue_ = kDefaultColour;
   styleMode_ = 3;
-  styleValue_ = kDefaultColour;
 }
