@@ -57,18 +57,25 @@ LRESULT EditorProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         if (!capture && editor->IsEnable()) {
           SetCapture(hwnd);
           capture = 1;
+          editor->OnButtonDown(wParam, lParam);
         }
         return 0;
       case WM_LBUTTONUP:
-        if (capture) ReleaseDrag();
+        if (capture) {
+          // The drag ends before the capture goes, so losing it does not cancel the drag.
+          if (GetCapture() == hwnd) editor->OnButtonUp(wParam, lParam);
+          ReleaseDrag();
+        }
         return 0;
       case WM_MOUSEMOVE:
         if (capture) {
           if (CQ7EditTooltip* tooltip = editor->GetTooltip()) tooltip->Hide();
         }
+        if (editor->IsEnable()) editor->OnMouseMove(wParam, lParam, capture && GetCapture() == hwnd);
         return 0;
       case WM_RBUTTONUP:
         if (CQ7EditTooltip* tooltip = editor->GetTooltip()) tooltip->Hide();
+        if (editor->IsEnable()) editor->OnRightButtonUp(wParam, lParam);
         return 0;
       case WM_MBUTTONDOWN:
         editor->Check(0);

@@ -3,7 +3,11 @@
 #include "CQ7CellView.h"
 #include "CQ7EditFBDDCo.h"
 #include "CQ7EditFBDDoc.h"
+#include "CQ7DragItems.h"
+#include "CQ7EditFBDOps.h"
 #include "CQ7EditTooltip.h"
+#include "CQ7FBDKeyboard.h"
+#include "CQ7FBDMouse.h"
 #include "CQ7FBDLinkRouter.h"
 #include "db/CQ7EditDB.h"
 
@@ -35,6 +39,10 @@ CQ7EditFBDWnd::CQ7EditFBDWnd(const char* gdiFolder)
   // Links take the router's path on screen, snapped to half cells while the snap switch is on.
   m_doc->linkRouter = CQ7FBDLinkRouter([dco = m_dco.get()] { return dco->Snap(); });
   m_doc->Selection().SetNotify([this](int code) { NotifyHost(code); });
+  m_tools = std::make_unique<CQ7DragItems>();
+  m_tools->SetDefaults(m_doc->defaultBlockWidth, m_doc->defaultVarWidth, m_doc->defaultVarHeight);
+  m_mouse = std::make_unique<CQ7FBDMouse>(*this);
+  m_keys = std::make_unique<CQ7FBDKeyboard>(*this);
 }
 
 CQ7EditFBDWnd::~CQ7EditFBDWnd() {
@@ -71,13 +79,17 @@ void CQ7EditFBDWnd::LoadCursors(HINSTANCE resources) {
   m_defaultCursor = LoadCursorA(nullptr, IDC_ARROW);
   for (int tool = 0; tool < kToolCount; ++tool)
     m_toolCursors[tool] = kToolCursorNames[tool] ? ModuleCursor(resources, kToolCursorNames[tool]) : m_defaultCursor;
+  for (int tool = 0; tool < kToolCount; ++tool) m_tools->SetCursor(tool, m_toolCursors[tool]);
+  m_tools->SetDefaultCursor(m_defaultCursor);
 }
 
 HCURSOR CQ7EditFBDWnd::GetToolCursor(int tool) const {
   return tool >= 0 && tool < kToolCount ? m_toolCursors[tool] : m_defaultCursor;
 }
 
-bool CQ7EditFBDWnd::HandleFBDMessage(HWND, UINT, WPARAM, LPARAM, LRESULT*) { return false; }
+bool CQ7EditFBDWnd::HandleFBDMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  return HandleEditMessage(hwnd, msg, wParam, lParam, result);
+}
 
 bool CQ7EditFBDWnd::HandleHostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result) {
   auto ret = [&](LONG_PTR v) {
@@ -192,6 +204,8 @@ BOOL CQ7EditFBDWnd::SetCurrentFB(LPCSTR szName, DWORD dwID, int nbIn, int nbOut,
   m_currentFBOut = nbOut;
   m_currentFBInst = bInstanciable;
   m_currentFBDB = bDBObject;
+  m_tools->SetBlock(m_currentFB, nbIn, nbOut, bInstanciable);
+  ChooseTool(m_bDebug ? 0 : 1);
   return TRUE;
 }
 
@@ -280,7 +294,7 @@ BOOL CQ7EditFBDWnd::CanClear() { return IsEditable() && m_doc->Selection().GetCo
 void CQ7EditFBDWnd::Clear() {
   if (!CanClear()) return;
   NotifyHost(kNotifyChanging);
-  if (!m_doc->DeleteSelected()) return;
+  if (!CQ7EditFBDOps(*m_doc).DeleteSelection()) return;
   Refresh();
   NotifyHost(kNotifyChanged);
 }
@@ -309,8 +323,9 @@ DWORD CQ7EditFBDWnd::GetItemType() {
 }
 
 RECT CQ7EditFBDWnd::SelectionRect() const {
-  // No rectangle is dragged by commands; the selection's own rectangle answers.
+  // While a rubber band or a resize runs, the rectangle being dragged; else the selection's own.
   RECT r = m_doc->Selection().BoundingRect();
+  if (m_mouse) m_mouse->DraggedRect(&r);
   if (r.left > r.right) std::swap(r.left, r.right);
   if (r.top > r.bottom) std::swap(r.top, r.bottom);
   return r;

@@ -15,6 +15,10 @@ class CQ7EditFBDDCo;
 struct CQ7PaintContext;
 class CQ7EditDB;
 class CQ7EditFBDDoc;
+class CQ7DragItems;
+class CQ7FBDMouse;
+class CQ7FBDKeyboard;
+class CQ7Item;
 
 class CQ7EditFBDWnd : public CQ7EditWnd {
  public:
@@ -69,8 +73,10 @@ class CQ7EditFBDWnd : public CQ7EditWnd {
   DWORD SetAutoEdit(DWORD dwAutoEdit) override { return m_autoEdit = dwAutoEdit; }
   BOOL SetCurrentFB(LPCSTR szName, DWORD dwID, int nbIn, int nbOut, BOOL bInstanciable, BOOL bDBObject) override;
   LPCSTR GetFB() override { return m_currentFB.c_str(); }
-  void Check(int iMode) override { m_tool = iMode; }
-  BOOL IsCheck(int iMode) override { return m_tool == iMode; }
+  // Tools (CQ7EditFBDEdit.cpp): choosing a tool again clears the selection and sets the repeat flag.
+  void Check(int iMode) override;
+  BOOL IsCheck(int iMode) override;
+  BOOL CanCheck(int iMode) override;
 
   // Program: the document resolves its blocks through the editor's database.
   BOOL SetInfos(DWORD dwInfo, void* pInfos) override;
@@ -168,7 +174,54 @@ class CQ7EditFBDWnd : public CQ7EditWnd {
   // the project; nonzero when the window was repainted.
   LRESULT OnDatabaseEvent(DWORD dwCode, DWORD dwArg) override;
 
+  // Mouse and keyboard editing (CQ7EditFBDEdit.cpp, CQ7FBDMouse.cpp, CQ7FBDKeyboard.cpp). The window
+  // procedure hands the mouse messages over; keys, characters, the cursor, the timer and capture
+  // changes come through HandleFBDMessage.
+  void OnButtonDown(WPARAM keys, LPARAM pos);
+  void OnButtonUp(WPARAM keys, LPARAM pos);
+  void OnMouseMove(WPARAM keys, LPARAM pos, bool captured);
+  void OnRightButtonUp(WPARAM keys, LPARAM pos);
+  void OnDoubleClick(WPARAM keys, LPARAM pos);
+  bool HandleEditMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result);
+  CQ7DragItems& Tools() { return *m_tools; }
+  CQ7FBDMouse& Mouse() { return *m_mouse; }
+  // Chooses a tool and shows its cursor.
+  void ChooseTool(int tool);
+  // After a document operation changed the diagram: extents, repaint, notification 20.
+  void AfterEdit();
+  // Inserts FBD records at a cell (tool click, paste tool), then names the new items.
+  BOOL InsertRecordsAt(const std::string& text, POINT cell);
+  // The FBD records on the clipboard; empty when it holds none.
+  std::string ClipboardRecords() const;
+  // Starts editing an item: the host is asked to edit the name of a variable or a block.
+  void EditItem(CQ7Item* item);
+  // Corners may be added at the end of a link drawn into empty space.
+  bool CornersAllowed() const;
+  // The connections that "CONNECT" makes, given by the host until the connection dialog exists:
+  // "fromId,fromPin,toId,toPin" entries separated by ";".
+  void SetConnectionList(const std::string& list) { m_connectionList = list; }
+
+  // Editing commands.
+  void SetFB(LPCSTR szName, DWORD dwID, int nbIn, int nbOut, BOOL bInstanciable, BOOL bDBObject) override;
+  BOOL CanConnect() override;
+  BOOL Connect() override;
+  BOOL CanRotateCorners() override;
+  void RotateCorners(int iSym) override;
+  BOOL CanSwapItemStyle() override;
+  void SwapItemStyle() override;
+  BOOL CanInsertSymbol() override;
+  void InsertSymbol(LPCSTR szSymbol) override;
+  BOOL CanChangeProperties() override;
+  void SetProperties(LPCSTR szProp) override;
+  LPCSTR GetProperties() override;
+  int SetVertVarSize(int iHeight) override;
+  int SetHorzVarSize(int iWidth) override;
+  LPCSTR FindVarInput(LPCSTR szInput) override;
+
  private:
+  friend class CQ7FBDMouse;
+  friend class CQ7FBDKeyboard;
+
   void LoadCursors(HINSTANCE resources);
   // After the diagram was replaced or changed: extent and statement depths, repaint.
   void Refresh();
@@ -197,4 +250,10 @@ class CQ7EditFBDWnd : public CQ7EditWnd {
   BOOL m_keepSelect = FALSE, m_autoConnect = FALSE, m_insertVarAfterFB = FALSE, m_underlineGlobal = FALSE;
   BOOL m_hideIOName = FALSE;
   BOOL m_fbdAutoDeclareSymbol = FALSE;
+  std::unique_ptr<CQ7DragItems> m_tools;
+  std::unique_ptr<CQ7FBDMouse> m_mouse;
+  std::unique_ptr<CQ7FBDKeyboard> m_keys;
+  std::string m_connectionList;
+  std::string m_propertiesResult;
+  std::string m_varInputResult;
 };

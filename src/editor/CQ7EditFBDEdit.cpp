@@ -1,0 +1,347 @@
+// The FBD window's editing: tools, the mouse and keyboard messages, and the editing commands that
+// run the document operations.
+#include "CQ7DragItems.h"
+#include "CQ7EditFBDDCo.h"
+#include "CQ7EditFBDDoc.h"
+#include "CQ7EditFBDOps.h"
+#include "CQ7EditFBDWnd.h"
+#include "CQ7EditTooltip.h"
+#include "CQ7FBDKeyboard.h"
+#include "CQ7FBDMouse.h"
+#include "binders/CZ8CapsApi.h"
+
+#include <cstdlib>
+#include <sstream>
+
+namespace {
+
+constexpr int kNotifyChanging = 19, kNotifyChanged = 20;
+constexpr int kNotifyEditName1 = 1025, kNotifyEditName2 = 6, kNotifyNoEdit = 29;
+// Bit 0 of the auto-edit value: names are edited in place rather than by the host.
+constexpr DWORD kAutoEditInPlace = 1;
+// The timer of every editor window (auto-scroll while dragging).
+constexpr UINT_PTR kEditorTimer = 1000;
+
+POINT PointOf(LPARAM pos) {
+  return POINT{static_cast<short>(LOWORD(static_cast<DWORD>(pos))), static_cast<short>(HIWORD(static_cast<DWORD>(pos)))};
+}
+
+}  // namespace
+
+// --- tools ---
+
+void CQ7EditFBDWnd::ChooseTool(int tool) {
+  m_tools->Choose(tool);
+  m_tool = m_tools->Current();
+  if (m_hWnd && GetCapture() != m_hWnd) m_mouse->SetCursorShape(m_tools->Current() == CQ7DragItems::kSelect
+                                                                    ? m_cursorArrow
+                                                                    : m_tools->Cursor(m_tools->Current()));
+}
+
+void CQ7EditFBDWnd::Check(int iMode) {
+  if (iMode >= 0 && iMode < kToolCount && m_tools->IsChecked(iMode)) {
+    m_doc->Selection().Clear();
+    if (m_hWnd) InvalidateRect(m_hWnd, nullptr, FALSE);
+  }
+  ChooseTool(iMode);
+}
+
+BOOL CQ7EditFBDWnd::IsCheck(int iMode) { return m_tools->IsChecked(iMode); }
+
+BOOL CQ7EditFBDWnd::CanCheck(int iMode) {
+  if (iMode == CQ7DragItems::kSelect) return TRUE;
+  return IsEditable() && iMode > 0 && iMode < kToolCount ? TRUE : FALSE;
+}
+
+bool CQ7EditFBDWnd::CornersAllowed() const {
+  CZ8CapsApi caps;
+  return !(caps.Z8CAPS_CommandState && caps.Z8CAPS_CommandState("FBD_AddCorner") == Z8CAPS_STATE_DISABLED);
+}
+
+// --- messages ---
+
+void CQ7EditFBDWnd::OnButtonDown(WPARAM keys, LPARAM pos) {
+  const POINT px = PointOf(pos);
+  m_curPos = m_dco->PixelToCell(px);
+  if (!IsEditable()) return;
+  if (m_pTooltip) m_pTooltip->Hide();
+  if (m_hWnd) SetFocus(m_hWnd);
+  m_mouse->ButtonDown(px, keys);
+}
+
+void CQ7EditFBDWnd::OnButtonUp(WPARAM keys, LPARAM pos) {
+  const POINT px = PointOf(pos);
+  m_curPos = m_dco->PixelToCell(px);
+  if (!IsEditable()) {
+    m_mouse->Abort();
+    return;
+  }
+  m_mouse->ButtonUp(px, keys);
+}
+
+void CQ7EditFBDWnd::OnMouseMove(WPARAM keys, LPARAM pos, bool captured) {
+  const POINT px = PointOf(pos);
+  m_curPos = m_dco->PixelToCell(px);
+  if (captured)
+    m_mouse->Drag(px, keys);
+  else
+    m_mouse->Hover(px, keys);
+}
+
+void CQ7EditFBDWnd::OnRightButtonUp(WPARAM, LPARAM pos) {
+  const POINT px = PointOf(pos);
+  m_curPos = m_dco->PixelToCell(px);
+  if (!IsEditable()) return;
+  m_mouse->RightClick(px);
+}
+
+void CQ7EditFBDWnd::OnDoubleClick(WPARAM, LPARAM pos) {
+  const POINT px = PointOf(pos);
+  m_curPos = m_dco->PixelToCell(px);
+  m_mouse->DoubleClick(px);
+}
+
+bool CQ7EditFBDWnd::HandleEditMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  switch (msg) {
+    case WM_KEYDOWN:
+      if (!m_keys->KeyDown(static_cast<UINT>(wParam), GetKeyState(VK_SHIFT) < 0, GetKeyState(VK_CONTROL) < 0))
+        return false;
+      *result = 0;
+      return true;
+    case WM_CHAR:
+      m_keys->Char(static_cast<unsigned char>(wParam));
+      *result = 0;
+      return true;
+    case WM_LBUTTONDBLCLK:
+      OnDoubleClick(wParam, lParam);
+      *result = 0;
+      return true;
+    case WM_SETCURSOR:
+      // Inside the client area the editor's own cursor shows.
+      if (reinterpret_cast<HWND>(wParam) == hwnd && LOWORD(static_cast<DWORD>(lParam)) == HTCLIENT &&
+          m_mouse->Cursor()) {
+        ::SetCursor(m_mouse->Cursor());
+        *result = TRUE;
+        return true;
+      }
+      return false;
+    case WM_CAPTURECHANGED:
+      // Another window took the mouse: the drag ends without a change.
+      if (reinterpret_cast<HWND>(lParam) != hwnd) m_mouse->Abort();
+      return false;
+    case WM_CANCELMODE:
+      m_mouse->Abort();
+      return false;
+    case WM_TIMER:
+      if (wParam == kEditorTimer && GetCapture() == hwnd) m_mouse->AutoScroll();
+      return false;
+    default:
+      return false;
+  }
+}
+
+// --- operations ---
+
+void CQ7EditFBDWnd::AfterEdit() {
+  Refresh();
+  NotifyHost(kNotifyChanged);
+}
+
+std::string CQ7EditFBDWnd::ClipboardRecords() const {
+  const UINT format = RegisterClipboardFormatA("CF_Z8FBD");
+  std::string text;
+  if (!format || !OpenClipboard(m_hWnd)) return text;
+  if (HANDLE data = GetClipboardData(format)) {
+    if (const auto* p = static_cast<const char*>(GlobalLock(data))) {
+      text = p;
+      GlobalUnlock(data);
+    }
+  }
+  CloseClipboard();
+  return text;
+}
+
+BOOL CQ7EditFBDWnd::InsertRecordsAt(const std::string& text, POINT cell) {
+  if (!IsEditable() || !m_bDragnDrop || text.empty()) return 0;
+  NotifyHost(kNotifyChanging);
+  CQ7EditFBDOps ops(*m_doc);
+  CQ7EditFBDOps::InsertOptions options;
+  options.autoConnect = m_autoConnect != FALSE;
+  std::vector<CQ7Item*> added;
+  if (!ops.InsertAt(text.c_str(), cell, options, &added)) return 0;
+  AfterEdit();
+  // Naming: a single new item, or each new instance while instances are declared automatically.
+  std::vector<CQ7Item*> items, toName;
+  for (CQ7Item* c : added)
+    if (!c->IsLink()) items.push_back(c);
+  for (CQ7Item* c : items)
+    if (items.size() == 1 || (c->HasInstanceName() && m_bAutoDeclareInst)) toName.push_back(c);
+  for (CQ7Item* c : toName) {
+    const bool askVariable = c->HasVariableName() && m_bPromptVarname;
+    const bool askInstance = c->HasInstanceName() && m_bPromptInstance && !m_bAutoDeclareInst;
+    if (askVariable || askInstance) {
+      ChooseTool(CQ7DragItems::kSelect);
+      m_doc->Selection().Add(c, 1);
+      NotifyHost(kNotifyEditName1);
+      NotifyHost(kNotifyEditName2);
+    } else if (c->HasInstanceName() && m_bAutoDeclareInst) {
+      ChooseTool(CQ7DragItems::kSelect);
+      m_doc->Selection().Add(c, 1);
+      const std::string type = c->Symbol().After();
+      if (c->Symbol().Before().empty() && ops.RenameItem(c, ops.NewInstanceName(type) + ":" + type)) Refresh();
+      NotifyHost(kNotifyChanged);
+    }
+  }
+  return 1;
+}
+
+void CQ7EditFBDWnd::EditItem(CQ7Item* item) {
+  if (!item || !IsEditable()) return;
+  if (item->HasVariableName() || item->IsBlock()) {
+    // The names are edited by the host until the editor has its own in-place editor; the auto-edit
+    // bit changes nothing yet.
+    (void)kAutoEditInPlace;
+    NotifyHost(kNotifyEditName1);
+    NotifyHost(kNotifyEditName2);
+    return;
+  }
+  NotifyHost(kNotifyNoEdit);
+}
+
+// --- editing commands ---
+
+void CQ7EditFBDWnd::SetFB(LPCSTR szName, DWORD, int nbIn, int nbOut, BOOL bInstanciable, BOOL) {
+  if (!IsEditable() || !szName || !*szName) return;
+  CQ7EditFBDOps ops(*m_doc);
+  NotifyHost(kNotifyChanging);
+  if (!ops.ChangeBlock(szName, nbIn, nbOut, bInstanciable, FALSE)) return;
+  CQ7Item* block = m_doc->Selection().GetFirst();
+  if (block && block->HasInstanceName() && block->Symbol().Before().empty() && m_bAutoDeclareInst) {
+    const std::string type = block->Symbol().After();
+    ops.RenameItem(block, ops.NewInstanceName(type) + ":" + type);
+  }
+  AfterEdit();
+}
+
+BOOL CQ7EditFBDWnd::CanConnect() { return IsEditable() && CQ7EditFBDOps(*m_doc).CanConnectSelection(); }
+
+BOOL CQ7EditFBDWnd::Connect() {
+  if (!CanConnect()) return FALSE;
+  // The list: "fromId,fromPin,toId,toPin" entries separated by ";"; used once.
+  std::vector<CQ7EditFBDDoc::LinkSpec> links;
+  std::stringstream in(m_connectionList);
+  std::string entry;
+  while (std::getline(in, entry, ';')) {
+    CQ7EditFBDDoc::LinkSpec spec;
+    unsigned long v[4] = {};
+    char* p = entry.data();
+    bool ok = true;
+    for (int i = 0; i < 4 && ok; ++i) {
+      char* end = nullptr;
+      v[i] = std::strtoul(p, &end, 10);
+      ok = end != p && (i == 3 ? (*end == 0 || *end == ' ') : *end == ',');
+      p = end + (i < 3 ? 1 : 0);
+    }
+    if (!ok) continue;
+    spec.fromId = static_cast<DWORD>(v[0]);
+    spec.fromPin = static_cast<DWORD>(v[1]);
+    spec.toId = static_cast<DWORD>(v[2]);
+    spec.toPin = static_cast<DWORD>(v[3]);
+    // Only pins that exist and inputs that are free: the dialog offers no other.
+    const CQ7Item* from = m_doc->FindItem(spec.fromId);
+    const CQ7Item* to = m_doc->FindItem(spec.toId);
+    if (!from || !to || spec.fromPin >= from->ConnOut() || spec.toPin >= to->ConnIn() ||
+        m_doc->LinkInto(spec.toId, spec.toPin))
+      continue;
+    links.push_back(spec);
+  }
+  m_connectionList.clear();
+  if (links.empty()) return FALSE;
+  NotifyHost(kNotifyChanging);
+  if (!m_doc->AddLinks(links)) return FALSE;
+  AfterEdit();
+  return TRUE;
+}
+
+BOOL CQ7EditFBDWnd::CanRotateCorners() {
+  if (!IsEditable()) return FALSE;
+  int corners = 0;
+  for (const CQ7Item* m : m_doc->Selection().Members()) {
+    if (!m->IsCorner() && !m->IsLink()) return FALSE;
+    if (m->IsCorner()) ++corners;
+  }
+  return corners >= 2;
+}
+
+void CQ7EditFBDWnd::RotateCorners(int iSym) {
+  if (!CanRotateCorners()) return;
+  NotifyHost(kNotifyChanging);
+  if (m_doc->MirrorSelectedCorners(iSym)) AfterEdit();
+}
+
+BOOL CQ7EditFBDWnd::CanSwapItemStyle() {
+  if (!IsEditable()) return FALSE;
+  for (const CQ7Item* m : m_doc->Selection().Members())
+    if (m->CanCycleStyle()) return TRUE;
+  return FALSE;
+}
+
+void CQ7EditFBDWnd::SwapItemStyle() {
+  if (!CanSwapItemStyle()) return;
+  NotifyHost(kNotifyChanging);
+  const std::vector<CQ7Item*> members = m_doc->Selection().Members();
+  if (m_doc->Edit([&]() -> BOOL {
+        BOOL any = 0;
+        for (CQ7Item* m : members)
+          if (m->CanCycleStyle() && m->CycleStyle(TRUE)) any = 1;
+        return any;
+      }))
+    AfterEdit();
+}
+
+BOOL CQ7EditFBDWnd::CanInsertSymbol() { return IsEditable() && m_doc->Selection().GetCount() == 1; }
+
+void CQ7EditFBDWnd::InsertSymbol(LPCSTR szSymbol) {
+  if (!CanInsertSymbol() || !szSymbol) return;
+  NotifyHost(kNotifyChanging);
+  if (CQ7EditFBDOps(*m_doc).RenameItem(m_doc->Selection().GetFirst(), szSymbol)) AfterEdit();
+  if (m_hWnd) SetFocus(m_hWnd);
+}
+
+BOOL CQ7EditFBDWnd::CanChangeProperties() { return IsEditable() && m_doc->Selection().GetCount() == 1; }
+
+void CQ7EditFBDWnd::SetProperties(LPCSTR szProp) {
+  if (!CanChangeProperties()) return;
+  CQ7Item* item = m_doc->Selection().GetFirst();
+  const std::string text = szProp ? szProp : "";
+  if (item->GetPropertyText() == text) return;
+  NotifyHost(kNotifyChanging);
+  if (m_doc->Edit([&]() -> BOOL { return item->SetPropertyText(text); })) AfterEdit();
+}
+
+LPCSTR CQ7EditFBDWnd::GetProperties() {
+  const CQ7Selection& sel = m_doc->Selection();
+  m_propertiesResult = sel.GetCount() == 1 ? sel.GetFirst()->GetPropertyText() : std::string();
+  return m_propertiesResult.c_str();
+}
+
+int CQ7EditFBDWnd::SetVertVarSize(int iHeight) {
+  if (iHeight > 0) {
+    m_tools->SetVariableSize(0, iHeight);
+    m_doc->defaultVarHeight = static_cast<DWORD>(iHeight);
+  }
+  return static_cast<int>(m_doc->defaultVarHeight);
+}
+
+int CQ7EditFBDWnd::SetHorzVarSize(int iWidth) {
+  if (iWidth > 0) {
+    m_tools->SetVariableSize(iWidth, 0);
+    m_doc->defaultVarWidth = static_cast<DWORD>(iWidth);
+  }
+  return static_cast<int>(m_doc->defaultVarWidth);
+}
+
+LPCSTR CQ7EditFBDWnd::FindVarInput(LPCSTR szInput) {
+  m_varInputResult = m_doc->FindVarInput(szInput ? szInput : "");
+  return m_varInputResult.c_str();
+}
