@@ -177,6 +177,7 @@ bool Host::CreateNamed(const std::vector<std::string>& w, bool child) {
   if (!hwnd)
     return Fail("cannot create a window of class '" + cls + "' (error " + std::to_string(GetLastError()) + ")");
   windows_[w[1]] = hwnd;
+  if (w[2] == "control") target_ = w[1];
   return true;
 }
 
@@ -313,6 +314,7 @@ bool Host::RunLine(const std::string& line) {
     watch_ = w[1] == "on";
     return true;
   }
+  if (IsInputVerb(op)) return RunInputVerb(w);
   return Fail("unknown command '" + op + "'");
 }
 

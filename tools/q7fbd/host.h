@@ -26,6 +26,8 @@ class Host {
   bool RunScript(const std::string& path);
   // Dispatches every queued message, then keeps pumping until the given time has passed.
   void Pump(DWORD milliseconds);
+  // The window a script named; null when there is none.
+  HWND WindowNamed(const std::string& name) { return Window(name); }
 
  private:
   using ExecuteCommandFn = ULONG_PTR (*)(HWND, unsigned, char**);
@@ -36,6 +38,12 @@ class Host {
   bool CreateNamed(const std::vector<std::string>& w, bool child);
   bool ParseMessage(const std::string& text, UINT* msg);
   bool ReturnsText(const std::string& command);
+  // The input verbs (input.cpp): clicks, drags, keys and typing at cells of the target control
+  // window, as injected input through the message queue. False when `op` is none of them.
+  bool IsInputVerb(const std::string& op) const;
+  bool RunInputVerb(const std::vector<std::string>& w);
+  // The screen pixel of a cell of the control window: its middle, or with `exact` its grid line.
+  bool CellCentre(HWND hwnd, double x, double y, bool xExact, bool yExact, POINT* screen);
 
   FILE* out_;
   FILE* err_;
@@ -47,6 +55,9 @@ class Host {
   bool watch_ = false;
   HWND probe_ = nullptr;
   std::map<std::string, bool> returnsText_;
+  // The control window that the input verbs act on: the last one created, or the one named by
+  // "target".
+  std::string target_;
 
   static LRESULT CALLBACK FrameProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 };
