@@ -21,6 +21,8 @@ constexpr int kNotifyEditName1 = 1025, kNotifyEditName2 = 6, kNotifyNoEdit = 29;
 constexpr DWORD kAutoEditInPlace = 1;
 // The timer of every editor window (auto-scroll while dragging).
 constexpr UINT_PTR kEditorTimer = 1000;
+// The host gives the connection list of the next "CONNECT" (lParam: the text).
+constexpr UINT kConnectionListMessage = 1834;
 
 POINT PointOf(LPARAM pos) {
   return POINT{static_cast<short>(LOWORD(static_cast<DWORD>(pos))), static_cast<short>(HIWORD(static_cast<DWORD>(pos)))};
@@ -132,6 +134,11 @@ bool CQ7EditFBDWnd::HandleEditMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM
     case WM_CANCELMODE:
       m_mouse->Abort();
       return false;
+    case kConnectionListMessage:
+      // The connections for the next "CONNECT", given by the host.
+      SetConnectionList(lParam ? reinterpret_cast<LPCSTR>(lParam) : "");
+      *result = 1;
+      return true;
     case WM_TIMER:
       if (wParam == kEditorTimer && GetCapture() == hwnd) m_mouse->AutoScroll();
       return false;
