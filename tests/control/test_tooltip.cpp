@@ -4,6 +4,7 @@
 #include "control_fixture.h"
 #include "q7plat.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
@@ -248,14 +249,29 @@ TEST_F(TooltipTest, EditorHidesTheTooltipOnRightClickAndWhileDragging) {
   EXPECT_EQ(GetCapture(), nullptr);
 }
 
+TEST(ControlCursors, TheModuleHoldsItsNamedCursorsAndNoOthers) {
+  HMODULE module = q7ctl::Library().module;
+  ASSERT_NE(module, nullptr);
+  const char* const names[] = {"IDC_LINKPOSSIBLE", "IDC_ARROW", "IDC_MIDDLE", "IDC_ARCNO", "IDC_SELECT",
+                               "IDC_FB",           "IDC_VAR",   "IDC_COMMENT", "IDC_ARC",  "IDC_CORNER",
+                               "IDC_BREAK",        "IDC_LABEL", "IDC_JUMP",   "IDC_LRAIL", "IDC_CONTACT",
+                               "IDC_OR",           "IDC_COIL",  "IDC_RRAIL",  "IDC_PASTE"};
+  std::vector<HCURSOR> seen;
+  for (const char* name : names) {
+    const HCURSOR c = LoadCursorA(module, name);
+    ASSERT_NE(c, nullptr) << name;
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), c), 0) << name;
+    EXPECT_EQ(LoadCursorA(module, name), c) << name << ": one shared handle";
+    seen.push_back(c);
+  }
+  EXPECT_EQ(LoadCursorA(module, "IDC_NOSUCHCURSOR"), nullptr);
+  EXPECT_EQ(LoadCursorA(GetModuleHandleA(nullptr), "IDC_ARCNO"), nullptr) << "the program has no cursors";
+}
+
 TEST_F(TooltipTest, MiddleButtonShowsTheModulesPanCursor) {
-#ifdef _WIN32
-  // The Windows build carries no cursor resources yet: the system arrow stands in.
-  const HCURSOR expected = LoadCursorA(nullptr, IDC_ARROW);
-#else
   const HCURSOR expected = LoadCursorA(Library().module, "IDC_MIDDLE");
+  ASSERT_NE(expected, nullptr);
   ASSERT_NE(expected, LoadCursorA(nullptr, IDC_ARROW));
-#endif
   SetCursor(nullptr);
   SendMessageA(editor_, WM_MBUTTONDOWN, MK_MBUTTON, MAKELPARAM(5, 5));
   EXPECT_EQ(GetCursor(), expected);

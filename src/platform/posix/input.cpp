@@ -2,6 +2,9 @@
 //
 // There is one input state for the process (cursor, key state, focus, capture, active window),
 // where Windows keeps one per thread that has windows; our hosts run all windows on one thread.
+#include <dlfcn.h>
+#include <strings.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <map>
@@ -90,6 +93,19 @@ bool IsSystemCursor(uintptr_t id) {
   return std::find(std::begin(kIds), std::end(kIds), static_cast<int>(id)) != std::end(kIds);
 }
 
+// A module's named cursors: the null-terminated name table "Q7PlatCursorResources" that the module
+// exports (what a resource script is to a Windows module). A module without one has no cursors.
+bool ModuleHasCursor(HINSTANCE module, LPCSTR name) {
+  const auto* table = reinterpret_cast<const char* const*>(dlsym(reinterpret_cast<void*>(module), "Q7PlatCursorResources"));
+  if (!table) {
+    dlerror();
+    return false;
+  }
+  for (; *table; ++table)
+    if (strcasecmp(*table, name) == 0) return true;
+  return false;
+}
+
 // Distinct handles per kind, module and name; system ones only for the ids that exist.
 HICON LoadShared(char kind, HINSTANCE module, LPCSTR name) {
   if (!name) {
@@ -98,6 +114,10 @@ HICON LoadShared(char kind, HINSTANCE module, LPCSTR name) {
   }
   if (!module && (!IS_INTRESOURCE(name) || !IsSystemCursor(reinterpret_cast<uintptr_t>(name)) ||
                   (kind == 'I' && reinterpret_cast<uintptr_t>(name) > 32518))) {
+    SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+    return nullptr;
+  }
+  if (module && kind == 'C' && !IS_INTRESOURCE(name) && !ModuleHasCursor(module, name)) {
     SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
     return nullptr;
   }
