@@ -3,6 +3,8 @@
 #include "CQ7CellView.h"
 #include "CQ7ItemCorner.h"
 #include "CQ7ItemFB.h"
+#include "CZ8FBDFile.h"
+#include "db/CQ7EditDB.h"
 
 #include <algorithm>
 #include <cctype>
@@ -449,4 +451,62 @@ BOOL CQ7EditFBDOps::CanConnectSelection() const {
   if (m.size() != 2) return 0;
   auto fits = [](const CQ7Item* c) { return c->HasVariableName() || c->IsBlock(); };
   return fits(m.front()) && fits(m.back()) ? 1 : 0;
+}
+
+std::string CQ7EditFBDOps::BlockText(const std::string& name, bool withVariables) const {
+  if (name.empty()) return {};
+  DWORD inputs = 1, outputs = 1;
+  const bool known = doc_.db && doc_.db->FindBlock(name.c_str()) != 0 && doc_.db->PinCounts(name.c_str(), inputs, outputs);
+  if (!known) inputs = outputs = 1;
+  const DWORD width = known ? std::max<DWORD>(doc_.defaultBlockWidth, 4) : 4;
+  std::string out;
+  CZ8FBDFile file;
+  file.OpenWriteText(&out, TRUE);
+  ItemDesc b = ItemDesc::Zero();
+  b.kind = kQ7KindBlock;
+  b.id = 1;
+  b.width = width;
+  b.height = std::max(inputs, outputs) + 1;
+  b.connIn = inputs;
+  b.connOut = outputs;
+  file.WriteText(CZ8FBDFile::FormatRecord(b, name));
+  std::string links;
+  if (known && withVariables) {
+    DWORD id = 1, link = 0;
+    const DWORD varWidth = doc_.defaultVarWidth, varHeight = std::max<DWORD>(doc_.defaultVarHeight, 1);
+    auto variable = [&](LONG x, DWORD row) {
+      ItemDesc v = ItemDesc::Zero();
+      v.kind = kQ7KindVariable;
+      v.id = ++id;
+      v.x = static_cast<DWORD>(x);
+      v.y = 1 + row;
+      v.width = varWidth;
+      v.height = varHeight;
+      v.connIn = v.connOut = 1;
+      file.WriteText(CZ8FBDFile::FormatRecord(v, std::string()));
+    };
+    auto linkRecord = [&](DWORD from, DWORD fromPin, DWORD to, DWORD toPin) {
+      ItemDesc l = ItemDesc::Zero();
+      l.kind = kQ7KindLink;
+      l.id = ++link;
+      l.lane = link % 8;
+      l.bendX = l.bendY = 50;
+      l.fromId = from;
+      l.fromPin = fromPin;
+      l.toId = to;
+      l.toPin = toPin;
+      links += CZ8FBDFile::FormatRecord(l, std::string());
+    };
+    for (DWORD i = 0; i < inputs; ++i) {
+      variable(-static_cast<LONG>(varWidth) - 1, i);
+      linkRecord(id, 0, 1, i);
+    }
+    for (DWORD o = 0; o < outputs; ++o) {
+      variable(static_cast<LONG>(width) + 1, o);
+      linkRecord(1, o, id, 0);
+    }
+  }
+  file.WriteText(links);
+  file.Close(TRUE);
+  return out;
 }

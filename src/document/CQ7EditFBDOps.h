@@ -64,6 +64,11 @@ class CQ7EditFBDOps {
   BOOL RenameItem(CQ7Item* item, const std::string& text);
   // An instance name not used by any block of the diagram: the type name followed by a number.
   std::string NewInstanceName(const std::string& typeName) const;
+  // The FBD records of a block given by name (a block dropped from a list, the paste tool with a
+  // block name), relative to its top-left cell. A name the project and the registry do not know
+  // gives a plain block of width 4; a known one its pin counts, and with `withVariables` a variable
+  // left of each input and right of each output, linked to the pin.
+  std::string BlockText(const std::string& name, bool withVariables) const;
   // "CANCONNECT": exactly two items selected, each a block or an item with a variable name.
   BOOL CanConnectSelection() const;
 

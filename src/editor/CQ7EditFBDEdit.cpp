@@ -9,6 +9,8 @@
 #include "CQ7FBDKeyboard.h"
 #include "CQ7FBDMouse.h"
 #include "binders/CZ8CapsApi.h"
+#include "binders/CZ8HLPApi.h"
+#include "db/CQ7EditDB.h"
 
 #include <cstdlib>
 #include <sstream>
@@ -23,6 +25,9 @@ constexpr DWORD kAutoEditInPlace = 1;
 constexpr UINT_PTR kEditorTimer = 1000;
 // The host gives the connection list of the next "CONNECT" (lParam: the text).
 constexpr UINT kConnectionListMessage = 1834;
+// The hosted graphic controls click the item under the cursor.
+constexpr UINT kClickMessage = 1829;
+constexpr int kNotifyMenu1 = 1028, kNotifyMenu2 = 2;
 
 POINT PointOf(LPARAM pos) {
   return POINT{static_cast<short>(LOWORD(static_cast<DWORD>(pos))), static_cast<short>(HIWORD(static_cast<DWORD>(pos)))};
@@ -134,6 +139,26 @@ bool CQ7EditFBDWnd::HandleEditMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM
     case WM_CANCELMODE:
       m_mouse->Abort();
       return false;
+    case WM_CONTEXTMENU:
+      NotifyHost(kNotifyMenu1);
+      NotifyHost(kNotifyMenu2);
+      *result = 0;
+      return true;
+    case kClickMessage:
+      // A click on the item at the cursor cell as the select tool makes it: Ctrl keeps the
+      // selection, Shift takes a selected item out of it.
+      if (CQ7Item* item = m_doc->ItemAtCell(m_curPos)) {
+        CQ7Selection& sel = m_doc->Selection();
+        if (GetKeyState(VK_SHIFT) < 0 && item->IsSelected()) {
+          sel.Remove(item);
+        } else {
+          if (GetKeyState(VK_CONTROL) >= 0) sel.Clear();
+          sel.Add(item, 0);
+        }
+        if (m_hWnd) InvalidateRect(m_hWnd, nullptr, FALSE);
+      }
+      *result = 0;
+      return true;
     case kConnectionListMessage:
       // The connections for the next "CONNECT", given by the host.
       SetConnectionList(lParam ? reinterpret_cast<LPCSTR>(lParam) : "");
@@ -155,17 +180,26 @@ void CQ7EditFBDWnd::AfterEdit() {
 }
 
 std::string CQ7EditFBDWnd::ClipboardRecords() const {
-  const UINT format = RegisterClipboardFormatA("CF_Z8FBD");
-  std::string text;
-  if (!format || !OpenClipboard(m_hWnd)) return text;
-  if (HANDLE data = GetClipboardData(format)) {
-    if (const auto* p = static_cast<const char*>(GlobalLock(data))) {
-      text = p;
-      GlobalUnlock(data);
+  // FBD records, else a block name (from the host's block list) made into a block record.
+  auto read = [&](const char* formatName) {
+    const UINT format = RegisterClipboardFormatA(formatName);
+    std::string text;
+    if (!format || !IsClipboardFormatAvailable(format) || !OpenClipboard(m_hWnd)) return text;
+    if (HANDLE data = GetClipboardData(format)) {
+      if (const auto* p = static_cast<const char*>(GlobalLock(data))) {
+        text = p;
+        GlobalUnlock(data);
+      }
     }
-  }
-  CloseClipboard();
-  return text;
+    CloseClipboard();
+    return text;
+  };
+  std::string text = read("CF_Z8FBD");
+  if (!text.empty()) return text;
+  const std::string block = read("CF_Z8FUNCBLOCK");
+  if (block.empty()) return {};
+  const bool plain = GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_SHIFT) < 0;
+  return CQ7EditFBDOps(*m_doc).BlockText(block, m_insertVarAfterFB && !plain);
 }
 
 BOOL CQ7EditFBDWnd::InsertRecordsAt(const std::string& text, POINT cell) {
@@ -195,11 +229,32 @@ BOOL CQ7EditFBDWnd::InsertRecordsAt(const std::string& text, POINT cell) {
       ChooseTool(CQ7DragItems::kSelect);
       m_doc->Selection().Add(c, 1);
       const std::string type = c->Symbol().After();
-      if (c->Symbol().Before().empty() && ops.RenameItem(c, ops.NewInstanceName(type) + ":" + type)) Refresh();
+      if (c->Symbol().Before().empty() && ops.RenameItem(c, NewInstance(type) + ":" + type)) Refresh();
       NotifyHost(kNotifyChanged);
     }
   }
   return 1;
+}
+
+std::string CQ7EditFBDWnd::NewInstance(const std::string& type) {
+  // Declared in the project when one is open (the project chooses the final name), else a name
+  // that no block of the diagram uses.
+  if (m_db->IsOpen() && m_dwID != 0) {
+    const std::string declared = m_db->NewInstanceVar(m_dwID, type.c_str(), nullptr, true);
+    if (!declared.empty()) return declared;
+  }
+  return CQ7EditFBDOps(*m_doc).NewInstanceName(type);
+}
+
+void CQ7EditFBDWnd::ShowHelp() {
+  const CQ7Selection& sel = m_doc->Selection();
+  CQ7Item* item = sel.GetCount() == 1 ? sel.GetFirst() : m_doc->ItemAtCell(m_curPos);
+  if (item && item->IsBlock()) {
+    const std::string type = item->GetDbTypeText();
+    if (m_db->FindBlock(type.c_str()) != 0 && m_db->BlockHelp(m_hWnd, type.c_str())) return;
+  }
+  CZ8HLPApi help;
+  if (help.Z8HLP_Call) help.Z8HLP_Call(m_hWnd, "FBD", "Main");
 }
 
 void CQ7EditFBDWnd::EditItem(CQ7Item* item) {
@@ -225,7 +280,7 @@ void CQ7EditFBDWnd::SetFB(LPCSTR szName, DWORD, int nbIn, int nbOut, BOOL bInsta
   CQ7Item* block = m_doc->Selection().GetFirst();
   if (block && block->HasInstanceName() && block->Symbol().Before().empty() && m_bAutoDeclareInst) {
     const std::string type = block->Symbol().After();
-    ops.RenameItem(block, ops.NewInstanceName(type) + ":" + type);
+    ops.RenameItem(block, NewInstance(type) + ":" + type);
   }
   AfterEdit();
 }

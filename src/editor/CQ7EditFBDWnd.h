@@ -195,6 +195,10 @@ class CQ7EditFBDWnd : public CQ7EditWnd {
   std::string ClipboardRecords() const;
   // Starts editing an item: the host is asked to edit the name of a variable or a block.
   void EditItem(CQ7Item* item);
+  // A generated instance name for a block of that type.
+  std::string NewInstance(const std::string& type);
+  // F1: the help of the selected block (or the one under the cursor), else the FBD help.
+  void ShowHelp();
   // Corners may be added at the end of a link drawn into empty space.
   bool CornersAllowed() const;
   // The connections that "CONNECT" makes, given by the host until the connection dialog exists:

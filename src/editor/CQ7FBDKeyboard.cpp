@@ -145,6 +145,7 @@ bool CQ7FBDKeyboard::KeyDown(UINT vk, bool shift, bool ctrl) {
       wnd_.Clear();
       return true;
     case VK_F1:
+      wnd_.ShowHelp();
       return true;
     case VK_F2: {
       CQ7Item* from = sel.GetFirst();

@@ -244,4 +244,23 @@ TEST_F(OpsTest, InstanceNamesAndConnectableSelections) {
   EXPECT_FALSE(ops_.CanConnectSelection());
 }
 
+TEST_F(OpsTest, BlockTextFromAName) {
+  Load("");
+  // Unknown: a plain block of width 4.
+  const std::string unknown = ops_.BlockText("NOSUCHBLOCK", true);
+  EXPECT_TRUE(Has(unknown, "@BOX:1,Y=N,P=(0,0),S=(4,2),C=(1,1),X=NOSUCHBLOCK")) << unknown;
+  EXPECT_FALSE(Has(unknown, "@VAR"));
+  // Known (LIMIT: three inputs, one output), with a variable at each pin, inserted at a cell.
+  const std::string limit = ops_.BlockText("LIMIT", true);
+  EXPECT_TRUE(Has(limit, "S=(4,4),C=(3,1),X=LIMIT")) << limit;
+  ASSERT_TRUE(ops_.InsertAt(limit.c_str(), POINT{20, 5}, {}));
+  const std::string text = doc_.WriteAll();
+  EXPECT_TRUE(Has(text, "P=(11,6),S=(8,1)")) << text;  // left of input 0: x = -(8) - 1
+  EXPECT_TRUE(Has(text, "P=(11,8),S=(8,1)")) << text;  // input 2
+  EXPECT_TRUE(Has(text, "P=(25,6),S=(8,1)")) << text;  // right of the output: x = 4 + 1
+  EXPECT_EQ(doc_.Selection().GetCount(), 9);  // the block, four variables and their four links
+  EXPECT_TRUE(Has(ops_.BlockText("LIMIT", false), "X=LIMIT"));
+  EXPECT_FALSE(Has(ops_.BlockText("LIMIT", false), "@VAR"));
+}
+
 }  // namespace

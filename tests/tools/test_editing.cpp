@@ -3,11 +3,13 @@
 // that the control answers shows what the interaction did. Every edit is undone to the text it
 // started from, byte for byte.
 #include "host.h"
+#include "q7plat.h"
 #include "q7test.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -451,6 +453,86 @@ TEST_F(EditingScript, CommandsConnectRotateAndChangeBlocks) {
   EXPECT_TRUE(Has(text, "@BOX:1,Y=N,P=(6,2)")) << text;
   EXPECT_TRUE(Has(text, "@BOX:2,Y=N,P=(2,4)")) << text;
   ExpectUndoRestores(corners);
+}
+
+// Puts a text on the clipboard under a registered format.
+void PutClipboard(const char* format, const std::string& text) {
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EmptyClipboard();
+  HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+  ASSERT_NE(mem, nullptr);
+  std::memcpy(GlobalLock(mem), text.c_str(), text.size() + 1);
+  GlobalUnlock(mem);
+  SetClipboardData(RegisterClipboardFormatA(format), mem);
+  CloseClipboard();
+}
+
+TEST_F(EditingScript, PasteToolInsertsTheClipboardAtTheCell) {
+  const std::string before = Load(kVars);
+  PutClipboard("CF_Z8FBD", Diagram("@VAR:7,Y=N,P=(0,0),S=(4,1),C=(1,1),X=Pasted\r\n"));
+  ASSERT_TRUE(Run("tool 14"));
+  ASSERT_TRUE(Run("click 30 10"));
+  EXPECT_TRUE(Has(Text(), "P=(30,10),S=(4,1),C=(1,1),X=Pasted")) << Text();
+  ExpectUndoRestores(before);
+  // A block name from the host's block list becomes a block record.
+  PutClipboard("CF_Z8FUNCBLOCK", "NOSUCHBLOCK");
+  ASSERT_TRUE(Run("click 30 10"));
+  EXPECT_TRUE(Has(Text(), "P=(30,10),S=(4,2),C=(1,1),X=NOSUCHBLOCK")) << Text();
+  ExpectUndoRestores(before);
+}
+
+TEST_F(EditingScript, ResizingACommentByItsCornerHandle) {
+  const std::string before = Load("@TXT:1,Y=N,P=(2,2),S=(8,3),C=(0,0),X={\r\nnote\r\n}\r\n@VAR:2,Y=N,P=(20,2),S=(6,1),C=(1,1),X=B\r\n");
+  ASSERT_TRUE(Run("click 4 3"));
+  // The bottom-right handle sits on the corner of the comment's rectangle.
+  ASSERT_TRUE(Run("mousemove 10.0 5.0"));
+  EXPECT_TRUE(Run("expect-cursor SIZENWSE"));
+  ASSERT_TRUE(Run("mousedown 10.0 5.0"));
+  ASSERT_TRUE(Run("mousemove 14.0 7.0"));
+  EXPECT_EQ(Cmd({"GETSELSIZE"}), (5u << 16) | 12u);  // the rectangle being dragged
+  ASSERT_TRUE(Run("mouseup 14.0 7.0"));
+  EXPECT_TRUE(Has(Text(), ",P=(2,2),S=(12,5),")) << Text();
+  ExpectUndoRestores(before);
+  // Onto B: refused.
+  ASSERT_TRUE(Run("click 4 3"));
+  ASSERT_TRUE(Run("drag 10.0 5.0 22.0 5.0"));
+  EXPECT_EQ(Text(), before);
+}
+
+TEST_F(EditingScript, DraggingNearTheBorderScrolls) {
+  Load(kVars);
+  Run("resize " + name_ + " 320 200");
+  const int before = GetScrollPos(hwnd_, SB_VERT);
+  ASSERT_TRUE(Run("mousedown 1 8"));
+  // The bottom margin of the client area, held while the editor's timer runs.
+  RECT rc;
+  GetClientRect(hwnd_, &rc);
+  POINT p{100, rc.bottom - 3};
+  ClientToScreen(hwnd_, &p);
+  Q7Plat_InjectMouse(WM_MOUSEMOVE, p.x, p.y, 0);
+  Run("pump 300");
+  EXPECT_GT(GetScrollPos(hwnd_, SB_VERT), before);
+  Q7Plat_InjectMouse(WM_LBUTTONUP, p.x, p.y, 0);
+  Run("pump");
+}
+
+TEST_F(EditingScript, ContextMenuAsksTheHost) {
+  Load(kVars);
+  std::fflush(out_);
+  const long start = std::ftell(out_);
+  ASSERT_TRUE(Run("watch on"));
+  SendMessageA(hwnd_, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd_), 0);
+  ASSERT_TRUE(Run("pump"));
+  ASSERT_TRUE(Run("watch off"));
+  std::fflush(out_);
+  std::fseek(out_, start, SEEK_SET);
+  std::string seen;
+  char buf[256];
+  while (std::fgets(buf, sizeof buf, out_)) seen += buf;
+  std::fseek(out_, 0, SEEK_END);
+  const size_t menu = seen.find("code=1028 ");
+  ASSERT_NE(menu, std::string::npos) << seen;
+  EXPECT_NE(seen.find("code=2 ", menu), std::string::npos) << seen;
 }
 
 }  // namespace
