@@ -38,12 +38,18 @@ LRESULT EditorProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_DESTROY:
+      // A window that goes while it holds the mouse gives the process-wide drag back.
+      if (capture && (GetCapture() == hwnd || GetCapture() == nullptr)) ReleaseDrag();
       if (editor) {
         SetWindowLongPtrA(hwnd, 0, 0);
         delete editor;
       }
       return 0;
     case WM_ERASEBKGND:
+      return 0;
+    case WM_CAPTURECHANGED:
+      // Another window took the mouse: the drag of this one is over.
+      if (capture && reinterpret_cast<HWND>(lParam) != hwnd) capture = 0;
       return 0;
     case WM_MOUSEACTIVATE:
       if (editor) editor->SetActive(TRUE);

@@ -535,4 +535,30 @@ TEST_F(EditingScript, ContextMenuAsksTheHost) {
   EXPECT_NE(seen.find("code=2 ", menu), std::string::npos) << seen;
 }
 
+TEST_F(EditingScript, AnInterruptedDragDoesNotBlockTheNextOne) {
+  const std::string before = Load(kVars);
+  // Another window takes the capture and the button goes up outside the editor.
+  ASSERT_TRUE(Run("mousedown 7 2"));
+  HWND frame = host_->WindowNamed("main");
+  SetCapture(frame);
+  ReleaseCapture();
+  POINT outside{700, 550};
+  ClientToScreen(frame, &outside);
+  Q7Plat_InjectMouse(WM_LBUTTONUP, outside.x, outside.y, 0);
+  ASSERT_TRUE(Run("pump"));
+  Q7Plat_AdvanceClock(GetDoubleClickTime() + 1);  // the next press is no double-click
+  EXPECT_EQ(Text(), before);
+  ASSERT_TRUE(Run("drag 7 2 14 2"));
+  EXPECT_TRUE(Has(Text(), "F=(1,0),T=(2,0)")) << Text();
+  // The window goes away in the middle of a drag; the next window drags as usual.
+  ASSERT_TRUE(Run("mousedown 7 5"));
+  ASSERT_TRUE(Run("destroy " + name_));
+  name_ = "e" + std::to_string(++count_);
+  ASSERT_TRUE(Run("window " + name_ + " control 0 0 640 480 7"));
+  hwnd_ = host_->WindowNamed(name_);
+  Load(kVars);
+  ASSERT_TRUE(Run("drag 7 5 14 2"));
+  EXPECT_TRUE(Has(Text(), "F=(3,0),T=(2,0)")) << Text();
+}
+
 }  // namespace
