@@ -23,9 +23,6 @@ constexpr WORD kSizeWE = 32644;
 
 HCURSOR SystemCursor(DWORD id) { return LoadCursorA(nullptr, MAKEINTRESOURCEA(id)); }
 
-// Round to the nearest integer, an exact half going down.
-int RoundHalfDown(double v) { return static_cast<int>(std::ceil(v - 0.5)); }
-
 }  // namespace
 
 POINT CQ7FBDMouse::CellOf(POINT px) const { return wnd_.m_dco->PixelToCell(px); }
@@ -341,16 +338,10 @@ void CQ7FBDMouse::ButtonUp(POINT px, WPARAM) {
     const int n = link->GetPath(wnd_.m_dco.get(), &path, FALSE);
     POINT p = px;
     if (wnd_.m_dco->Snap()) p = wnd_.m_dco->SnapHalfCell(p);
+    // The path must still have the shape the drag started on; the router turns the place into bends.
+    if ((s.kind == 4 && n != 4) || (s.kind == 1 && n != 6)) return;
     DWORD bendX = link->BendX(), bendY = link->BendY();
-    if (s.kind == 4 && n == 4 && path[3].x != path[0].x) {
-      bendX = static_cast<DWORD>(
-          std::clamp(RoundHalfDown((p.x - path[0].x) * 100.0 / (path[3].x - path[0].x)), 5, 100));
-    } else if (s.kind == 1 && n == 6 && path[5].y != path[0].y) {
-      bendY = static_cast<DWORD>(
-          std::clamp(RoundHalfDown((p.y - path[0].y) * 100.0 / (path[5].y - path[0].y)), 10, 90));
-    } else {
-      return;
-    }
+    if (!CQ7FBDLinkRouter::DraggedBends(*link, wnd_.m_dco.get(), p, &bendX, &bendY)) return;
     if (ops.SetLinkBends(link, bendX, bendY)) wnd_.AfterEdit();
     return;
   }
