@@ -70,6 +70,7 @@ void CQ7FBDMouse::ButtonDown(POINT px, WPARAM keys) {
   Reset();
   tools.SetPending(false);
   lastPx_ = px;
+  lastDownPx_ = px;
   const POINT cell = CellOf(px);
   const CQ7CellView* view = wnd_.m_dco.get();
   const int tool = tools.Current();
@@ -99,7 +100,7 @@ void CQ7FBDMouse::ButtonDown(POINT px, WPARAM keys) {
     }
   }
   if (LinkStartsAt(cell, px, keys)) {
-    link_ = LinkDrag{POINT{cell.x + 1, cell.y}, cell, false};
+    link_ = LinkDrag{POINT{cell.x + 1, cell.y}, cell, false, wnd_.CornersAllowed()};
     Feedback();
     return;
   }
@@ -152,7 +153,7 @@ void CQ7FBDMouse::SelectClick(POINT cell, POINT px, WPARAM keys) {
     if (only && only->IsLink() && wnd_.IsEditable()) {
       // Dragging the one selected link moves its end to another input.
       const CQ7Item* source = doc.FindItem(only->FromId());
-      if (source) link_ = LinkDrag{source->OutputPoint(static_cast<int>(only->FromPin())), cell, true};
+      if (source) link_ = LinkDrag{source->OutputPoint(static_cast<int>(only->FromPin())), cell, true, false};
       if (link_) Feedback();
     }
     return;
@@ -254,11 +255,19 @@ void CQ7FBDMouse::Drag(POINT px, WPARAM) {
         valid = ops.LinkCheck(POINT{link_->start.x - 1, link_->start.y}, cell) != 0;
       }
       SetCursorShape(valid ? wnd_.m_cursorLinkPossible : wnd_.m_cursorArcNo);
-    } else {
+    } else if (link_->corners) {
+      // Over empty cells the link would end at a new corner.
       SetCursorShape(wnd_.m_tools->Cursor(CQ7DragItems::kLink));
     }
   } else if (resize_) {
     resize_->current = ResizedRect(cell);
+    // A size that is empty, leaves the diagram or meets another item shows the refusal cursor.
+    const RECT& r = resize_->current;
+    CQ7Item* item = doc.FindItem(resize_->id);
+    const bool valid = item && r.right > r.left && r.bottom > r.top && r.left >= 0 && r.top >= 0 &&
+                       !doc.Overlaps(item, r);
+    SetCursorShape(valid && item ? SystemCursor(item->GetSizeCursor(wnd_.m_dco.get(), lastDownPx_))
+                                 : wnd_.m_cursorArcNo);
   } else if (segment_) {
     POINT p = px;
     if (wnd_.m_dco->Snap()) p = wnd_.m_dco->SnapHalfCell(p);
@@ -311,7 +320,7 @@ void CQ7FBDMouse::ButtonUp(POINT px, WPARAM) {
       if (l.relink && only && only->IsLink()) {
         made = ops.RetargetLink(only, cell);
       } else if (!l.relink) {
-        made = ops.MakeLink(POINT{l.start.x - 1, l.start.y}, cell, wnd_.CornersAllowed()) != nullptr;
+        made = ops.MakeLink(POINT{l.start.x - 1, l.start.y}, cell, l.corners) != nullptr;
       }
       if (made) wnd_.AfterEdit();
     }

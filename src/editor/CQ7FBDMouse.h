@@ -47,6 +47,8 @@ class CQ7FBDMouse {
   struct LinkDrag {
     POINT start, end;
     bool relink;
+    // Corners may be added (asked once per drag: the capability library is loaded to answer).
+    bool corners;
   };
   struct Resize {
     DWORD id;
@@ -87,5 +89,7 @@ class CQ7FBDMouse {
   std::optional<Rule> rule_;
   bool feedbackShown_ = false;
   POINT lastPx_{0, 0};
+  // Where the button went down (a resize handle keeps its cursor from there).
+  POINT lastDownPx_{0, 0};
   HCURSOR cursor_ = nullptr;
 };

@@ -489,13 +489,17 @@ TEST_F(EditingScript, ResizingACommentByItsCornerHandle) {
   EXPECT_TRUE(Run("expect-cursor SIZENWSE"));
   ASSERT_TRUE(Run("mousedown 10.0 5.0"));
   ASSERT_TRUE(Run("mousemove 14.0 7.0"));
+  EXPECT_TRUE(Run("expect-cursor SIZENWSE"));
   EXPECT_EQ(Cmd({"GETSELSIZE"}), (5u << 16) | 12u);  // the rectangle being dragged
   ASSERT_TRUE(Run("mouseup 14.0 7.0"));
   EXPECT_TRUE(Has(Text(), ",P=(2,2),S=(12,5),")) << Text();
   ExpectUndoRestores(before);
-  // Onto B: refused.
+  // Onto B: refused, with the refusal cursor while it is dragged there.
   ASSERT_TRUE(Run("click 4 3"));
-  ASSERT_TRUE(Run("drag 10.0 5.0 22.0 5.0"));
+  ASSERT_TRUE(Run("mousedown 10.0 5.0"));
+  ASSERT_TRUE(Run("mousemove 22.0 5.0"));
+  EXPECT_TRUE(Run("expect-cursor IDC_ARCNO"));
+  ASSERT_TRUE(Run("mouseup 22.0 5.0"));
   EXPECT_EQ(Text(), before);
 }
 
