@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace {
@@ -22,6 +24,20 @@ constexpr int kNotifySelectionChanged = 3;
 constexpr WORD kSizeWE = 32644;
 
 HCURSOR SystemCursor(DWORD id) { return LoadCursorA(nullptr, MAKEINTRESOURCEA(id)); }
+
+// The columns of the diagram's rules ("-1" when there are none).
+std::vector<int> ColumnRules(const CQ7EditFBDDoc& doc) {
+  std::vector<int> out;
+  const std::string text = doc.GetColumnMarks();
+  size_t start = 0;
+  while (start < text.size()) {
+    const size_t comma = std::min(text.find(',', start), text.size());
+    const int c = std::atoi(text.substr(start, comma - start).c_str());
+    if (c >= 0) out.push_back(c);
+    start = comma + 1;
+  }
+  return out;
+}
 
 }  // namespace
 
@@ -82,13 +98,12 @@ void CQ7FBDMouse::ButtonDown(POINT px, WPARAM keys) {
     return;
   }
   if (doc.ColumnMarkAt(view, px)) {
-    // The nearest rule to the pixel.
+    // The rule nearest to the pixel.
     int best = -1;
     LONG bestDistance = 0;
-    for (int c = cell.x - 1; c <= cell.x + 1; ++c) {
-      const LONG x = view->CellsToPixels(RECT{c, 0, c, 0}).left;
-      const LONG dist = std::abs(px.x - x);
-      if (c >= 0 && doc.GetColumnMarks().find(std::to_string(c)) != std::string::npos && (best < 0 || dist < bestDistance)) {
+    for (int c : ColumnRules(doc)) {
+      const LONG dist = std::abs(px.x - view->CellsToPixels(RECT{c, 0, c, 0}).left);
+      if (best < 0 || dist < bestDistance) {
         best = c;
         bestDistance = dist;
       }

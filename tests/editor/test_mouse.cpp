@@ -87,9 +87,12 @@ TEST_F(MouseTest, ColumnRulesAreAddedAndDragged) {
   editor_->OnButtonUp(0, At(12 * 16 + 5, 40));
   EXPECT_EQ(doc.GetColumnMarks(), "12");
   EXPECT_TRUE(editor_->IsCheck(CQ7DragItems::kSelect));  // the rule tool gives way after its click
-  // A rule is dragged from its line to another column, and off the diagram's left it goes.
+  // A rule is dragged from its line to another column, and off the diagram's left it goes; of two
+  // rules the one under the mouse moves.
+  doc.MoveColumnMark(-1, 2);
   Drag(12 * 16, 40, 20 * 16 + 4, 40);
-  EXPECT_EQ(doc.GetColumnMarks(), "20");
+  EXPECT_EQ(doc.GetColumnMarks(), "2,20");
+  doc.MoveColumnMark(2, -1);
   Drag(20 * 16, 40, -30, 40);
   EXPECT_EQ(doc.GetColumnMarks(), "-1");
   EXPECT_FALSE(doc.History().CanUndo());
