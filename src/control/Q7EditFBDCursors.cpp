@@ -4,8 +4,8 @@
 #ifndef _WIN32
 
 extern "C" __attribute__((visibility("default"))) const char* const Q7PlatCursorResources[] = {
-    "IDC_LINKPOSSIBLE", "IDC_ARROW",   "IDC_MIDDLE", "IDC_ARCNO", "IDC_SELECT", "IDC_FB",    "IDC_VAR",
-    "IDC_COMMENT",      "IDC_ARC",     "IDC_CORNER", "IDC_BREAK", "IDC_LABEL",  "IDC_JUMP",  "IDC_LRAIL",
-    "IDC_CONTACT",      "IDC_OR",      "IDC_COIL",   "IDC_RRAIL", "IDC_PASTE",  nullptr};
+    "IDC_LINKPOSSIBLE", "IDC_ARROW", "IDC_MIDDLE", "IDC_ARCNO", "IDC_SELECT", "IDC_FB",   "IDC_VAR",
+    "IDC_COMMENT",      "IDC_ARC",   "IDC_CORNER", "IDC_BREAK", "IDC_LABEL",  "IDC_JUMP", "IDC_LRAIL",
+    "IDC_CONTACT",      "IDC_OR",    "IDC_COIL",   "IDC_RRAIL", "IDC_PASTE",  nullptr};
 
 #endif

@@ -140,9 +140,9 @@ BOOL CQ7EditFBDOps::PlaceItem(CQ7Item* item, POINT cell, const RECT& size) {
   // The list indexes an item under its place and size; the size changes where no other item can
   // be, and the item then moves to its new place, which re-indexes it.
   if (!doc_.MoveItemTo(item, kParking)) return 0;
-  if (!item->SetRect(RECT{kParking.x, kParking.y, kParking.x + w, kParking.y + h}) ||
-      !doc_.MoveItemTo(item, cell)) {
-    item->SetRect(RECT{kParking.x, kParking.y, kParking.x + (old.right - old.left), kParking.y + (old.bottom - old.top)});
+  if (!item->SetRect(RECT{kParking.x, kParking.y, kParking.x + w, kParking.y + h}) || !doc_.MoveItemTo(item, cell)) {
+    item->SetRect(
+        RECT{kParking.x, kParking.y, kParking.x + (old.right - old.left), kParking.y + (old.bottom - old.top)});
     doc_.MoveItemTo(item, POINT{old.left, old.top});
     return 0;
   }
@@ -199,8 +199,7 @@ void CQ7EditFBDOps::AutoConnect(CQ7Item* item) {
   }
 }
 
-BOOL CQ7EditFBDOps::InsertAt(const char* text, POINT cell, const InsertOptions& options,
-                             std::vector<CQ7Item*>* added) {
+BOOL CQ7EditFBDOps::InsertAt(const char* text, POINT cell, const InsertOptions& options, std::vector<CQ7Item*>* added) {
   if (added) added->clear();
   if (!text || !*text) return 0;
   std::vector<std::unique_ptr<CQ7Item>> items = doc_.InsertRecords(text, cell);
@@ -337,7 +336,8 @@ BOOL CQ7EditFBDOps::DeleteSelection(std::string* deleted) {
     };
     std::vector<End> sources, targets;
     for (const CQ7Item* l : attached) {
-      if (l->ToId() == only->Id() && l->FromId() != only->Id()) sources.push_back({l->FromId(), l->FromPin(), l->Kind()});
+      if (l->ToId() == only->Id() && l->FromId() != only->Id())
+        sources.push_back({l->FromId(), l->FromPin(), l->Kind()});
       if (l->FromId() == only->Id() && l->ToId() != only->Id()) targets.push_back({l->ToId(), l->ToPin(), l->Kind()});
     }
     if (deleted) {
@@ -378,7 +378,8 @@ BOOL CQ7EditFBDOps::ChangeBlock(const std::string& typeName, int inputs, int out
     doc_.LinksOfItem(block->Id(), &attached);
     std::vector<Kept> kept;
     for (CQ7Item* l : attached) {
-      if (l->ToId() == block->Id()) kept.push_back({l, true, Upper(block->GetPinName(1, static_cast<int>(l->ToPin())))});
+      if (l->ToId() == block->Id())
+        kept.push_back({l, true, Upper(block->GetPinName(1, static_cast<int>(l->ToPin())))});
       if (l->FromId() == block->Id() && l->ToId() != block->Id())
         kept.push_back({l, false, Upper(block->GetPinName(0, static_cast<int>(l->FromPin())))});
     }
@@ -456,7 +457,8 @@ BOOL CQ7EditFBDOps::CanConnectSelection() const {
 std::string CQ7EditFBDOps::BlockText(const std::string& name, bool withVariables) const {
   if (name.empty()) return {};
   DWORD inputs = 1, outputs = 1;
-  const bool known = doc_.db && doc_.db->FindBlock(name.c_str()) != 0 && doc_.db->PinCounts(name.c_str(), inputs, outputs);
+  const bool known =
+      doc_.db && doc_.db->FindBlock(name.c_str()) != 0 && doc_.db->PinCounts(name.c_str(), inputs, outputs);
   if (!known) inputs = outputs = 1;
   const DWORD width = known ? std::max<DWORD>(doc_.defaultBlockWidth, 4) : 4;
   std::string out;

@@ -30,7 +30,8 @@ constexpr UINT kClickMessage = 1829;
 constexpr int kNotifyMenu1 = 1028, kNotifyMenu2 = 2;
 
 POINT PointOf(LPARAM pos) {
-  return POINT{static_cast<short>(LOWORD(static_cast<DWORD>(pos))), static_cast<short>(HIWORD(static_cast<DWORD>(pos)))};
+  return POINT{static_cast<short>(LOWORD(static_cast<DWORD>(pos))),
+               static_cast<short>(HIWORD(static_cast<DWORD>(pos)))};
 }
 
 }  // namespace
@@ -40,9 +41,9 @@ POINT PointOf(LPARAM pos) {
 void CQ7EditFBDWnd::ChooseTool(int tool) {
   m_tools->Choose(tool);
   m_tool = m_tools->Current();
-  if (m_hWnd && GetCapture() != m_hWnd) m_mouse->SetCursorShape(m_tools->Current() == CQ7DragItems::kSelect
-                                                                    ? m_cursorArrow
-                                                                    : m_tools->Cursor(m_tools->Current()));
+  if (m_hWnd && GetCapture() != m_hWnd)
+    m_mouse->SetCursorShape(m_tools->Current() == CQ7DragItems::kSelect ? m_cursorArrow
+                                                                        : m_tools->Cursor(m_tools->Current()));
 }
 
 void CQ7EditFBDWnd::Check(int iMode) {

@@ -1,14 +1,14 @@
 #include "CQ7EditFBDWnd.h"
 
 #include "CQ7CellView.h"
+#include "CQ7DragItems.h"
 #include "CQ7EditFBDDCo.h"
 #include "CQ7EditFBDDoc.h"
-#include "CQ7DragItems.h"
 #include "CQ7EditFBDOps.h"
 #include "CQ7EditTooltip.h"
 #include "CQ7FBDKeyboard.h"
-#include "CQ7FBDMouse.h"
 #include "CQ7FBDLinkRouter.h"
+#include "CQ7FBDMouse.h"
 #include "db/CQ7EditDB.h"
 
 #include <algorithm>

@@ -86,10 +86,12 @@ bool CQ7FBDKeyboard::KeyDown(UINT vk, bool shift, bool ctrl) {
         CQ7Item* from = sel.GetFirst();
         CQ7Item* found = nullptr;
         if (from)
-          found = up ? doc.FindPrevious(from, 0, CQ7ListItem::kNavBreak) : doc.FindNext(from, 0, CQ7ListItem::kNavBreak);
+          found =
+              up ? doc.FindPrevious(from, 0, CQ7ListItem::kNavBreak) : doc.FindNext(from, 0, CQ7ListItem::kNavBreak);
         else
           for (CQ7Item* c : doc.Items())
-            if (c->IsBreak() && (!found || (up ? c->Rect().top > found->Rect().top : c->Rect().top < found->Rect().top)))
+            if (c->IsBreak() &&
+                (!found || (up ? c->Rect().top > found->Rect().top : c->Rect().top < found->Rect().top)))
               found = c;
         SelectAndShow(found);
       } else if (shift) {
@@ -155,10 +157,12 @@ bool CQ7FBDKeyboard::KeyDown(UINT vk, bool shift, bool ctrl) {
         const bool next = !ctrl;
         CQ7Item* found = nullptr;
         if (from) {
-          found = next ? doc.FindNext(from, 0, CQ7ListItem::kNavMarked) : doc.FindPrevious(from, 0, CQ7ListItem::kNavMarked);
+          found = next ? doc.FindNext(from, 0, CQ7ListItem::kNavMarked)
+                       : doc.FindPrevious(from, 0, CQ7ListItem::kNavMarked);
         } else {
           for (CQ7Item* c : doc.Items())
-            if (c->IsMarked() && (!found || (next ? c->Rect().top < found->Rect().top : c->Rect().top > found->Rect().top)))
+            if (c->IsMarked() &&
+                (!found || (next ? c->Rect().top < found->Rect().top : c->Rect().top > found->Rect().top)))
               found = c;
         }
         SelectAndShow(found);

@@ -193,15 +193,32 @@ RECT CQ7FBDMouse::ResizedRect(POINT cell) const {
   const LONG dx = cell.x - resize_->from.x, dy = cell.y - resize_->from.y;
   // Handles: 1 top, 2 bottom, 3 left, 4 right, 5 top-left, 6 bottom-right, 7 top-right, 8 bottom-left.
   switch (resize_->handle) {
-    case 1: r.top += dy; break;
-    case 2: r.bottom += dy; break;
-    case 3: r.left += dx; break;
-    case 4: r.right += dx; break;
-    case 5: r.left += dx, r.top += dy; break;
-    case 6: r.right += dx, r.bottom += dy; break;
-    case 7: r.right += dx, r.top += dy; break;
-    case 8: r.left += dx, r.bottom += dy; break;
-    default: break;
+    case 1:
+      r.top += dy;
+      break;
+    case 2:
+      r.bottom += dy;
+      break;
+    case 3:
+      r.left += dx;
+      break;
+    case 4:
+      r.right += dx;
+      break;
+    case 5:
+      r.left += dx, r.top += dy;
+      break;
+    case 6:
+      r.right += dx, r.bottom += dy;
+      break;
+    case 7:
+      r.right += dx, r.top += dy;
+      break;
+    case 8:
+      r.left += dx, r.bottom += dy;
+      break;
+    default:
+      break;
   }
   return r;
 }
@@ -215,7 +232,8 @@ void CQ7FBDMouse::Feedback() {
   CQ7EditFBDDCo& dco = *wnd_.m_dco;
   if (band_) {
     const POINT a = band_->anchor, b = band_->current;
-    dco.DrawRubberBand(dc, RECT{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x) + 1, std::max(a.y, b.y) + 1});
+    dco.DrawRubberBand(dc,
+                       RECT{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x) + 1, std::max(a.y, b.y) + 1});
   } else if (link_) {
     dco.DrawConnectionLine(dc, link_->start, link_->end);
   } else if (resize_) {
@@ -279,8 +297,8 @@ void CQ7FBDMouse::Drag(POINT px, WPARAM) {
     // A size that is empty, leaves the diagram or meets another item shows the refusal cursor.
     const RECT& r = resize_->current;
     CQ7Item* item = doc.FindItem(resize_->id);
-    const bool valid = item && r.right > r.left && r.bottom > r.top && r.left >= 0 && r.top >= 0 &&
-                       !doc.Overlaps(item, r);
+    const bool valid =
+        item && r.right > r.left && r.bottom > r.top && r.left >= 0 && r.top >= 0 && !doc.Overlaps(item, r);
     SetCursorShape(valid && item ? SystemCursor(item->GetSizeCursor(wnd_.m_dco.get(), lastDownPx_))
                                  : wnd_.m_cursorArcNo);
   } else if (segment_) {

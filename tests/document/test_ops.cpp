@@ -69,12 +69,13 @@ TEST_F(OpsTest, LinkCheckAndCorners) {
 TEST_F(OpsTest, InsertingIsRefusedOnItemsAndOutsideTheRange) {
   const std::string before = Load("@VAR:1,Y=N,P=(2,2),S=(6,1),C=(1,1),X=A\r\n");
   const std::string one = Diagram("@VAR:1,Y=N,P=(0,0),S=(4,1),C=(1,1),X=N\r\n");
-  const std::string two = Diagram("@VAR:1,Y=N,P=(0,0),S=(4,1),C=(1,1),X=N\r\n@VAR:2,Y=N,P=(2,0),S=(4,1),C=(1,1),X=M\r\n");
+  const std::string two =
+      Diagram("@VAR:1,Y=N,P=(0,0),S=(4,1),C=(1,1),X=N\r\n@VAR:2,Y=N,P=(2,0),S=(4,1),C=(1,1),X=M\r\n");
   const CQ7EditFBDOps::InsertOptions options;
-  EXPECT_FALSE(ops_.InsertAt(one.c_str(), POINT{5, 2}, options));       // on A
-  EXPECT_FALSE(ops_.InsertAt(one.c_str(), POINT{-1, 0}, options));      // left of column 0
-  EXPECT_FALSE(ops_.InsertAt(one.c_str(), POINT{40000, 0}, options));   // beyond the range
-  EXPECT_FALSE(ops_.InsertAt(two.c_str(), POINT{20, 20}, options));     // on each other
+  EXPECT_FALSE(ops_.InsertAt(one.c_str(), POINT{5, 2}, options));      // on A
+  EXPECT_FALSE(ops_.InsertAt(one.c_str(), POINT{-1, 0}, options));     // left of column 0
+  EXPECT_FALSE(ops_.InsertAt(one.c_str(), POINT{40000, 0}, options));  // beyond the range
+  EXPECT_FALSE(ops_.InsertAt(two.c_str(), POINT{20, 20}, options));    // on each other
   EXPECT_FALSE(ops_.InsertAt("", POINT{20, 20}, options));
   ExpectNothingChanged(before);
   std::vector<CQ7Item*> added;
@@ -146,12 +147,12 @@ TEST_F(OpsTest, ResizingReindexesAndRefusesOverlaps) {
 
 TEST_F(OpsTest, DeletingASingleContactOrCoilJoinsItsLinks) {
   for (const char* kind : {"@CTD", "@RLD"}) {
-    const std::string before = Load(std::string(
-                                        "@LPR:1,Y=N,P=(0,2),S=(1,4),C=(0,1)\r\n"
-                                        "@VAR:2,Y=N,P=(20,2),S=(6,1),C=(1,1),X=B\r\n") +
-                                    kind + ":3,Y=N,P=(6,2),S=(2,2),C=(1,1),X=K\r\n"
-                                           "@ARC:1,Y=N,D=1,Z=(50,50),F=(1,0),T=(3,0)\r\n"
-                                           "@NOT:2,Y=N,D=2,Z=(50,50),F=(3,0),T=(2,0)\r\n");
+    const std::string before = Load(std::string("@LPR:1,Y=N,P=(0,2),S=(1,4),C=(0,1)\r\n"
+                                                "@VAR:2,Y=N,P=(20,2),S=(6,1),C=(1,1),X=B\r\n") +
+                                    kind +
+                                    ":3,Y=N,P=(6,2),S=(2,2),C=(1,1),X=K\r\n"
+                                    "@ARC:1,Y=N,D=1,Z=(50,50),F=(1,0),T=(3,0)\r\n"
+                                    "@NOT:2,Y=N,D=2,Z=(50,50),F=(3,0),T=(2,0)\r\n");
     Select({3});
     std::string deleted;
     ASSERT_TRUE(ops_.DeleteSelection(&deleted));
@@ -258,7 +259,7 @@ TEST_F(OpsTest, BlockTextFromAName) {
   EXPECT_TRUE(Has(text, "P=(11,6),S=(8,1)")) << text;  // left of input 0: x = -(8) - 1
   EXPECT_TRUE(Has(text, "P=(11,8),S=(8,1)")) << text;  // input 2
   EXPECT_TRUE(Has(text, "P=(25,6),S=(8,1)")) << text;  // right of the output: x = 4 + 1
-  EXPECT_EQ(doc_.Selection().GetCount(), 9);  // the block, four variables and their four links
+  EXPECT_EQ(doc_.Selection().GetCount(), 9);           // the block, four variables and their four links
   EXPECT_TRUE(Has(ops_.BlockText("LIMIT", false), "X=LIMIT"));
   EXPECT_FALSE(Has(ops_.BlockText("LIMIT", false), "@VAR"));
 }

@@ -181,10 +181,10 @@ TEST_F(EditingScript, AutoConnectLinksTouchingAndNearPinsOnly) {
     const char* link;  // null: no link
   };
   const Case cases[] = {
-      {true, "6 11", "F=(1,0),T=("},   // touching the block
-      {true, "9 2", "F=(2,0),T=("},    // one empty cell from a variable
-      {true, "10 2", nullptr},             // two empty cells
-      {false, "6 11", nullptr},            // switched off
+      {true, "6 11", "F=(1,0),T=("},  // touching the block
+      {true, "9 2", "F=(2,0),T=("},   // one empty cell from a variable
+      {true, "10 2", nullptr},        // two empty cells
+      {false, "6 11", nullptr},       // switched off
   };
   for (const Case& c : cases) {
     const std::string before = Load(records);
@@ -192,9 +192,13 @@ TEST_F(EditingScript, AutoConnectLinksTouchingAndNearPinsOnly) {
     ASSERT_TRUE(Run("tool 2"));
     ASSERT_TRUE(Run(std::string("click ") + c.cell));
     const std::string text = Text();
-    EXPECT_TRUE(Has(text, std::string(",P=(") + (c.cell[0] == '6' ? "6,11" : c.cell[1] == '0' ? "10,2" : "9,2") +
+    EXPECT_TRUE(Has(text, std::string(",P=(") +
+                              (c.cell[0] == '6'   ? "6,11"
+                               : c.cell[1] == '0' ? "10,2"
+                                                  : "9,2") +
                               "),S=(8,1)"))
-        << c.cell << "\n" << text;
+        << c.cell << "\n"
+        << text;
     EXPECT_EQ(Has(text, "@ARC"), c.link != nullptr) << c.cell << "\n" << text;
     if (c.link) {
       EXPECT_TRUE(Has(text, c.link)) << c.cell << "\n" << text;
@@ -482,7 +486,8 @@ TEST_F(EditingScript, PasteToolInsertsTheClipboardAtTheCell) {
 }
 
 TEST_F(EditingScript, ResizingACommentByItsCornerHandle) {
-  const std::string before = Load("@TXT:1,Y=N,P=(2,2),S=(8,3),C=(0,0),X={\r\nnote\r\n}\r\n@VAR:2,Y=N,P=(20,2),S=(6,1),C=(1,1),X=B\r\n");
+  const std::string before =
+      Load("@TXT:1,Y=N,P=(2,2),S=(8,3),C=(0,0),X={\r\nnote\r\n}\r\n@VAR:2,Y=N,P=(20,2),S=(6,1),C=(1,1),X=B\r\n");
   ASSERT_TRUE(Run("click 4 3"));
   // The bottom-right handle sits on the corner of the comment's rectangle.
   ASSERT_TRUE(Run("mousemove 10.0 5.0"));

@@ -17,10 +17,10 @@ struct NamedKey {
 };
 
 constexpr NamedKey kKeys[] = {
-    {"Tab", VK_TAB},       {"Enter", VK_RETURN},  {"Esc", VK_ESCAPE},   {"Escape", VK_ESCAPE}, {"Space", VK_SPACE},
-    {"PageUp", VK_PRIOR},  {"PageDown", VK_NEXT}, {"Home", VK_HOME},    {"End", VK_END},       {"Left", VK_LEFT},
-    {"Up", VK_UP},         {"Right", VK_RIGHT},   {"Down", VK_DOWN},    {"Delete", VK_DELETE}, {"Del", VK_DELETE},
-    {"F1", VK_F1},         {"F2", VK_F2},         {"Backspace", VK_BACK},
+    {"Tab", VK_TAB},      {"Enter", VK_RETURN},  {"Esc", VK_ESCAPE},     {"Escape", VK_ESCAPE}, {"Space", VK_SPACE},
+    {"PageUp", VK_PRIOR}, {"PageDown", VK_NEXT}, {"Home", VK_HOME},      {"End", VK_END},       {"Left", VK_LEFT},
+    {"Up", VK_UP},        {"Right", VK_RIGHT},   {"Down", VK_DOWN},      {"Delete", VK_DELETE}, {"Del", VK_DELETE},
+    {"F1", VK_F1},        {"F2", VK_F2},         {"Backspace", VK_BACK},
 };
 
 struct NamedCursor {
@@ -35,10 +35,10 @@ constexpr NamedCursor kSystemCursors[] = {
 };
 
 // The control's own cursor resources.
-constexpr const char* kControlCursors[] = {
-    "IDC_LINKPOSSIBLE", "IDC_ARROW", "IDC_MIDDLE", "IDC_ARCNO", "IDC_SELECT", "IDC_FB",    "IDC_VAR",
-    "IDC_COMMENT",      "IDC_ARC",   "IDC_CORNER", "IDC_BREAK", "IDC_LABEL",  "IDC_JUMP", "IDC_LRAIL",
-    "IDC_CONTACT",      "IDC_OR",    "IDC_COIL",   "IDC_RRAIL", "IDC_PASTE"};
+constexpr const char* kControlCursors[] = {"IDC_LINKPOSSIBLE", "IDC_ARROW", "IDC_MIDDLE",  "IDC_ARCNO", "IDC_SELECT",
+                                           "IDC_FB",           "IDC_VAR",   "IDC_COMMENT", "IDC_ARC",   "IDC_CORNER",
+                                           "IDC_BREAK",        "IDC_LABEL", "IDC_JUMP",    "IDC_LRAIL", "IDC_CONTACT",
+                                           "IDC_OR",           "IDC_COIL",  "IDC_RRAIL",   "IDC_PASTE"};
 
 bool EqualNoCase(const std::string& a, const char* b) {
   if (a.size() != std::strlen(b)) return false;
@@ -79,8 +79,8 @@ void HoldModifiers(bool shift, bool ctrl, bool down) {
 }  // namespace
 
 bool Host::IsInputVerb(const std::string& op) const {
-  static const char* const kVerbs[] = {"click", "dblclick", "rclick", "drag", "mousedown", "mousemove",
-                                       "mouseup", "key", "type", "tool", "target", "expect-cursor"};
+  static const char* const kVerbs[] = {"click",   "dblclick", "rclick", "drag", "mousedown", "mousemove",
+                                       "mouseup", "key",      "type",   "tool", "target",    "expect-cursor"};
   for (const char* v : kVerbs)
     if (op == v) return true;
   return false;
@@ -95,7 +95,8 @@ bool Host::CellCentre(HWND hwnd, double x, double y, bool xExact, bool yExact, P
   if (zoom <= 0) return false;
   const double cw = static_cast<double>((16 * zoom + 50) / 100), ch = cw;
   const long long sx = GetScrollPos(hwnd, SB_HORZ), sy = GetScrollPos(hwnd, SB_VERT);
-  POINT p{static_cast<LONG>((x - sx) * cw + (xExact ? 0 : cw / 2)), static_cast<LONG>((y - sy) * ch + (yExact ? 0 : ch / 2))};
+  POINT p{static_cast<LONG>((x - sx) * cw + (xExact ? 0 : cw / 2)),
+          static_cast<LONG>((y - sy) * ch + (yExact ? 0 : ch / 2))};
   ClientToScreen(hwnd, &p);
   *screen = p;
   return true;
@@ -167,7 +168,8 @@ bool Host::RunInputVerb(const std::vector<std::string>& w) {
 
   // Mouse verbs: cells, then modifiers.
   const size_t cells = op == "drag" ? 4 : 2;
-  if (w.size() < 1 + cells) return Fail(op + (cells == 4 ? ": expected X1 Y1 X2 Y2 [shift|ctrl]" : ": expected X Y [shift|ctrl]"));
+  if (w.size() < 1 + cells)
+    return Fail(op + (cells == 4 ? ": expected X1 Y1 X2 Y2 [shift|ctrl]" : ": expected X Y [shift|ctrl]"));
   // A cell number points at the middle of the cell; a number with a decimal point ("11.0", "3.5")
   // at that exact place on the grid.
   double v[4] = {};
