@@ -97,9 +97,10 @@ void CQ7EditFBDWnd::OnMouseMove(WPARAM keys, LPARAM pos, bool captured) {
 }
 
 void CQ7EditFBDWnd::OnRightButtonUp(WPARAM, LPARAM pos) {
+  // The context menu is the host's in every mode (it carries the debug commands too); the click
+  // changes the selection and the tool only.
   const POINT px = PointOf(pos);
   m_curPos = m_dco->PixelToCell(px);
-  if (!IsEditable()) return;
   m_mouse->RightClick(px);
 }
 
