@@ -56,10 +56,7 @@ void CQ7EditFBDWnd::Check(int iMode) {
 
 BOOL CQ7EditFBDWnd::IsCheck(int iMode) { return m_tools->IsChecked(iMode); }
 
-BOOL CQ7EditFBDWnd::CanCheck(int iMode) {
-  if (iMode == CQ7DragItems::kSelect) return TRUE;
-  return IsEditable() && iMode > 0 && iMode < kToolCount ? TRUE : FALSE;
-}
+BOOL CQ7EditFBDWnd::CanCheck(int iMode) { return IsEditable() && iMode >= 0 && iMode < kToolCount ? TRUE : FALSE; }
 
 bool CQ7EditFBDWnd::CornersAllowed() const {
   CZ8CapsApi caps;

@@ -320,6 +320,8 @@ TEST_F(EditingScript, KeepSelectReturnsToTheSelectToolAfterOneInsertion) {
 TEST_F(EditingScript, ToolsChecksAndCursors) {
   Load(kVars);
   EXPECT_EQ(Cmd({"ISCHECK", "0"}), 1u);
+  EXPECT_EQ(Cmd({"CANCHECK", "12"}), 1u);
+  EXPECT_EQ(Cmd({"CANCHECK", "17"}), 0u);
   ASSERT_TRUE(Run("tool 12"));
   EXPECT_EQ(Cmd({"ISCHECK", "12"}), 1u);
   EXPECT_EQ(Cmd({"ISCHECK", "0"}), 0u);
@@ -357,6 +359,7 @@ TEST_F(EditingScript, ReadOnlyDebugAndDisabledChangeNothing) {
     ASSERT_TRUE(Run("type x"));
     EXPECT_EQ(Text(), before) << mode;
     EXPECT_EQ(Cmd({"ISMODIFIED"}), 0u) << mode;
+    EXPECT_EQ(Cmd({"CANCHECK", "2"}), 0u) << mode;
     Cmd({mode, std::string(mode) == "SETENABLE" ? "1" : "0"});
   }
 }
