@@ -573,4 +573,24 @@ TEST_F(EditingScript, AnInterruptedDragDoesNotBlockTheNextOne) {
   EXPECT_TRUE(Has(Text(), "F=(3,0),T=(2,0)")) << Text();
 }
 
+#ifndef _WIN32
+// The degree sign on one selected item shows its id, titled with its name ("Arc" for a link).
+TEST_F(EditingScript, TheDegreeSignShowsTheItemId) {
+  Load(kVars + kLinkAB);
+  Q7Plat_ResetMessageBoxes();
+  ASSERT_TRUE(Run("click 15 2"));
+  PostMessageA(hwnd_, WM_CHAR, 176, 1);
+  ASSERT_TRUE(Run("pump"));
+  ASSERT_EQ(Q7Plat_MessageBoxCount(), 1);
+  EXPECT_STREQ(Q7Plat_LastMessageBoxText(), "Item ID= 2");
+  EXPECT_STREQ(Q7Plat_LastMessageBoxCaption(), "B");
+  ASSERT_TRUE(Run("click 11 2"));  // on the link
+  PostMessageA(hwnd_, WM_CHAR, 176, 1);
+  ASSERT_TRUE(Run("pump"));
+  ASSERT_EQ(Q7Plat_MessageBoxCount(), 2);
+  EXPECT_STREQ(Q7Plat_LastMessageBoxText(), "Item ID= 1");
+  EXPECT_STREQ(Q7Plat_LastMessageBoxCaption(), "Arc");
+}
+#endif
+
 }  // namespace
