@@ -26,6 +26,15 @@ HCURSOR ModuleCursor(HINSTANCE module, const char* name) {
   HCURSOR cursor = module ? LoadCursorA(module, name) : nullptr;
   return cursor ? cursor : LoadCursorA(nullptr, IDC_ARROW);
 }
+
+// The program's files (its option file) are named after the program inside the project folder:
+// only a plain file name may name them, never a path ("../x", "a/b", "C:x") that would lead out.
+std::string ProgramFileName(const std::string& name) {
+  if (name.empty() || name == "." || name == "..") return {};
+  for (char c : name)
+    if (static_cast<unsigned char>(c) < 32 || std::string("/\\:*?\"<>|").find(c) != std::string::npos) return {};
+  return name;
+}
 }  // namespace
 
 CQ7EditFBDWnd::CQ7EditFBDWnd(const char* gdiFolder)
@@ -206,14 +215,14 @@ void CQ7EditFBDWnd::Refresh() {
 BOOL CQ7EditFBDWnd::SetInfos(DWORD dwInfo, void* pInfos) {
   const BOOL ok = CQ7EditWnd::SetInfos(dwInfo, pInfos);
   // The program name also names the program's option file beside the project.
-  if (ok && dwInfo == 3) m_doc->programName = m_programName;
+  if (ok && dwInfo == 3) m_doc->programName = ProgramFileName(m_programName);
   return ok;
 }
 
 void CQ7EditFBDWnd::SetID(DWORD dwID) {
   CQ7EditWnd::SetID(dwID);
   // A program id names the program from the database; its option file follows that name.
-  if (!m_programName.empty()) m_doc->programName = m_programName;
+  if (!m_programName.empty()) m_doc->programName = ProgramFileName(m_programName);
 }
 
 void CQ7EditFBDWnd::Reload() {
@@ -259,14 +268,24 @@ BOOL CQ7EditFBDWnd::CanUndo() { return IsEditable() && m_doc->History().CanUndo(
 BOOL CQ7EditFBDWnd::CanRedo() { return IsEditable() && m_doc->History().CanRedo(); }
 
 void CQ7EditFBDWnd::Undo() {
-  if (!IsEditable() || !m_doc->Undo()) return;
+  bool undone = false;
+  {
+    CQ7Selection::Hold hold(m_doc->Selection());
+    undone = IsEditable() && m_doc->Undo();
+  }
+  if (!undone) return;
   Refresh();
   NotifyHost(kNotifyChanging);
   NotifyHost(kNotifyChanged);
 }
 
 void CQ7EditFBDWnd::Redo() {
-  if (!IsEditable() || !m_doc->Redo()) return;
+  bool redone = false;
+  {
+    CQ7Selection::Hold hold(m_doc->Selection());
+    redone = IsEditable() && m_doc->Redo();
+  }
+  if (!redone) return;
   Refresh();
   NotifyHost(kNotifyChanging);
   NotifyHost(kNotifyChanged);
@@ -280,7 +299,13 @@ BOOL CQ7EditFBDWnd::CanClear() { return IsEditable() && m_doc->Selection().GetCo
 void CQ7EditFBDWnd::Clear() {
   if (!CanClear()) return;
   NotifyHost(kNotifyChanging);
-  if (!m_doc->DeleteSelected()) return;
+  bool deleted = false;
+  {
+    // Every deleted member leaves the selection; the host hears of that once.
+    CQ7Selection::Hold hold(m_doc->Selection());
+    deleted = m_doc->DeleteSelected();
+  }
+  if (!deleted) return;
   Refresh();
   NotifyHost(kNotifyChanged);
 }
@@ -289,7 +314,10 @@ BOOL CQ7EditFBDWnd::HasSelection() { return m_doc->Selection().GetCount() > 0; }
 BOOL CQ7EditFBDWnd::CanSelectAll() { return m_doc->GetCount() > 0; }
 
 void CQ7EditFBDWnd::SelectAll() {
-  m_doc->SelectAll();
+  {
+    CQ7Selection::Hold hold(m_doc->Selection());
+    m_doc->SelectAll();
+  }
   if (m_doc->Selection().GetCount() > 0 && m_hWnd) InvalidateRect(m_hWnd, nullptr, FALSE);
 }
 
