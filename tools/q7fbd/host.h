@@ -26,6 +26,8 @@ class Host {
   bool RunScript(const std::string& path);
   // Dispatches every queued message, then keeps pumping until the given time has passed.
   void Pump(DWORD milliseconds);
+  // The result of the last "cmd" line.
+  ULONG_PTR LastResult() const { return lastResult_; }
 
  private:
   using ExecuteCommandFn = ULONG_PTR (*)(HWND, unsigned, char**);
@@ -35,7 +37,11 @@ class Host {
   HWND Window(const std::string& name);
   bool CreateNamed(const std::vector<std::string>& w, bool child);
   bool ParseMessage(const std::string& text, UINT* msg);
-  bool ReturnsText(const std::string& command);
+  struct CommandInfo {
+    bool known = false;  // the control describes the command
+    bool text = false;   // its result is a text
+  };
+  const CommandInfo& Describe(const std::string& command);
 
   FILE* out_;
   FILE* err_;
@@ -45,8 +51,9 @@ class Host {
   std::string controlClass_;
   ExecuteCommandFn execute_ = nullptr;
   bool watch_ = false;
+  ULONG_PTR lastResult_ = 0;
   HWND probe_ = nullptr;
-  std::map<std::string, bool> returnsText_;
+  std::map<std::string, CommandInfo> commands_;
 
   static LRESULT CALLBACK FrameProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 };
