@@ -193,7 +193,7 @@ TEST(HostRender, MissingLibrariesAndTablesAreNamed) {
   for (const auto& entry : fs::directory_iterator(q7test::BinDir())) {
     const std::string name = entry.path().filename().string();
     const std::string ext = entry.path().extension().string();
-    if (name == "q7fbd" || ((ext == ".so" || ext == ".txt") && name != "Z8DBReg.txt"))
+    if (name == "q7fbd" || ((ext == ".so" || ext == ".txt") && name != "Z8DBReg.txt" && name != "Z8DBSrv.so"))
       fs::copy_file(entry.path(), copy + name);
   }
   const std::string fbd = copy + "d.fbd";
@@ -202,6 +202,14 @@ TEST(HostRender, MissingLibrariesAndTablesAreNamed) {
   EXPECT_EQ(Shell(copy + "q7fbd --render " + fbd + " -o " + copy + "d.png", &out), 0) << out;
   EXPECT_NE(out.find("warning: drawing without block types"), std::string::npos) << out;
   EXPECT_NE(out.find("Z8DBReg.txt"), std::string::npos) << out;
+
+  // A project, but no project library beside the program: the library is named with the reason.
+  const std::string desc = copy + "p.txt";
+  std::ofstream(desc) << "program Main 1 4\n";
+  ASSERT_EQ(Shell(q7test::BinDir() + "q7project " + desc + " " + copy + "project", &out), 0) << out;
+  EXPECT_EQ(Shell(copy + "q7fbd --render " + fbd + " --project " + copy + "project -o " + copy + "p.png", &out), 1);
+  EXPECT_NE(out.find("Z8DBSrv"), std::string::npos) << out;
+  EXPECT_EQ(out.find("wrote "), std::string::npos) << out;
 
   EXPECT_EQ(Shell(copy + "q7fbd -e 'load " + copy + "NoSuch.dll'", &out), 1);
   EXPECT_NE(out.find("NoSuch"), std::string::npos) << out;
