@@ -368,6 +368,9 @@ BOOL CQ7EditFBDWnd::CanCreateUDFB() { return m_doc->Selection().GetCount() > 0; 
 BOOL CQ7EditFBDWnd::CreateUDFB() {
   const BOOL made = m_doc->MakeUserBlock();
   if (made) Refresh();
+  // A project open read-only refuses every change: the user hears why instead of nothing happening.
+  if (!made && m_db->IsOpen() && m_db->LastError() == Z8DB_E_READONLY)
+    MessageBoxA(m_hWnd, m_db->LastMessage().c_str(), "Error", MB_OK | MB_ICONERROR);
   return made;
 }
 

@@ -481,6 +481,36 @@ TEST_F(DiagramTest, ProjectClientIsTheUserAndProgramFilesStayInTheProject) {
 }
 #endif
 
+#ifndef _WIN32
+// A project in a folder that cannot be written opens read-only: drawn with its types, and a change
+// of the project is refused with a message that says why.
+TEST_F(DiagramTest, ReadOnlyProjectOpensAndRefusesChangesWithAMessage) {
+  const std::string project = Path("readonly");
+  {
+    CZ8DBWrapRW db;
+    ASSERT_NE(db.Api(), nullptr);
+    ASSERT_TRUE(db.Create(project.c_str(), "tester"));
+    ASSERT_NE(db.CreateProgram("Main", 1, 4, 0), 0u);
+    db.Close();
+  }
+  fs::permissions(project + "/project.z8db", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  fs::permissions(project, fs::perms::owner_read | fs::perms::owner_exec);
+  EXPECT_EQ(Run({"SETPROJECTPATH", project}), 1u);
+  Run({"SETTEXT", Diagram("@VAR:1,Y=N,P=(2,3),S=(8,1),C=(1,1),X=Level\r\n")});
+  Run({"SELECTALL"});
+  Q7Plat_ResetMessageBoxes();
+  EXPECT_EQ(Run({"CREATEUDFB"}), 0u);
+  EXPECT_EQ(Q7Plat_MessageBoxCount(), 1);
+  EXPECT_NE(std::string(Q7Plat_LastMessageBoxText()).find("read-only"), std::string::npos)
+      << Q7Plat_LastMessageBoxText();
+  Run({"SETPROJECTPATH", ""});
+  fs::permissions(project, fs::perms::owner_all);
+  CZ8DBWrapRW check;
+  ASSERT_TRUE(check.OpenLocal(project.c_str(), "checker"));
+  EXPECT_EQ(check.FindProgram("UDFB1"), 0u);
+}
+#endif
+
 // Record addresses are given as numbers; a number that is no address of the process is refused
 // (answer 0), never dereferenced.
 TEST_F(DiagramTest, PointerArgumentsThatAreNoAddressesAreRefused) {
