@@ -173,3 +173,55 @@ TEST(Z8DBSrv, AReadOnlyFolderOpensReadOnly) {
   ASSERT_TRUE(writer.Open());
   EXPECT_EQ(Z8DB_LockProgram(writer.connection, writer.project, writer.Program("Main")), 0u);
 }
+
+// The main entries of an editor's road: programs and their local groups, variables with free names
+// asked by "<alloc>", descriptions, lists, and a variable serialized and pasted back.
+TEST(Z8DBSrv, ProgramsVariablesListsAndSerialBuffer) {
+  const std::string folder = NewProject("db-entries");
+  Client a(folder, "alice");
+  ASSERT_TRUE(a.Open());
+  const DWORD main = a.Program("Main");
+  const DWORD local = Z8DB_GetLocalGroup(a.connection, a.project, main);
+  ASSERT_NE(local, 0u);
+  const DWORD intType = Z8DB_FindType(a.connection, a.project, "INT");
+  ASSERT_NE(intType, 0u);
+  const DWORD first = Z8DB_CreateVar(a.connection, a.project, "<alloc>Inst_TON", local, intType, 0, 0, 0, 0,
+                                     Z8DB_VA_INPUT, "5", 0);
+  const DWORD second = Z8DB_CreateVar(a.connection, a.project, "<alloc>Inst_TON", local, intType, 0, 0, 0, 0, 0, "", 0);
+  ASSERT_NE(first, 0u);
+  ASSERT_NE(second, 0u);
+  Z8DBVarDesc desc{};
+  const std::string firstName = Z8DB_GetVarDesc(a.connection, a.project, first, &desc);
+  const std::string secondName = Z8DB_GetVarDesc(a.connection, a.project, second, nullptr);
+  EXPECT_EQ(firstName.rfind("Inst_TON", 0), 0u) << firstName;
+  EXPECT_NE(firstName, secondName);
+  EXPECT_EQ(desc.type, intType);
+  EXPECT_EQ(desc.attrs, static_cast<DWORD>(Z8DB_VA_INPUT));
+  EXPECT_EQ(desc.group, local);
+  EXPECT_STREQ(Z8DB_GetVarInitValue(a.connection, a.project, first), "5");
+  EXPECT_EQ(Z8DB_FindVar(a.connection, a.project, firstName.c_str(), 0, main, 1), first);
+  EXPECT_EQ(Z8DB_CreateVar(a.connection, a.project, "1bad", local, intType, 0, 0, 0, 0, 0, "", 0), 0u);
+  EXPECT_EQ(Z8DB_GetLastError(a.connection), static_cast<DWORD>(Z8DB_E_BADNAME));
+
+  ASSERT_EQ(Z8DB_GetNbVars(a.connection, a.project, local), 2u);
+  DWORD ids[2] = {};
+  EXPECT_EQ(Z8DB_GetVars(a.connection, a.project, local, ids, 2), 2u);
+  EXPECT_EQ(ids[0], first);
+  EXPECT_EQ(ids[1], second);
+  EXPECT_EQ(Z8DB_GetNbPrograms(a.connection, a.project), 1u);
+
+  // Serialized and pasted into the global group: a copy under the same name and initial value.
+  ASSERT_EQ(Z8DB_SerializeVar(a.connection, a.project, local, first), 0u);
+  const std::string text = Z8DB_GetSerBuffer(a.connection);
+  Z8DB_RealeaseSerBuffer(a.connection);
+  EXPECT_NE(text.find(firstName), std::string::npos) << text;
+  const DWORD globals = Z8DB_FindGroup(a.connection, a.project, "Globals", 0);
+  ASSERT_EQ(Z8DB_SetSerBuffer(a.connection, text.c_str()), 0u);
+  const DWORD pasted = Z8DB_PasteSerializedVar(a.connection, a.project, globals, 0);
+  Z8DB_RealeaseSerBuffer(a.connection);
+  ASSERT_NE(pasted, 0u);
+  EXPECT_STREQ(Z8DB_GetVarInitValue(a.connection, a.project, pasted), "5");
+  // Calls on a closed or foreign handle fail without harm.
+  EXPECT_EQ(Z8DB_FindProgram(a.connection, a.project + 1000, "Main"), 0u);
+  EXPECT_EQ(Z8DB_FindProgram(0, a.project, "Main"), 0u);
+}
