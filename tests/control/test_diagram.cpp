@@ -427,6 +427,12 @@ TEST_F(DiagramTest, ManyItemsSelectedAndClearedWithOneNotificationEach) {
   EXPECT_EQ(Posted(), Codes{3});
   Run({"DESELECTALL"});
   EXPECT_EQ(Posted(), Codes{3});
+  // Going from one item to another leaves the first and takes the second: one change.
+  Run({"GOTOXY", "12", "0"});
+  EXPECT_EQ(Posted(), Codes{3});
+  Run({"GOTOXY", "22", "0"});
+  EXPECT_EQ(Posted(), Codes{3});
+  EXPECT_EQ(Run({"GETITEMID"}), 2u);
 }
 
 #ifndef _WIN32
