@@ -22,11 +22,17 @@ echo "== Fuzz targets (clang, libFuzzer + ASan + UBSan), 60 seconds each"
 # Only the fuzz targets are built; any crash, leak, sanitizer report, time-out or out-of-memory makes
 # libFuzzer exit nonzero, which fails the script.
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DQ7_FUZZ=ON -DQ7_BUILD_BENCH=OFF > /dev/null
-ninja -C build-fuzz -j "${Q7_JOBS:-2}" fbdfile_fuzz document_fuzz
-for target in fbdfile_fuzz document_fuzz; do
+ninja -C build-fuzz -j "${Q7_JOBS:-2}" fbdfile_fuzz document_fuzz paint_fuzz
+# paint_fuzz loads each input as a file into the real control, paints it and writes it back: -timeout
+# bounds every input, so a diagram that paints for ever fails the run like a crash.
+for target in fbdfile_fuzz document_fuzz paint_fuzz; do
   corpus="build-fuzz/corpus/$target"
   mkdir -p "$corpus"
+  # The painter starts from real diagrams and the small ones that once hung it.
+  if [ "$target" = paint_fuzz ]; then cp -n tests/data/*.fbd examples/project/*.fbd "$corpus"/; fi
+  # Fontconfig's own caches live as long as the process (tests/lsan.supp): not leaks of ours.
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+    LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp" \
     "build-fuzz/bin/$target" "$corpus" -max_total_time="${Q7_FUZZ_SECONDS:-60}" -rss_limit_mb=2048 \
     -max_len=16384 -timeout=20 -detect_leaks=1 -artifact_prefix="build-fuzz/$target-" -print_final_stats=1
 done

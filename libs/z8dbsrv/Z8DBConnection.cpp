@@ -6,6 +6,9 @@
 #include <filesystem>
 #include <map>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "Z8DBStatement.h"
 
 namespace {
@@ -26,7 +29,7 @@ const char kSchema[] =
     "CREATE TABLE props(object INT, number INT, value TEXT, PRIMARY KEY(object, number));"
     "CREATE TABLE comments(object INT, kind INT, text TEXT, PRIMARY KEY(object, kind));"
     "CREATE TABLE locks(object INTEGER PRIMARY KEY, client INT, user TEXT);"
-    "CREATE TABLE clients(id INTEGER PRIMARY KEY, user TEXT, window INT, events INT);"
+    "CREATE TABLE clients(id INTEGER PRIMARY KEY, user TEXT, window INT, events INT, host TEXT, pid INT, started INT);"
     "INSERT INTO info VALUES('format', 'Z8DB 1');";
 
 const char kFileSchema[] =
@@ -49,6 +52,12 @@ const KindTable* TableOf(DWORD kind) {
   for (const auto& t : tables)
     if (t.kind == kind) return &t;
   return nullptr;
+}
+
+bool NotWritable(const std::string& path) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) return true;
+  return (st.st_mode & 0222) == 0 || access(path.c_str(), W_OK) != 0;
 }
 
 std::string FolderOf(std::string folder) {
@@ -131,33 +140,53 @@ DWORD Z8DBConnection::Open(const std::string& folder, DWORD projectHandle) {
   std::error_code ec;
   std::filesystem::path file = std::filesystem::path(FolderOf(folder)) / kDbFile;
   if (folder.empty() || !std::filesystem::is_regular_file(file, ec)) return Fail(Z8DB_E_NOTFOUND);
-  if (sqlite3_open_v2(file.string().c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+  // A project whose folder or database cannot be written, or is marked read-only (no write
+  // permission for anyone), is opened to read only: no client row, no locks, no changes.
+  const bool readOnly = NotWritable(FolderOf(folder)) || NotWritable(file.string());
+  if (sqlite3_open_v2(file.string().c_str(), &db_, readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE,
+                      nullptr) != SQLITE_OK) {
     sqlite3_close_v2(db_);
     db_ = nullptr;
     return Fail(Z8DB_E_STORAGE);
   }
   sqlite3_busy_timeout(db_, 5000);
   // A file that is no database of ours (corrupt, or another format) is refused here, not later.
-  Z8DBStatement format(db_, "SELECT value FROM info WHERE key = 'format'");
-  if (!format.Step() || format.Text(0) != "Z8DB 1" ||
-      !Z8DBStatement(db_, "INSERT INTO clients(user, window, events) VALUES(?, 0, 0)").Bind(user_).Exec()) {
+  bool ours = false;
+  {
+    Z8DBStatement format(db_, "SELECT value FROM info WHERE key = 'format'");
+    ours = format.Step() && format.Text(0) == "Z8DB 1";
+  }
+  if (ours && !readOnly) {
+    // Clients of processes that died without closing give back what they held.
+    ReleaseDeadClients(db_);
+    ours = Z8DBStatement(db_, "INSERT INTO clients(user, window, events, host, pid, started) VALUES(?, 0, 0, ?, ?, ?)")
+               .Bind(user_)
+               .Bind(HostName())
+               .Bind(ProcessId())
+               .Bind(ProcessStart())
+               .Exec();
+  }
+  if (!ours) {
     sqlite3_close_v2(db_);
     db_ = nullptr;
     return Fail(Z8DB_E_STORAGE);
   }
-  clientId_ = MakeId(Z8DB_K_CLIENT, sqlite3_last_insert_rowid(db_));
+  clientId_ = readOnly ? 0 : MakeId(Z8DB_K_CLIENT, sqlite3_last_insert_rowid(db_));
   if (ExclusiveHolder() != 0) {
-    Z8DBStatement(db_, "DELETE FROM clients WHERE id = ?").Bind(Row(clientId_, Z8DB_K_CLIENT)).Exec();
+    if (!readOnly) Z8DBStatement(db_, "DELETE FROM clients WHERE id = ?").Bind(Row(clientId_, Z8DB_K_CLIENT)).Exec();
     sqlite3_close_v2(db_);
     db_ = nullptr;
     clientId_ = 0;
     return Fail(Z8DB_E_LOCKED);
   }
-  // Folders, files and source-control states came later: an older project gets their tables here.
-  ExecScript(kFileSchema);
-  ExecScript(
-      "CREATE TABLE IF NOT EXISTS scstate(object INTEGER PRIMARY KEY, state INT);"
-      "CREATE TABLE IF NOT EXISTS schedule(object INTEGER PRIMARY KEY, period INT, phase INT)");
+  if (!readOnly) {
+    // Folders, files and source-control states came later: an older project gets their tables here.
+    ExecScript(kFileSchema);
+    ExecScript(
+        "CREATE TABLE IF NOT EXISTS scstate(object INTEGER PRIMARY KEY, state INT);"
+        "CREATE TABLE IF NOT EXISTS schedule(object INTEGER PRIMARY KEY, period INT, phase INT)");
+  }
+  readOnly_ = readOnly;
   project_ = projectHandle;
   path_ = FolderOf(folder);
   return Fail(Z8DB_OK);
@@ -165,14 +194,17 @@ DWORD Z8DBConnection::Open(const std::string& folder, DWORD projectHandle) {
 
 void Z8DBConnection::Close() {
   if (db_ == nullptr) return;
-  // Locks live as long as their client: closing gives them all back.
-  Z8DBStatement(db_, "DELETE FROM locks WHERE client = ?").Bind(clientId_).Exec();
-  Z8DBStatement(db_, "DELETE FROM info WHERE key = 'exclusive' AND value = ?").Bind(clientId_).Exec();
-  Z8DBStatement(db_, "DELETE FROM clients WHERE id = ?").Bind(Row(clientId_, Z8DB_K_CLIENT)).Exec();
+  if (!readOnly_) {
+    // Locks live as long as their client: closing gives them all back.
+    Z8DBStatement(db_, "DELETE FROM locks WHERE client = ?").Bind(clientId_).Exec();
+    Z8DBStatement(db_, "DELETE FROM info WHERE key = 'exclusive' AND value = ?").Bind(clientId_).Exec();
+    Z8DBStatement(db_, "DELETE FROM clients WHERE id = ?").Bind(Row(clientId_, Z8DB_K_CLIENT)).Exec();
+  }
   sqlite3_close_v2(db_);
   db_ = nullptr;
   project_ = 0;
   clientId_ = 0;
+  readOnly_ = false;
   path_.clear();
 }
 
@@ -486,7 +518,10 @@ DWORD Z8DBConnection::LockHolder(DWORD object, std::string* user) {
 
 DWORD Z8DBConnection::Lock(DWORD object, bool take) {
   if (!Exists(object)) return Fail(Z8DB_E_NOTFOUND);
+  if (readOnly_) return Fail(Z8DB_E_READONLY);
   DWORD holder = LockHolder(object, nullptr);
+  // A holder whose process died is released first, so its lock does not stand for ever.
+  if (holder != 0 && holder != clientId_ && ReleaseDeadClients(db_) > 0) holder = LockHolder(object, nullptr);
   if (holder != 0 && holder != clientId_) return Fail(Z8DB_E_LOCKED);
   bool ok = take ? Z8DBStatement(db_, "INSERT OR REPLACE INTO locks(object, client, user) VALUES(?, ?, ?)")
                        .Bind(object)
@@ -498,6 +533,8 @@ DWORD Z8DBConnection::Lock(DWORD object, bool take) {
 }
 
 DWORD Z8DBConnection::EnableEvents(bool on) {
+  // A read-only client has no row to mark: it is told of no events, which is no failure.
+  if (readOnly_) return Fail(Z8DB_OK);
   return Fail(Z8DBStatement(db_, "UPDATE clients SET window = ?, events = ? WHERE id = ?")
                       .Bind(static_cast<int64_t>(reinterpret_cast<intptr_t>(window_)))
                       .Bind(on ? 1 : 0)

@@ -5,6 +5,7 @@
 
 #include <sqlite3.h>
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -27,8 +28,15 @@ class Z8DBConnection {
   // Whether (connection, project) names this connection's open project; sets the error otherwise.
   bool Check(DWORD project);
   DWORD LastError() const { return error_; }
-  // Sets the last error and answers it (0 on success).
-  DWORD Fail(DWORD code) { return error_ = code; }
+  // Sets the last error and answers it (0 on success). On a project open read-only, a write that
+  // failed in storage answers Z8DB_E_READONLY, which says why.
+  DWORD Fail(DWORD code) {
+    if (readOnly_ && (code == Z8DB_E_STORAGE || code == Z8DB_E_FAILED)) code = Z8DB_E_READONLY;
+    return error_ = code;
+  }
+  // Whether the project was opened read-only (its folder or database cannot be written): no client
+  // row, no locks, every change refused with Z8DB_E_READONLY.
+  bool ReadOnly() const { return readOnly_; }
   // A text kept until the next call that returns text.
   const char* Keep(std::string text);
 
@@ -151,6 +159,13 @@ class Z8DBConnection {
   DWORD EnableEvents(bool on);
   DWORD Dispatch(DWORD event, DWORD argument);
 
+  // Releases the client rows of this host whose process is gone, with their locks and exclusive
+  // session; answers how many.
+  static int ReleaseDeadClients(sqlite3* db);
+  static std::string HostName();
+  static int64_t ProcessId();
+  static int64_t ProcessStart();
+
   static DWORD MakeId(DWORD kind, sqlite3_int64 row) { return (kind << 24) | static_cast<DWORD>(row & 0xFFFFFF); }
   static sqlite3_int64 Row(DWORD id, DWORD kind) { return (id >> 24) == kind ? (id & 0xFFFFFF) : 0; }
   static bool ValidName(const std::string& name);
@@ -161,6 +176,8 @@ class Z8DBConnection {
 
  private:
   bool ExecScript(const char* sql);
+  // Gives the clients table its host, pid and start-time columns when an older project lacks them.
+  static bool AddClientColumns(sqlite3* db);
   std::string DiskPath(const std::string& name) const;
   // The variable's definition as "Key=value" lines.
   std::string VarLines(DWORD var);
@@ -183,6 +200,7 @@ class Z8DBConnection {
   sqlite3* db_ = nullptr;
   DWORD project_ = 0;
   DWORD clientId_ = 0;
+  bool readOnly_ = false;
   std::string path_;
   HWND window_ = nullptr;
   DWORD error_ = 0;

@@ -11,7 +11,6 @@
 
 namespace {
 
-const char kDbFileName[] = "project.z8db";
 const char kExportHeader[] = "Z8DBEXPORT 1";
 constexpr size_t kMaxFileName = 127;
 

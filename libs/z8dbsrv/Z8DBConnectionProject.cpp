@@ -54,6 +54,7 @@ DWORD Z8DBConnection::DeleteProject(const std::string& folder) {
   sqlite3* db = OpenProjectDb(file, SQLITE_OPEN_READWRITE);
   if (db == nullptr) return Fail(Z8DB_E_NOTFOUND);
   bool inUse = false;
+  Z8DBConnection::ReleaseDeadClients(db);
   {
     Z8DBStatement clients(db, "SELECT COUNT(*) FROM clients");
     inUse = !clients.Step() || clients.Int(0) != 0;
@@ -149,6 +150,8 @@ DWORD Z8DBConnection::ExclusiveHolder() {
 }
 
 DWORD Z8DBConnection::OpenExclusive() {
+  if (readOnly_) return Fail(Z8DB_E_READONLY);
+  ReleaseDeadClients(db_);
   if (ExclusiveHolder() != 0) return Fail(Z8DB_E_LOCKED);
   Z8DBStatement others(db_, "SELECT COUNT(*) FROM clients WHERE id != ?");
   others.Bind(Row(clientId_, Z8DB_K_CLIENT));

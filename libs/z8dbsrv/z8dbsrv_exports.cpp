@@ -66,6 +66,7 @@ const struct {
     {Z8DB_E_BADNAME, "The name is not a valid identifier (letters, digits, '_', at most 127 characters)."},
     {Z8DB_E_STORAGE, "The project database cannot be read or written."},
     {Z8DB_E_BADARG, "A value given is not valid."},
+    {Z8DB_E_READONLY, "The project is open read-only: its folder cannot be written, so it cannot be changed."},
     {Z8DB_E_WRONGKIND, "The operation does not apply to this kind of object."},
 };
 

@@ -53,6 +53,21 @@ T* AsPointer(const char* text) {
   return reinterpret_cast<T*>(static_cast<uintptr_t>(Convert(Q7ArgKind::kNumber, text)));
 }
 
+// Whether a parameter's declared type is a pointer that the editor reads or writes through (not a
+// handle or a number); a callback's data pointer is the host's own and only handed back to it.
+bool IsRecordPointer(const char* param) {
+  if (!param || std::strcmp(param, "void* pData") == 0) return false;
+  for (const char* p = param; *p && *p != ' '; ++p)
+    if (*p == '*') return true;
+  return false;
+}
+
+// A record address given as a number must point into memory of this process: a host that writes
+// a plain number ("5") or a stale address gets a refusal, not a crash.
+bool UsableAddress(uint64_t address) {
+  return address >= 0x10000 && !IsBadReadPtr(reinterpret_cast<const void*>(static_cast<uintptr_t>(address)), 1);
+}
+
 uint64_t Signed(int64_t v) { return static_cast<uint64_t>(v); }
 uint64_t Pointer(const void* p) { return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p)); }
 
@@ -128,8 +143,10 @@ uint64_t CQ7EditCommand::Dispatch(int number, unsigned argc, char** argv) {
   if (!m_owner) return 0;
   if (!info->invoke) return DispatchSpecial(*info, argc, argv);
   uint64_t args[Q7CommandInfo::kMaxParams] = {};
-  for (int i = 0; i < info->paramCount; ++i)
+  for (int i = 0; i < info->paramCount; ++i) {
     args[i] = Convert(info->kinds[i], Arg(argc, argv, static_cast<unsigned>(i) + 1));
+    if (args[i] != 0 && IsRecordPointer(info->params[i]) && !UsableAddress(args[i])) return 0;
+  }
   return info->invoke(m_owner, args);
 }
 
@@ -158,6 +175,7 @@ uint64_t CQ7EditCommand::DispatchSpecial(const Q7CommandInfo& info, unsigned arg
     case 496:
       return GetInterfaces(Arg(argc, argv, 1));
     case 238:
+      if (const uint64_t a = Convert(Q7ArgKind::kNumber, Arg(argc, argv, 2)); a != 0 && !UsableAddress(a)) return 0;
       return Signed(m_owner->SetTooltipInfos(static_cast<BOOL>(ConvertBool(Arg(argc, argv, 1))),
                                              AsPointer<str_Q7TooltipInfos>(Arg(argc, argv, 2))));
     case 581:
@@ -173,6 +191,7 @@ uint64_t CQ7EditCommand::DispatchSpecial(const Q7CommandInfo& info, unsigned arg
       return static_cast<uint64_t>(m_owner->FindReplace(&record));
     }
     case 507:  // SEARCHIN: the caller's record, by address
+      if (const uint64_t a = Convert(Q7ArgKind::kNumber, Arg(argc, argv, 1)); a != 0 && !UsableAddress(a)) return 0;
       return static_cast<uint64_t>(m_owner->FindReplace(AsPointer<str_Q7FindReplace>(Arg(argc, argv, 1))));
     case 471:  // CREATEITEM: the library name counts only when exactly three arguments are given
       return Signed(

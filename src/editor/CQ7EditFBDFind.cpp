@@ -104,7 +104,11 @@ BOOL CQ7EditFBDWnd::FindNext(str_Q7FindReplace* fr) {
   CQ7Item* from = sel.GetCount() > 0 ? sel.Members().back() : nullptr;
   auto next = from ? std::upper_bound(hits.begin(), hits.end(), from, ReadingOrder) : hits.begin();
   CQ7Item* hit = next == hits.end() ? hits.front() : *next;
-  m_doc->Select(hit, TRUE);
+  {
+    // Moving the selection to the hit is one change for the host.
+    CQ7Selection::Hold hold(m_doc->Selection());
+    m_doc->Select(hit, TRUE);
+  }
   AddFindHit(MatchItem(*hit, *fr).name, std::string(), false);
   return TRUE;
 }

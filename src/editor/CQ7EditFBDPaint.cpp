@@ -264,6 +264,8 @@ int CQ7EditFBDWnd::GetContentHeight() {
 void CQ7EditFBDWnd::GotoXY(DWORD dwX, DWORD dwY) {
   const POINT cell{static_cast<LONG>(dwX), static_cast<LONG>(dwY)};
   if (CQ7Item* item = m_doc->ItemAtCell(cell)) {
+    // Leaving the old selection and taking the item is one change for the host.
+    CQ7Selection::Hold hold(m_doc->Selection());
     m_doc->Select(item, TRUE);
     m_dco->MakeVisible(item->GetDrawRect());
   } else {

@@ -30,6 +30,15 @@ HCURSOR ModuleCursor(HINSTANCE module, const char* name) {
   HCURSOR cursor = module ? LoadCursorA(module, name) : nullptr;
   return cursor ? cursor : LoadCursorA(nullptr, IDC_ARROW);
 }
+
+// The program's files (its option file) are named after the program inside the project folder:
+// only a plain file name may name them, never a path ("../x", "a/b", "C:x") that would lead out.
+std::string ProgramFileName(const std::string& name) {
+  if (name.empty() || name == "." || name == "..") return {};
+  for (char c : name)
+    if (static_cast<unsigned char>(c) < 32 || std::string("/\\:*?\"<>|").find(c) != std::string::npos) return {};
+  return name;
+}
 }  // namespace
 
 CQ7EditFBDWnd::CQ7EditFBDWnd(const char* gdiFolder)
@@ -220,14 +229,14 @@ void CQ7EditFBDWnd::Refresh() {
 BOOL CQ7EditFBDWnd::SetInfos(DWORD dwInfo, void* pInfos) {
   const BOOL ok = CQ7EditWnd::SetInfos(dwInfo, pInfos);
   // The program name also names the program's option file beside the project.
-  if (ok && dwInfo == 3) m_doc->programName = m_programName;
+  if (ok && dwInfo == 3) m_doc->programName = ProgramFileName(m_programName);
   return ok;
 }
 
 void CQ7EditFBDWnd::SetID(DWORD dwID) {
   CQ7EditWnd::SetID(dwID);
   // A program id names the program from the database; its option file follows that name.
-  if (!m_programName.empty()) m_doc->programName = m_programName;
+  if (!m_programName.empty()) m_doc->programName = ProgramFileName(m_programName);
 }
 
 void CQ7EditFBDWnd::Reload() {
@@ -273,14 +282,24 @@ BOOL CQ7EditFBDWnd::CanUndo() { return IsEditable() && m_doc->History().CanUndo(
 BOOL CQ7EditFBDWnd::CanRedo() { return IsEditable() && m_doc->History().CanRedo(); }
 
 void CQ7EditFBDWnd::Undo() {
-  if (!IsEditable() || !m_doc->Undo()) return;
+  bool undone = false;
+  {
+    CQ7Selection::Hold hold(m_doc->Selection());
+    undone = IsEditable() && m_doc->Undo();
+  }
+  if (!undone) return;
   Refresh();
   NotifyHost(kNotifyChanging);
   NotifyHost(kNotifyChanged);
 }
 
 void CQ7EditFBDWnd::Redo() {
-  if (!IsEditable() || !m_doc->Redo()) return;
+  bool redone = false;
+  {
+    CQ7Selection::Hold hold(m_doc->Selection());
+    redone = IsEditable() && m_doc->Redo();
+  }
+  if (!redone) return;
   Refresh();
   NotifyHost(kNotifyChanging);
   NotifyHost(kNotifyChanged);
@@ -294,7 +313,13 @@ BOOL CQ7EditFBDWnd::CanClear() { return IsEditable() && m_doc->Selection().GetCo
 void CQ7EditFBDWnd::Clear() {
   if (!CanClear()) return;
   NotifyHost(kNotifyChanging);
-  if (!CQ7EditFBDOps(*m_doc).DeleteSelection()) return;
+  bool deleted = false;
+  {
+    // Every deleted member leaves the selection; the host hears of that once.
+    CQ7Selection::Hold hold(m_doc->Selection());
+    deleted = CQ7EditFBDOps(*m_doc).DeleteSelection();
+  }
+  if (!deleted) return;
   Refresh();
   NotifyHost(kNotifyChanged);
 }
@@ -303,7 +328,10 @@ BOOL CQ7EditFBDWnd::HasSelection() { return m_doc->Selection().GetCount() > 0; }
 BOOL CQ7EditFBDWnd::CanSelectAll() { return m_doc->GetCount() > 0; }
 
 void CQ7EditFBDWnd::SelectAll() {
-  m_doc->SelectAll();
+  {
+    CQ7Selection::Hold hold(m_doc->Selection());
+    m_doc->SelectAll();
+  }
   if (m_doc->Selection().GetCount() > 0 && m_hWnd) InvalidateRect(m_hWnd, nullptr, FALSE);
 }
 
@@ -355,6 +383,9 @@ BOOL CQ7EditFBDWnd::CanCreateUDFB() { return m_doc->Selection().GetCount() > 0; 
 BOOL CQ7EditFBDWnd::CreateUDFB() {
   const BOOL made = m_doc->MakeUserBlock();
   if (made) Refresh();
+  // A project open read-only refuses every change: the user hears why instead of nothing happening.
+  if (!made && m_db->IsOpen() && m_db->LastError() == Z8DB_E_READONLY)
+    MessageBoxA(m_hWnd, m_db->LastMessage().c_str(), "Error", MB_OK | MB_ICONERROR);
   return made;
 }
 

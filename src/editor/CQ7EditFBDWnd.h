@@ -228,7 +228,7 @@ class CQ7EditFBDWnd : public CQ7EditWnd {
 
   void LoadCursors(HINSTANCE resources);
   // After the diagram was replaced or changed: extent and statement depths, repaint.
-  void Refresh();
+  void Refresh() override;
   // The selection's rectangle in cells, normalised; empty when no item but links is selected.
   RECT SelectionRect() const;
 

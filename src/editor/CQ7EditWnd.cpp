@@ -15,8 +15,6 @@
 namespace {
 constexpr UINT_PTR kEditorTimer = 1000;
 constexpr UINT kEditorTimerPeriod = 50;
-// The client name under which every editor of the family opens the project.
-constexpr const char* kDbClientName = "CQ7EditWnd";
 // Object kind of a program in the project database.
 constexpr DWORD kKindProgram = 3;
 // Format number of PNG for the drawing-resource library.
@@ -153,7 +151,9 @@ BOOL CQ7EditWnd::SetProjectPath(LPCSTR szProjectPath) {
   if (m_pTooltip) m_pTooltip->SetProjectPath(m_projectPath.c_str());
   if (!changed) return TRUE;
   BOOL opened = FALSE;
-  if (!path.empty() && m_db->OpenLocal(path.c_str(), kDbClientName)) {
+  // No name given: the wrapper registers the editor under the user's login name, so that other
+  // users see who holds a program.
+  if (!path.empty() && m_db->OpenLocal(path.c_str(), nullptr)) {
     m_openProject = path;
     opened = TRUE;
     // Changes made by others in the project reach this window as database events.

@@ -36,6 +36,7 @@ void CQ7FBDKeyboard::Align(int dx, int dy) {
 
 void CQ7FBDKeyboard::SelectRows(int first, int last) {
   CQ7EditFBDDoc& doc = *wnd_.m_doc;
+  CQ7Selection::Hold hold(doc.Selection());
   doc.Selection().Clear();
   for (CQ7Item* c : doc.Items())
     if (!c->IsLink() && c->Rect().top >= first && c->Rect().top <= last) doc.Select(c, 0);
@@ -110,6 +111,7 @@ bool CQ7FBDKeyboard::KeyDown(UINT vk, bool shift, bool ctrl) {
         else
           SelectRows(cursorRow, INT_MAX);
       } else if (ctrl) {
+        CQ7Selection::Hold hold(sel);
         sel.Clear();
         if (home)
           doc.SelectNext();

@@ -1,5 +1,7 @@
 #include "CQ7FBDLinkRouter.h"
 
+#include <algorithm>
+
 #include "CQ7CellView.h"
 #include "CQ7Item.h"
 #include "CQ7ItemArc.h"
@@ -36,10 +38,16 @@ bool CQ7FBDLinkRouter::FillInput(const CQ7Item& link, const CQ7CellView* view, i
   const LONG sx = FloorDiv(ox, w), sy = FloorDiv(oy, h);
   if (offset) *offset = POINT{ox - sx * w, oy - sy * h};
 
-  const POINT sp = src->OutputPoint(static_cast<int>(link.FromPin()));
-  const POINT ep = dst->InputPoint(static_cast<int>(link.ToPin()));
+  // A pin number from a file may be far beyond any block's pins: its row stays inside its item.
+  const auto pin = [](DWORD p) { return static_cast<int>(std::min<DWORD>(p, 1u << 16)); };
+  const auto inside = [](const RECT& r, POINT p) {
+    p.y = std::clamp(p.y, r.top, std::max(r.top, r.bottom - 1));
+    return p;
+  };
   const RECT& sr = src->Rect();
   const RECT& dr = dst->Rect();
+  const POINT sp = inside(sr, src->OutputPoint(pin(link.FromPin())));
+  const POINT ep = inside(dr, dst->InputPoint(pin(link.ToPin())));
   in[CQ7FBDRoute::kCellWidth] = Word(w);
   in[CQ7FBDRoute::kCellHeight] = Word(h);
   in[CQ7FBDRoute::kScrollX] = Word(sx);

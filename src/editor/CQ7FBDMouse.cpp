@@ -163,6 +163,8 @@ void CQ7FBDMouse::SelectClick(POINT cell, POINT px, WPARAM keys) {
   CQ7Selection& sel = doc.Selection();
   const CQ7CellView* view = wnd_.m_dco.get();
   const bool shift = (keys & MK_SHIFT) != 0, ctrl = (keys & MK_CONTROL) != 0;
+  // Clearing and picking are one user action: the host hears of the selection once.
+  CQ7Selection::Hold hold(sel);
   if (!shift && sel.GetCount() > 0 && sel.HitsMember(view, px)) {
     CQ7Item* only = sel.GetCount() == 1 ? sel.GetFirst() : nullptr;
     if (only && only->IsLink() && wnd_.IsEditable()) {
@@ -336,7 +338,10 @@ void CQ7FBDMouse::ButtonUp(POINT px, WPARAM) {
     if (b.anchor.x == b.current.x && b.anchor.y == b.current.y) return;
     const RECT cells{std::min(b.anchor.x, cell.x), std::min(b.anchor.y, cell.y), std::max(b.anchor.x, cell.x) + 1,
                      std::max(b.anchor.y, cell.y) + 1};
-    doc.SelectInRect(wnd_.m_dco.get(), wnd_.m_dco->CellsToPixels(cells));
+    {
+      CQ7Selection::Hold hold(doc.Selection());
+      doc.SelectInRect(wnd_.m_dco.get(), wnd_.m_dco->CellsToPixels(cells));
+    }
     InvalidateRect(wnd_.m_hWnd, nullptr, FALSE);
     return;
   }
@@ -477,6 +482,7 @@ void CQ7FBDMouse::RightClick(POINT px) {
   CQ7Item* item = doc.ItemAtCell(cell);
   if (wnd_.m_tools->Current() == CQ7DragItems::kSelect) {
     if (!sel.HitsMember(wnd_.m_dco.get(), px)) {
+      CQ7Selection::Hold hold(sel);
       sel.Clear();
       if (item) sel.Add(item, 0);
       InvalidateRect(wnd_.m_hWnd, nullptr, FALSE);

@@ -15,6 +15,11 @@ constexpr I64 kMaxCellPixels = 4096;
 
 I64 Bounded(int32_t word) { return std::clamp<I64>(word, -kMaxCells, kMaxCells); }
 
+// Bend percentages are unsigned words of the link; beyond twice the span a jog or loop only runs
+// off into the void, so larger values act as the largest.
+constexpr I64 kMaxBendPercent = 200;
+I64 BendPercent(int32_t word) { return std::min<I64>(static_cast<uint32_t>(word), kMaxBendPercent); }
+
 LONG ToLong(I64 v) {
   return static_cast<LONG>(
       std::clamp<I64>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
@@ -90,7 +95,7 @@ int CQ7FBDRoute::Route(const int32_t* in, POINT* out) const {
   if (dstCorner || dstRail) x2 += w / 2;
   // Offset of the jog and of the loop: bend percentages count from it.
   const I64 k = ladder ? 0 : Bounded(in[kConstant]) + 2;
-  const I64 bendX = Bounded(in[kBendX]), bendY = Bounded(in[kBendY]);
+  const I64 bendX = BendPercent(in[kBendX]), bendY = BendPercent(in[kBendY]);
 
   P p[kMaxPoints];
   int n = 0;

@@ -50,6 +50,19 @@ class Grid {
 
 bool IsLadder(const CQ7Item& item) { return item.IsContact() || item.IsCoil(); }
 
+// Pin numbers and bend percentages come from files: a pin beyond any block's count, or a bend
+// beyond twice the span, acts as the largest, so no computed point leaves the range of pixels.
+constexpr DWORD kMaxPin = 1u << 16;
+constexpr DWORD kMaxBendPercent = 200;
+int PinIndex(DWORD pin) { return static_cast<int>(std::min(pin, kMaxPin)); }
+LONG BendPercent(DWORD bend) { return static_cast<LONG>(std::min(bend, kMaxBendPercent)); }
+
+// A pin's row kept inside its item's rows.
+LONG RowInside(const CQ7Item& item, LONG row) {
+  const RECT r = item.Rect();
+  return std::clamp(row, r.top, std::max(r.top, r.bottom - 1));
+}
+
 }  // namespace
 
 CQ7ItemArc::CQ7ItemArc(CQ7ListItem* list, const ItemDesc& desc, const std::string& text) : CQ7Item(list, desc, text) {
@@ -116,10 +129,10 @@ BOOL CQ7ItemArc::GetEndPoints(const CQ7CellView* view, BOOL simple, POINT* start
   const CQ7Item* dst = list_->FindItem(toId_);
   if (!src || !dst) return 0;
   const Grid g(view);
-  const POINT sp = src->OutputPoint(static_cast<int>(fromPin_));
-  const POINT ep = dst->InputPoint(static_cast<int>(toPin_));
+  const POINT sp = src->OutputPoint(PinIndex(fromPin_));
+  const POINT ep = dst->InputPoint(PinIndex(toPin_));
   // A rail connects on every row: the link meets it on the other end's row, kept inside the rail.
-  LONG startRow = sp.y, endRow = ep.y;
+  LONG startRow = RowInside(*src, sp.y), endRow = RowInside(*dst, ep.y);
   if (src->IsRail()) startRow = std::clamp(ep.y, src->Rect().top, std::max(src->Rect().top, src->Rect().bottom - 1));
   if (dst->IsRail()) endRow = std::clamp(startRow, dst->Rect().top, std::max(dst->Rect().top, dst->Rect().bottom - 1));
   POINT s{g.X(sp.x), g.MidY(startRow)};
@@ -171,7 +184,7 @@ void CQ7ItemArc::SimplePath(const CQ7CellView* view, const CQ7Item& src, const C
     const LONG run = g.cw / 2;
     LONG ym;
     if (&src != &dst && dr.left >= sr.left) {
-      const LONG p = static_cast<LONG>(bendY_) - (ladder ? 9 : 1);
+      const LONG p = BendPercent(bendY_) - (ladder ? 9 : 1);
       ym = dst.IsCorner() ? end.y : start.y + MulDivRound(end.y - start.y, p, 100);
     } else {
       const CQ7Item& lower = dr.bottom > sr.bottom ? dst : src;
@@ -195,7 +208,7 @@ void CQ7ItemArc::SimplePath(const CQ7CellView* view, const CQ7Item& src, const C
     x = start.x + 2 * g.cw;
     if (x < start.x || x > end.x) x = start.x + (end.x - start.x) / 2;
   } else {
-    x = start.x + MulDivRound(end.x - start.x, static_cast<LONG>(bendX_) - 1, 100);
+    x = start.x + MulDivRound(end.x - start.x, BendPercent(bendX_) - 1, 100);
   }
   if (start.y == end.y)
     out = {start, end};

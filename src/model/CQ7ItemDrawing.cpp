@@ -3,6 +3,7 @@
 #include "CQ7Item.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -89,13 +90,31 @@ void Fill(HDC dc, const RECT& r, COLORREF color, const CQ7DrawContext& ctx) {
 void Hollow(HDC dc) { SelectObject(dc, GetStockObject(NULL_BRUSH)); }
 
 std::string FitLeft(HDC dc, const std::string& text, int width) {
+  const int n = static_cast<int>(std::min<size_t>(text.size(), 1u << 30));
   SIZE size{};
-  GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
+  GetTextExtentPoint32A(dc, text.c_str(), n, &size);
   if (size.cx <= width) return text;
-  for (size_t skip = 1; skip < text.size(); ++skip) {
+  // One measurement of the whole text gives the extent of every prefix, so the width of the suffix
+  // from `skip` is the total less the prefix before it: the first suffix that fits beside "..." is
+  // found by a binary search, then checked by measuring it (kerning may make it a little wider).
+  SIZE dots{};
+  GetTextExtentPoint32A(dc, "...", 3, &dots);
+  std::vector<int> extents(static_cast<size_t>(n));
+  GetTextExtentExPointA(dc, text.c_str(), n, 0, nullptr, extents.data(), &size);
+  const long long room = static_cast<long long>(width) - dots.cx;
+  size_t lo = 1, hi = static_cast<size_t>(n);
+  while (lo < hi) {
+    const size_t mid = lo + (hi - lo) / 2;
+    if (static_cast<long long>(size.cx) - extents[mid - 1] <= room)
+      hi = mid;
+    else
+      lo = mid + 1;
+  }
+  for (size_t skip = lo, tries = 0; skip < static_cast<size_t>(n) && tries < 16; ++skip, ++tries) {
     const std::string shown = "..." + text.substr(skip);
-    GetTextExtentPoint32A(dc, shown.c_str(), static_cast<int>(shown.size()), &size);
-    if (size.cx <= width) return shown;
+    SIZE s{};
+    GetTextExtentPoint32A(dc, shown.c_str(), static_cast<int>(shown.size()), &s);
+    if (s.cx <= width) return shown;
   }
   return "...";
 }

@@ -47,6 +47,11 @@ Q7PLAT_API const char* Q7Plat_LastMessageBoxCaption(void);
 Q7PLAT_API UINT Q7Plat_LastMessageBoxType(void);
 Q7PLAT_API void Q7Plat_ResetMessageBoxes(void);
 
+// --- Libraries ---------------------------------------------------------------------------------
+// Why the last LoadLibraryA of this thread failed, as the system says it (POSIX: dlerror of the
+// last file tried; Windows: the text of GetLastError); empty when it did not fail.
+Q7PLAT_API const char* Q7Plat_LastLoadError(void);
+
 #ifdef __cplusplus
 }
 #endif

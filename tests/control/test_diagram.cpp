@@ -4,6 +4,7 @@
 #include "control_fixture.h"
 #include "db/CZ8DBWrapRW.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -197,7 +198,7 @@ TEST_F(DiagramTest, UndoAndRedoOfADeletion) {
   EXPECT_EQ(Run({"CANUNDO"}), 0u);
   EXPECT_EQ(Run({"CANCLEAR"}), 0u);  // nothing selected
   Run({"SELECTALL"});
-  EXPECT_EQ(Posted(), Codes(7, 3));  // one selection change per item
+  EXPECT_EQ(Posted(), Codes{3});  // one selection change per action, not one per item
   EXPECT_EQ(Run({"CANCLEAR"}), 1u);
   Run({"CLEAR"});
   EXPECT_EQ(Run({"ISEMPTY"}), 1u);
@@ -303,7 +304,7 @@ TEST_F(DiagramTest, SelectionQueries) {
   EXPECT_EQ(Posted(), Codes{});
 
   Run({"SELECTALL"});
-  EXPECT_EQ(Posted(), (Codes{3, 3, 3}));
+  EXPECT_EQ(Posted(), Codes{3}) << "one notification per user action, not one per item";
   EXPECT_EQ(Run({"HASSELECTION"}), 1u);
   EXPECT_EQ(SendMessageA(editor_, 1113, 0, 0), 1);
   EXPECT_EQ(Run({"GETITEMID"}), 0u);  // more than one item
@@ -401,3 +402,168 @@ TEST_F(DiagramTest, UserBlockFromTheSelectionInARealProject) {
 }
 
 }  // namespace
+
+// Selecting and deleting thousands of items tells the host once per action; the selection keeps
+// its order and its flags while members leave it.
+TEST_F(DiagramTest, ManyItemsSelectedAndClearedWithOneNotificationEach) {
+  std::string records;
+  for (int i = 1; i <= 3000; ++i)
+    records += "@VAR:" + std::to_string(i) + ",Y=N,P=(" + std::to_string(2 + (i % 50) * 10) + "," +
+               std::to_string(2 * (i / 50)) + "),S=(8,1),C=(1,1),X=V" + std::to_string(i) + "\r\n";
+  Run({"SETTEXT", Diagram(records)});
+  Posted();
+  Run({"SELECTALL"});
+  EXPECT_EQ(Posted(), Codes{3});
+  Run({"SELECTALL"});  // again: the selection empties and fills once more, one notification
+  EXPECT_EQ(Posted(), Codes{3});
+  Run({"CLEAR"});
+  EXPECT_EQ(Posted(), (Codes{19, 3, 20}));
+  EXPECT_EQ(Run({"ISEMPTY"}), 1u);
+  EXPECT_EQ(Run({"HASSELECTION"}), 0u);
+  Run({"UNDO"});
+  EXPECT_EQ(Run({"ISEMPTY"}), 0u);
+  Posted();
+  Run({"SELECTALL"});
+  EXPECT_EQ(Posted(), Codes{3});
+  Run({"DESELECTALL"});
+  EXPECT_EQ(Posted(), Codes{3});
+  // Going from one item to another leaves the first and takes the second: one change.
+  Run({"GOTOXY", "12", "0"});
+  EXPECT_EQ(Posted(), Codes{3});
+  Run({"GOTOXY", "22", "0"});
+  EXPECT_EQ(Posted(), Codes{3});
+  EXPECT_EQ(Run({"GETITEMID"}), 2u);
+}
+
+#ifndef _WIN32
+// The editor joins a project under the user's login name (other users see who holds a program),
+// and a program name that is a path never leads the program's option file out of the project.
+TEST_F(DiagramTest, ProjectClientIsTheUserAndProgramFilesStayInTheProject) {
+  const std::string project = Path("project");
+  {
+    CZ8DBWrapRW db;
+    ASSERT_NE(db.Api(), nullptr);
+    ASSERT_TRUE(db.Create(project.c_str(), "tester"));
+    ASSERT_NE(db.CreateProgram("Main", 1, 4, 0), 0u);
+    db.Close();
+  }
+  EXPECT_EQ(Run({"SETPROJECTPATH", project}), 1u);
+  char login[256] = {};
+  DWORD size = sizeof login;
+  ASSERT_TRUE(GetUserNameA(login, &size));
+  CZ8DBWrapRW check;
+  ASSERT_TRUE(check.OpenLocal(project.c_str(), "checker"));
+  std::vector<std::string> clients;
+  for (DWORD row = 1; row <= 4; ++row) clients.push_back(check.ObjectName((1u << 24) | row));
+  EXPECT_NE(std::find(clients.begin(), clients.end(), std::string(login)), clients.end());
+  EXPECT_EQ(std::find(clients.begin(), clients.end(), std::string("CQ7EditWnd")), clients.end());
+  check.Close();
+
+  // A block resolved in the project reads its pin states from the program's option file, which
+  // writes the file; named by a path, the program gets no option file at all.
+  const std::string block = Diagram("@BOX:1,Y=N,P=(4,4),S=(4,3),C=(2,1),X=AND\r\n");
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, 200, 200);
+  ReleaseDC(nullptr, screen);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  const std::string dcText = std::to_string(reinterpret_cast<uintptr_t>(dc));
+  for (const std::string name : {"../escape", "..", "sub/inner", "Main"}) {
+    Run({"SETINFOS", "3", std::to_string(reinterpret_cast<uintptr_t>(name.c_str()))});
+    Run({"SETTEXT", block});
+    Run({"PAINTTODC", dcText, "0", "0", "200", "200"});
+    RunText({"GETTEXT"});
+  }
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  EXPECT_FALSE(fs::exists(Path("escape.opt")));
+  EXPECT_FALSE(fs::exists(Path("project.opt")));
+  EXPECT_FALSE(fs::exists(Path("project/sub")));
+  std::vector<std::string> inside;
+  for (const auto& entry : fs::directory_iterator(dir_)) inside.push_back(entry.path().filename().string());
+  EXPECT_EQ(inside, std::vector<std::string>{"project"}) << "nothing beside the project";
+  EXPECT_TRUE(fs::exists(Path("project/Main.opt"))) << "a plain name still has its option file";
+}
+#endif
+
+#ifndef _WIN32
+// A project in a folder that cannot be written opens read-only: drawn with its types, and a change
+// of the project is refused with a message that says why.
+TEST_F(DiagramTest, ReadOnlyProjectOpensAndRefusesChangesWithAMessage) {
+  const std::string project = Path("readonly");
+  {
+    CZ8DBWrapRW db;
+    ASSERT_NE(db.Api(), nullptr);
+    ASSERT_TRUE(db.Create(project.c_str(), "tester"));
+    ASSERT_NE(db.CreateProgram("Main", 1, 4, 0), 0u);
+    db.Close();
+  }
+  fs::permissions(project + "/project.z8db", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  fs::permissions(project, fs::perms::owner_read | fs::perms::owner_exec);
+  EXPECT_EQ(Run({"SETPROJECTPATH", project}), 1u);
+  Run({"SETTEXT", Diagram("@VAR:1,Y=N,P=(2,3),S=(8,1),C=(1,1),X=Level\r\n")});
+  Run({"SELECTALL"});
+  Q7Plat_ResetMessageBoxes();
+  EXPECT_EQ(Run({"CREATEUDFB"}), 0u);
+  EXPECT_EQ(Q7Plat_MessageBoxCount(), 1);
+  EXPECT_NE(std::string(Q7Plat_LastMessageBoxText()).find("read-only"), std::string::npos)
+      << Q7Plat_LastMessageBoxText();
+  Run({"SETPROJECTPATH", ""});
+  fs::permissions(project, fs::perms::owner_all);
+  CZ8DBWrapRW check;
+  ASSERT_TRUE(check.OpenLocal(project.c_str(), "checker"));
+  EXPECT_EQ(check.FindProgram("UDFB1"), 0u);
+}
+#endif
+
+// Record addresses are given as numbers; a number that is no address of the process is refused
+// (answer 0), never dereferenced.
+TEST_F(DiagramTest, PointerArgumentsThatAreNoAddressesAreRefused) {
+  for (const char* bad : {"3", "65535", "99999999999", "18446744073709551615", "12abc"}) {
+    EXPECT_EQ(Run({"SETINFOS", "3", bad}), 0u) << bad;
+    EXPECT_EQ(Run({"SETINFOS", "1", bad}), 0u) << bad;
+    EXPECT_EQ(Run({"GETINFOS", "1", bad}), 0u) << bad;
+    EXPECT_EQ(Run({"SEARCHIN", bad}), 0u) << bad;
+  }
+  const std::string name = "Main";
+  EXPECT_EQ(Run({"SETINFOS", "3", std::to_string(reinterpret_cast<uintptr_t>(name.c_str()))}), 1u);
+  DWORD grid[3] = {};
+  EXPECT_EQ(Run({"GETINFOS", "1", std::to_string(reinterpret_cast<uintptr_t>(grid))}), 1u);
+  EXPECT_EQ(grid[2], 1u);
+}
+
+// Painting is bounded by the diagram's size, not by the numbers in it: a link to a pin far beyond
+// any block with a bend of 2^31, and a variable name of 300,000 characters, paint and write back
+// like any diagram (the first once drew a line from y = -2^31 pixel by pixel; the second measured
+// the name once per character dropped).
+TEST_F(DiagramTest, BadNumbersAndLongNamesPaintInTheirTime) {
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, 320, 200);
+  ReleaseDC(nullptr, screen);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  const std::string dcText = std::to_string(reinterpret_cast<uintptr_t>(dc));
+  auto paint = [&] {
+    EXPECT_EQ(Run({"PAINTTODC", dcText, "0", "0", "320", "200"}), 200u);
+    for (const char* zoom : {"20", "400"}) {
+      Run({"SETZOOM", "0", zoom});
+      UpdateWindow(editor_);
+    }
+    Run({"SETZOOM", "0", "100"});
+  };
+  Run({"LOAD", std::string(Q7_TEST_DATA) + "pin_and_bend_beyond_range.fbd"});
+  EXPECT_EQ(Run({"ISEMPTY"}), 0u);
+  paint();
+  EXPECT_NE(RunText({"GETTEXT"}).find("@ARC:1"), std::string::npos);
+
+  const std::string name(300000, 'N');
+  Run({"SETTEXT", Diagram("@VAR:1,Y=N,P=(2,2),S=(8,1),C=(1,1),X=" + name + "\r\n")});
+  paint();
+  Run({"SELECTALL"});
+  paint();
+  EXPECT_NE(RunText({"GETTEXT"}).find(name), std::string::npos);
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+}

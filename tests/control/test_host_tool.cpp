@@ -7,6 +7,10 @@
 #include <sstream>
 
 #ifndef _WIN32
+#include <sys/wait.h>
+#endif
+
+#ifndef _WIN32
 namespace {
 
 std::string Slurp(const std::string& path) {
@@ -31,6 +35,11 @@ TEST(HostTool, PrintsTextResultsAndMonitorsCommands) {
     if (!ready) Sleep(10);
   }
   ASSERT_TRUE(ready);
+  // A second monitor would receive nothing: it is refused with a message.
+  const std::string second = q7test::BinDir() + "q7fbd --monitor --count 1 > " + dir + "second.txt 2>&1";
+  const int status = std::system(second.c_str());
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << Slurp(dir + "second.txt");
+  EXPECT_NE(Slurp(dir + "second.txt").find("a monitor runs already"), std::string::npos) << Slurp(dir + "second.txt");
   {
     std::ofstream s(dir + "run.q7s");
     s << "load Q7EditFBD.dll\nwindow e1 control 0 0 200 100 3\ncmd e1 SETPROJECTPATH \"/a b\"\n"

@@ -315,6 +315,43 @@ TEST(RouteHook, VariableToBlockRunsFromPinToPinWithTheJog) {
   EXPECT_EQ(bendX, 78u);
 }
 
+// Pin numbers and bends from a damaged file (a pin beyond 32 bits wrapped, a bend of 2^31) give
+// paths near their items, routed or simple, forward or backward: nothing for the drawing to chase
+// to the end of the pixel range.
+TEST(RouteHook, AbsurdPinsAndBendsStayNearTheirItems) {
+  CQ7ListItem list;
+  list.linkRouter = CQ7FBDLinkRouter();
+  CQ7Item* var = Add(list, kQ7KindVariable, 0, 0, 4, 1);
+  CQ7Item* block = Add(list, kQ7KindBlock, 10, 2, 6, 4, "T1:TON");
+  CQ7Item* back = Add(list, kQ7KindVariable, 2, 9, 4, 1, "B");
+  const DWORD wrappedPin = static_cast<DWORD>(99999999999ULL);
+  CQ7ItemArc* forward = Link(list, var, wrappedPin, block, wrappedPin);
+  CQ7ItemArc* backward = Link(list, block, wrappedPin, back, 0);
+  const CQ7CellView plain(16, POINT{0, 0});
+  const PrintView print;
+  for (DWORD bend : {0x80000000u, 0xFFFFFFFFu, 1000u, 0u}) {
+    for (CQ7ItemArc* link : {forward, backward}) {
+      SetBends(link, bend, bend);
+      for (const CQ7CellView* view : {static_cast<const CQ7CellView*>(&plain), static_cast<const CQ7CellView*>(&print)}) {
+        const Path pts = PathOf(*link, *view);
+        ASSERT_GE(pts.size(), 2u) << bend;
+        for (const POINT& p : pts) {
+          // The items span cells 0..16 across and 0..10 down: twice the span beyond is the most.
+          EXPECT_GT(p.x, -800) << bend << " " << Text(pts);
+          EXPECT_LT(p.x, 800) << bend << " " << Text(pts);
+          EXPECT_GT(p.y, -400) << bend << " " << Text(pts);
+          EXPECT_LT(p.y, 400) << bend << " " << Text(pts);
+        }
+      }
+    }
+  }
+  // The router alone: a bend word of 2^31 puts the jog at most one span beyond the target.
+  const Path jog = Route(With(kForward, [](Words& w) { w.bendX = INT32_MIN; }));
+  ASSERT_EQ(jog.size(), 4u);
+  EXPECT_GE(jog[1].x, jog[0].x);
+  EXPECT_LE(jog[1].x, jog[0].x + 2 * (jog[3].x - jog[0].x));
+}
+
 TEST(RouteHook, BlockFeedingItselfLoopsBelowIt) {
   CQ7ListItem list;
   list.linkRouter = CQ7FBDLinkRouter();

@@ -304,3 +304,57 @@ TEST(GdiShapes, GradientFillRunsFromColourToColour) {
   EXPECT_NEAR(GetBValue(c.At(100, 5)), 252, 3);
   EXPECT_LT(GetRValue(c.At(20, 5)), GetRValue(c.At(80, 5)));
 }
+
+// Lines that reach far outside the bitmap draw their visible part, and a styled pen keeps the phase
+// it would have after stepping every pixel outside.
+TEST(GdiLines, FarEndsDrawTheVisiblePartInStep) {
+  Canvas c(40, 40, kRed);
+  SetBkMode(c.dc(), TRANSPARENT);
+  {
+    Selected pen(c.dc(), CreatePen(PS_DOT, 1, kBlack));
+    Line(c.dc(), -(1 << 20) - 1, 2, 30, 2);  // odd distance: the dots fall on odd columns
+    Line(c.dc(), -(1 << 20), 4, 30, 4);      // even distance: on even columns
+  }
+  for (int x = 0; x < 30; ++x) {
+    EXPECT_EQ(c.At(x, 2), x % 2 == 1 ? kBlack : kRed) << x;
+    EXPECT_EQ(c.At(x, 4), x % 2 == 0 ? kBlack : kRed) << x;
+  }
+  c.Fill(kWhite);
+  {
+    Selected pen(c.dc(), CreatePen(PS_SOLID, 1, kBlack));
+    Line(c.dc(), -(1 << 24), -(1 << 24), 1 << 24, 1 << 24);
+  }
+  for (int i = 0; i < 40; ++i) EXPECT_EQ(c.At(i, i), kBlack) << i;
+  EXPECT_EQ(c.At(5, 6), kWhite);
+  EXPECT_EQ(c.At(6, 5), kWhite);
+  c.Fill(kWhite);
+  {
+    // A wide pen along a polyline with a far point.
+    Selected pen(c.dc(), CreatePen(PS_SOLID, 3, kBlack));
+    const POINT pts[3] = {{10, -(1 << 24)}, {10, 20}, {1 << 24, 20}};
+    Polyline(c.dc(), pts, 3);
+  }
+  EXPECT_EQ(c.At(10, 0), kBlack);
+  EXPECT_EQ(c.At(10, 15), kBlack);
+  EXPECT_EQ(c.At(39, 20), kBlack);
+  EXPECT_EQ(c.At(30, 10), kWhite);
+}
+
+#ifndef _WIN32
+// Coordinates at the ends of the 32-bit range (Windows' GDI keeps to 27 bits, ours takes any): the
+// visible part is drawn and nothing runs for ever.
+TEST(GdiLines, ExtremeCoordinatesAreClipped) {
+  Canvas c(32, 32);
+  Selected pen(c.dc(), CreatePen(PS_DOT, 1, kBlack));
+  Selected brush(c.dc(), CreateSolidBrush(kBlue));
+  Line(c.dc(), 8, -2147483647 - 1, 8, 2147483647);
+  Line(c.dc(), -2147483647 - 1, 12, 2147483647, 12);
+  SetViewportOrgEx(c.dc(), 1 << 30, 1 << 30, nullptr);
+  Line(c.dc(), 2147483647, 2147483647, -2147483647 - 1, -2147483647 - 1);
+  SetViewportOrgEx(c.dc(), 0, 0, nullptr);
+  Rectangle(c.dc(), 20, -2147483647 - 1, 2147483647, 24);
+  for (int y = 0; y < 6; ++y) EXPECT_NE(c.At(8, y) == kBlack, c.At(8, y + 1) == kBlack) << y;
+  EXPECT_EQ(c.At(25, 10), kBlue);
+  EXPECT_EQ(c.At(25, 26), kWhite);
+}
+#endif

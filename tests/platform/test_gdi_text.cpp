@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "test_gdi_canvas.h"
 
@@ -194,4 +195,30 @@ TEST(GdiDrawText, RefusesMissingArguments) {
   EXPECT_EQ(DrawTextA(c.dc(), "x", 1, nullptr, 0), 0);
   SIZE sz;
   EXPECT_FALSE(GetTextExtentPoint32A(nullptr, "x", 1, &sz));
+}
+
+// A text of 200,000 characters draws and fits with an ellipsis in the time of one pass over it,
+// wherever it starts.
+TEST(GdiDrawText, VeryLongTextsFitAndDraw) {
+  Canvas c(200, 40);
+  Selected f(c.dc(), Font(-14));
+  SetBkMode(c.dc(), TRANSPARENT);
+  const std::string text(200000, 'W');
+  RECT r{10, 0, 150, 20};
+  DrawTextA(c.dc(), text.c_str(), static_cast<int>(text.size()), &r, DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
+  const RECT ink = c.InkBox();
+  EXPECT_FALSE(IsRectEmpty(&ink));
+  EXPECT_TRUE(Contains(RECT{10, 0, 150, 20}, ink));
+  RECT calc{0, 0, 140, 20};
+  DrawTextA(c.dc(), text.c_str(), static_cast<int>(text.size()), &calc,
+            DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX | DT_CALCRECT);
+  EXPECT_LE(calc.right, 140);
+  EXPECT_GT(calc.right, 100);
+
+  c.Fill(kWhite);
+  TextOutA(c.dc(), -1000000, 10, text.c_str(), static_cast<int>(text.size()));
+  TextOutA(c.dc(), 0, 10, text.c_str(), static_cast<int>(text.size()));
+  const RECT line = c.InkBox();
+  EXPECT_LE(line.left, 2);
+  EXPECT_GE(line.right, 195);
 }

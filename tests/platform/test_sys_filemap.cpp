@@ -187,3 +187,31 @@ TEST(SysMemory, FixedBlockIsItsOwnAddress) {
   EXPECT_EQ(*static_cast<int*>(l), 0);
   EXPECT_EQ(LocalFree(l), nullptr);
 }
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// Names are the user's own: a block of the mirror's kind that is open to other users (as one made
+// by another user to read along would be) is neither opened nor written.
+TEST(SysFileMapping, ABlockOpenToOthersIsRefused) {
+  const std::string name = "Q7OpenToOthers" + std::to_string(getpid());
+  const std::string shm = "/q7w-" + std::to_string(getuid()) + "-" + name;
+  const int fd = shm_open(shm.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(fchmod(fd, 0666), 0);
+  ASSERT_EQ(ftruncate(fd, 4096), 0);
+  close(fd);
+  SetLastError(0);
+  EXPECT_EQ(OpenFileMappingA(FILE_MAP_READ, FALSE, name.c_str()), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+  EXPECT_EQ(CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 64, name.c_str()), nullptr);
+  shm_unlink(shm.c_str());
+  // Once it is gone, the name is the user's again.
+  HANDLE own = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 64, name.c_str());
+  EXPECT_NE(own, nullptr);
+  CloseHandle(own);
+}
+#endif

@@ -116,3 +116,41 @@ TEST(XProcWindows, AProcessThatDiedLeavesNoFindableWindow) {
 }
 
 }  // namespace
+
+#ifndef _WIN32
+#include <sys/stat.h>
+
+#include <cstdlib>
+
+namespace {
+
+// A process whose runtime folder is the one given: it lists a top-level window there.
+Q7TEST_CHILD(RuntimeFolderUser) {
+  setenv("Q7W_RUNTIME_DIR", args.at(0).c_str(), 1);
+  WNDCLASSA wc = {};
+  wc.lpfnWndProc = DefWindowProcA;
+  wc.lpszClassName = "Q7RuntimeFolderUser";
+  RegisterClassA(&wc);
+  HWND w = CreateWindowExA(0, wc.lpszClassName, "", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  struct stat st;
+  const bool listed = stat((args.at(0) + "/windows").c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  DestroyWindow(w);
+  return listed ? 0 : 1;
+}
+
+}  // namespace
+
+// The window directory and the other shared state belong to one user: a runtime folder that others
+// may enter is closed to them (mode 0700) before anything is put into it.
+TEST(XProcWindows, RuntimeFolderIsClosedToOtherUsers) {
+  const std::string dir = q7test::MakeTempDir("runtime") + "open";
+  ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
+  ASSERT_EQ(chmod(dir.c_str(), 0777), 0);
+  ASSERT_EQ(q7test::RunChild("RuntimeFolderUser", {dir}), 0);
+  struct stat st;
+  ASSERT_EQ(stat(dir.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  ASSERT_EQ(stat((dir + "/windows").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 077, 0u);
+}
+#endif

@@ -10,11 +10,15 @@
 #include <cairo.h>
 #include <sys/wait.h>
 #endif
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 namespace {
+
+namespace fs = std::filesystem;
 
 TEST(HostScript, SplitsLinesIntoWords) {
   struct Case {
@@ -122,6 +126,142 @@ TEST(HostProgram, RefusesBadScriptsWithAStatus) {
     ASSERT_TRUE(WIFEXITED(raw)) << c.args;
     EXPECT_EQ(WEXITSTATUS(raw), c.status) << c.args;
   }
+}
+
+// Runs a shell command line; its exit status, with stdout and stderr together in *output.
+int Shell(const std::string& line, std::string* output) {
+  const std::string dir = q7test::MakeTempDir("q7fbd-shell");
+  const int raw = std::system((line + " > " + dir + "out.txt 2>&1").c_str());
+  std::ifstream in(dir + "out.txt", std::ios::binary);
+  output->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Drawing refuses what it cannot draw with the cause and a non-zero status, never "wrote ...";
+// usage errors name the option.
+TEST(HostRender, FailuresSayWhyAndFail) {
+  const std::string dir = q7test::MakeTempDir("q7fbd-render");
+  const std::string bin = q7test::BinDir() + "q7fbd";
+  const std::string good = dir + "good.fbd";
+  std::ofstream(good, std::ios::binary) << "#info=WSED1EDT\r\n@VAR:1,Y=N,P=(2,2),S=(8,1),C=(1,1),X=A\r\n";
+  std::ofstream(dir + "binary.fbd", std::ios::binary) << std::string("\x7F" "ELF\0\0\1", 7) << "@VAR:1";
+  std::ofstream(dir + "records.fbd", std::ios::binary) << "@@@ no record here\r\n@\r\n";
+  fs::create_directories(dir + "noproject");
+  fs::create_directories(dir + "junkproject");
+  std::ofstream(dir + "junkproject/project.z8db") << "this is not a database";
+  std::ofstream(dir + "junkproject/Main.fbd") << "#info=WSED1EDT\r\n";
+  struct Case {
+    std::string args;
+    int status;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"--render " + good + " -o " + good, 1, "is the input"},
+      {"--render " + dir + "binary.fbd -o " + dir + "b.png", 1, "binary"},
+      {"--render " + dir + "missing.fbd -o " + dir + "m.png", 1, "missing.fbd"},
+      {"--render " + dir + "records.fbd -o " + dir + "r.png", 1, "no item"},
+      {"--project " + dir + "nowhere --program Main -o " + dir + "n.png", 1, "nowhere"},
+      {"--render " + good + " --project " + dir + "noproject -o " + dir + "p.png", 1, "project.z8db"},
+      {"--project " + dir + "junkproject --program Main -o " + dir + "j.png", 1, "could not open the project"},
+      {"--render " + good + " -o " + dir + "z.png --zoom", 2, "--zoom needs a value"},
+      {"--render " + good + " -o " + dir + "z.png --zoom 9000", 2, "--zoom expects"},
+      {"--render " + good + " -o " + dir + "z.png --bogus", 2, "'--bogus'"},
+      {"--render " + good, 2, "-o OUT.png is missing"},
+      {"--render " + good + " -o " + dir + "ok.png", 0, "wrote "},
+  };
+  for (const Case& c : cases) {
+    std::string out;
+    EXPECT_EQ(Shell(bin + " " + c.args, &out), c.status) << c.args << "\n" << out;
+    EXPECT_NE(out.find(c.says), std::string::npos) << c.args << "\n" << out;
+    if (c.status != 0) {
+      EXPECT_EQ(out.find("wrote "), std::string::npos) << c.args << "\n" << out;
+    }
+  }
+  EXPECT_EQ(Slurp(good).substr(0, 14), "#info=WSED1EDT") << "the diagram is still there";
+  EXPECT_TRUE(fs::exists(dir + "ok.png"));
+}
+
+// Without the block table beside the libraries the program draws, and says it drew without types;
+// without a control library, the message names the file and the loader's reason.
+TEST(HostRender, MissingLibrariesAndTablesAreNamed) {
+  const std::string copy = q7test::MakeTempDir("q7fbd-copy");
+  for (const auto& entry : fs::directory_iterator(q7test::BinDir())) {
+    const std::string name = entry.path().filename().string();
+    const std::string ext = entry.path().extension().string();
+    if (name == "q7fbd" || ((ext == ".so" || ext == ".txt") && name != "Z8DBReg.txt" && name != "Z8DBSrv.so"))
+      fs::copy_file(entry.path(), copy + name);
+  }
+  const std::string fbd = copy + "d.fbd";
+  std::ofstream(fbd, std::ios::binary) << "#info=WSED1EDT\r\n@BOX:1,Y=N,P=(4,4),S=(4,3),C=(2,1),X=AND\r\n";
+  std::string out;
+  EXPECT_EQ(Shell(copy + "q7fbd --render " + fbd + " -o " + copy + "d.png", &out), 0) << out;
+  EXPECT_NE(out.find("warning: drawing without block types"), std::string::npos) << out;
+  EXPECT_NE(out.find("Z8DBReg.txt"), std::string::npos) << out;
+
+  // A project, but no project library beside the program: the library is named with the reason.
+  const std::string desc = copy + "p.txt";
+  std::ofstream(desc) << "program Main 1 4\n";
+  ASSERT_EQ(Shell(q7test::BinDir() + "q7project " + desc + " " + copy + "project", &out), 0) << out;
+  EXPECT_EQ(Shell(copy + "q7fbd --render " + fbd + " --project " + copy + "project -o " + copy + "p.png", &out), 1);
+  EXPECT_NE(out.find("Z8DBSrv"), std::string::npos) << out;
+  EXPECT_EQ(out.find("wrote "), std::string::npos) << out;
+
+  EXPECT_EQ(Shell(copy + "q7fbd -e 'load " + copy + "NoSuch.dll'", &out), 1);
+  EXPECT_NE(out.find("NoSuch"), std::string::npos) << out;
+  EXPECT_NE(out.find("cannot open shared object file"), std::string::npos) << out;
+}
+
+// A command the control does not have fails the script with its name.
+TEST(HostProgram, UnknownControlCommandsFailTheRun) {
+  std::string out;
+  const std::string bin = q7test::BinDir() + "q7fbd";
+  const std::string lib = q7test::BinDir() + "Q7EditFBD.dll";
+  EXPECT_EQ(Shell(bin + " -e 'load " + lib + "' -e 'window e control' -e 'cmd e ISEMPTY'", &out), 0) << out;
+  EXPECT_EQ(Shell(bin + " -e 'load " + lib + "' -e 'window e control' -e 'cmd e LAOD x' -e 'echo after'", &out), 1);
+  EXPECT_NE(out.find("no command 'LAOD'"), std::string::npos) << out;
+  EXPECT_EQ(out.find("after"), std::string::npos) << out;
+  EXPECT_EQ(Shell(bin + " --frobnicate", &out), 2);
+  EXPECT_NE(out.find("'--frobnicate'"), std::string::npos) << out;
+}
+
+// q7project: a second run over a project says it exists; a description that fails part-way
+// leaves nothing behind; the README's example commands work as written.
+TEST(ProjectTool, RefusesExistingProjectsAndLeavesNoHalfBuiltOne) {
+  const std::string dir = q7test::MakeTempDir("q7project");
+  const std::string tool = q7test::BinDir() + "q7project";
+  const std::string desc = dir + "p.txt";
+  std::ofstream(desc) << "program Main 1 4\nvar Main Level INT 0 -\n";
+  std::string out;
+  ASSERT_EQ(Shell(tool + " " + desc + " " + dir + "one", &out), 0) << out;
+  const std::string before = Slurp(dir + "one/project.z8db");
+  EXPECT_EQ(Shell(tool + " " + desc + " " + dir + "one", &out), 1);
+  EXPECT_NE(out.find("exists already"), std::string::npos) << out;
+  EXPECT_EQ(Slurp(dir + "one/project.z8db"), before);
+
+  std::ofstream(dir + "bad.txt") << "program Main 1 4\nvar Main Level NOTYPE 0 -\n";
+  EXPECT_EQ(Shell(tool + " " + dir + "bad.txt " + dir + "two", &out), 1);
+  EXPECT_NE(out.find("line 2"), std::string::npos) << out;
+  EXPECT_FALSE(fs::exists(dir + "two")) << "no half-built project";
+  fs::create_directories(dir + "three");
+  std::ofstream(dir + "three/keep.txt") << "mine";
+  EXPECT_EQ(Shell(tool + " " + dir + "bad.txt " + dir + "three", &out), 1);
+  EXPECT_FALSE(fs::exists(dir + "three/project.z8db"));
+  EXPECT_TRUE(fs::exists(dir + "three/keep.txt")) << "a folder that was there stays, with what it held";
+
+  // The README's example project, as written there (run from the source folder).
+  const std::string src = Q7_SOURCE_DIR;
+  const std::string outDir = dir + "example";
+  ASSERT_EQ(Shell("cd " + src + " && " + tool + " examples/project/project.txt " + outDir, &out), 0) << out;
+  ASSERT_EQ(Shell("cd " + src + " && cp examples/project/*.fbd " + outDir + "/", &out), 0) << out;
+  EXPECT_EQ(Shell(q7test::BinDir() + "q7fbd --project " + outDir + " --program Main -o " + dir + "main.png", &out), 0)
+      << out;
+  EXPECT_EQ(out.find("warning"), std::string::npos) << out;
+  EXPECT_TRUE(fs::exists(dir + "main.png"));
 }
 #endif
 

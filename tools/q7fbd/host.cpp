@@ -49,27 +49,30 @@ constexpr NamedMessage kMessages[] = {
 
 Host::Host(FILE* out, FILE* err) : out_(out), err_(err) {}
 
-// Asks the control itself for a command's return type (its one-line description), on a hidden
-// editor of the host's own so that the user's editors keep their description format.
-bool Host::ReturnsText(const std::string& command) {
+// Asks the control itself for a command's one-line description (its return type tells whether
+// the result is text), on a hidden editor of the host's own so that the user's editors keep their
+// description format. A name without a description is no command of the control.
+const Host::CommandInfo& Host::Describe(const std::string& command) {
   std::string key = command;
   for (char& c : key)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  auto it = returnsText_.find(key);
-  if (it != returnsText_.end()) return it->second;
+  auto it = commands_.find(key);
+  if (it != commands_.end()) return it->second;
   if (!probe_ || !IsWindow(probe_))
     probe_ = CreateWindowExA(0, controlClass_.c_str(), "", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
-  bool text = false;
+  CommandInfo info;
   if (probe_) {
     std::string name = "HELPON";
     char* argv[] = {name.data(), key.data(), nullptr};
     auto desc = reinterpret_cast<const char*>(execute_(probe_, 2, argv));
+    info.known = desc && *desc;
     // "Function";"Return";... : text results are LPCSTR.
     const char* semi = desc ? std::strchr(desc, ';') : nullptr;
-    text = semi && std::strncmp(semi, ";\"LPCSTR\"", 9) == 0;
+    info.text = semi && std::strncmp(semi, ";\"LPCSTR\"", 9) == 0;
+  } else {
+    info.known = true;  // cannot ask: let the control decide
   }
-  returnsText_[key] = text;
-  return text;
+  return commands_[key] = info;
 }
 
 Host::~Host() {
@@ -198,7 +201,10 @@ bool Host::RunLine(const std::string& line) {
     if (w.size() != 2) return Fail("load: expected LIBRARY");
     if (control_) return Fail("load: a control library is loaded already");
     HMODULE lib = LoadLibraryA(w[1].c_str());
-    if (!lib) return Fail("load: cannot load '" + w[1] + "'");
+    if (!lib) {
+      const std::string why = Q7Plat_LastLoadError();
+      return Fail("load: cannot load '" + w[1] + "'" + (why.empty() ? std::string() : ": " + why));
+    }
     auto getName = reinterpret_cast<GetClassNameFn>(reinterpret_cast<void*>(GetProcAddress(lib, "Z8GetClassName")));
     auto execute = reinterpret_cast<ExecuteCommandFn>(reinterpret_cast<void*>(GetProcAddress(lib, "Z8ExecuteCommand")));
     if (!getName || !execute) {
@@ -222,8 +228,11 @@ bool Host::RunLine(const std::string& line) {
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
-    const bool text = ReturnsText(w[2]);
+    const CommandInfo& info = Describe(w[2]);
+    if (!info.known) return Fail("cmd: the control has no command '" + w[2] + "'");
+    const bool text = info.text;
     ULONG_PTR result = execute_(hwnd, static_cast<unsigned>(args.size()), argv.data());
+    lastResult_ = result;
     if (!text) {
       std::fprintf(out_, "%s %s = %lld\n", w[1].c_str(), w[2].c_str(), static_cast<long long>(result));
     } else if (result == 0) {

@@ -28,6 +28,8 @@ class Host {
   void Pump(DWORD milliseconds);
   // The window a script named; null when there is none.
   HWND WindowNamed(const std::string& name) { return Window(name); }
+  // The result of the last "cmd" line.
+  ULONG_PTR LastResult() const { return lastResult_; }
 
  private:
   using ExecuteCommandFn = ULONG_PTR (*)(HWND, unsigned, char**);
@@ -37,13 +39,17 @@ class Host {
   HWND Window(const std::string& name);
   bool CreateNamed(const std::vector<std::string>& w, bool child);
   bool ParseMessage(const std::string& text, UINT* msg);
-  bool ReturnsText(const std::string& command);
   // The input verbs (input.cpp): clicks, drags, keys and typing at cells of the target control
   // window, as injected input through the message queue. False when `op` is none of them.
   bool IsInputVerb(const std::string& op) const;
   bool RunInputVerb(const std::vector<std::string>& w);
   // The screen pixel of a cell of the control window: its middle, or with `exact` its grid line.
   bool CellCentre(HWND hwnd, double x, double y, bool xExact, bool yExact, POINT* screen);
+  struct CommandInfo {
+    bool known = false;  // the control describes the command
+    bool text = false;   // its result is a text
+  };
+  const CommandInfo& Describe(const std::string& command);
 
   FILE* out_;
   FILE* err_;
@@ -53,11 +59,12 @@ class Host {
   std::string controlClass_;
   ExecuteCommandFn execute_ = nullptr;
   bool watch_ = false;
+  ULONG_PTR lastResult_ = 0;
   HWND probe_ = nullptr;
-  std::map<std::string, bool> returnsText_;
   // The control window that the input verbs act on: the last one created, or the one named by
   // "target".
   std::string target_;
+  std::map<std::string, CommandInfo> commands_;
 
   static LRESULT CALLBACK FrameProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 };

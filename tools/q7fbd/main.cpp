@@ -48,6 +48,7 @@ int main(int argc, char** argv) {
     if (argc == 4 && std::strcmp(argv[2], "--count") == 0 && std::sscanf(argv[3], "%d", &count) == 1 && count > 0)
       return q7fbd::RunMonitor(stdout, stderr, count);
     if (argc == 2) return q7fbd::RunMonitor(stdout, stderr, 0);
+    std::fprintf(stderr, "q7fbd: --monitor takes only --count N (N > 0)\n");
     Usage(stderr);
     return 2;
   }
@@ -67,14 +68,18 @@ int main(int argc, char** argv) {
       }
     } else if (a == "-e" && i + 1 < argc) {
       steps.emplace_back(false, argv[++i]);
+    } else if (a == "--size" || a == "-e") {
+      std::fprintf(stderr, "q7fbd: %s needs a value\n", a.c_str());
+      return 2;
     } else if (!a.empty() && a[0] == '-') {
-      Usage(stderr);
+      std::fprintf(stderr, "q7fbd: unknown option '%s' (see q7fbd --help)\n", a.c_str());
       return 2;
     } else {
       steps.emplace_back(true, a);
     }
   }
   if (steps.empty()) {
+    std::fprintf(stderr, "q7fbd: nothing to run: give a script or -e LINE\n");
     Usage(stderr);
     return 2;
   }

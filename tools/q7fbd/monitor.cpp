@@ -71,6 +71,13 @@ LRESULT CALLBACK MonitorProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
 int RunMonitor(FILE* out, FILE* err, int maxRecords) {
   g_out = out;
   g_left = maxRecords;
+  // The controls mirror to the first monitor window they find: a second one would print nothing.
+  if (FindWindowExA(nullptr, nullptr, kMonitorName, nullptr)) {
+    std::fprintf(err,
+                 "q7fbd: a monitor runs already (in another process of this user); only one monitor receives "
+                 "the records: close it first\n");
+    return 1;
+  }
   WNDCLASSA wc = {};
   wc.lpfnWndProc = MonitorProc;
   wc.lpszClassName = kMonitorName;

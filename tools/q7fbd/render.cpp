@@ -3,9 +3,11 @@
 #include "host.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -143,6 +145,66 @@ int RunWithoutDrawingLibrary(int argc, char** argv) {
   return status;
 }
 
+// Why a file cannot be an FBD diagram (unreadable, or binary data); empty when it may be one.
+std::string FbdFileProblem(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return "cannot read '" + file + "': " + std::strerror(errno);
+  char buffer[65536];
+  in.read(buffer, sizeof buffer);
+  const std::streamsize n = in.gcount();
+  if (in.bad()) return "cannot read '" + file + "'";
+  if (std::memchr(buffer, 0, static_cast<size_t>(n)) != nullptr)
+    return "'" + file + "' is no FBD text file (it holds binary data)";
+  return {};
+}
+
+// Whether the file holds at least one record line ("@...").
+bool HasRecords(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::string line;
+  while (std::getline(in, line))
+    if (!line.empty() && line[0] == '@') return true;
+  return false;
+}
+
+// Why the project folder cannot be drawn from; empty when it looks like a project.
+std::string ProjectProblem(const std::string& project) {
+  std::error_code ec;
+  if (!fs::is_directory(project, ec)) return "no project folder '" + project + "'";
+  const fs::path db = fs::path(project) / "project.z8db";
+  if (!fs::is_regular_file(db, ec)) return "no project database in '" + project + "' (" + db.string() + " is missing)";
+  std::ifstream in(db, std::ios::binary);
+  if (!in) return "cannot read the project database " + db.string() + ": " + std::strerror(errno);
+  return {};
+}
+
+// A library beside this program that cannot be loaded, with the loader's reason; empty when it loads.
+std::string LibraryProblem(const char* name) {
+  const std::string path = (ProgramFolder() / name).string();
+  HMODULE lib = LoadLibraryA(path.c_str());
+  if (lib) {
+    FreeLibrary(lib);
+    return {};
+  }
+  const std::string why = Q7Plat_LastLoadError();
+  return "the library " + path + " cannot be loaded" + (why.empty() ? std::string() : ": " + why);
+}
+
+std::string ProjectLibraryProblem() {
+  const std::string lib = LibraryProblem("Z8DBSrv.dll");
+  return lib.empty() ? "its database is damaged or is no project database of this version" : lib;
+}
+
+// Why the block registry is missing (its library, or its table Z8DBReg.txt); empty when present.
+std::string RegistryProblem() {
+  const std::string lib = LibraryProblem("Z8DBReg.dll");
+  if (!lib.empty()) return lib;
+  std::error_code ec;
+  const fs::path table = ProgramFolder() / "Z8DBReg.txt";
+  if (!fs::is_regular_file(table, ec)) return "the block table " + table.string() + " is missing";
+  return {};
+}
+
 }  // namespace
 
 bool IsRenderRequest(int argc, char** argv) {
@@ -153,55 +215,76 @@ bool IsRenderRequest(int argc, char** argv) {
 
 int RunRender(int argc, char** argv) {
   Options o;
+  // Usage errors name what is wrong, then the usage follows.
+  auto usage = [](const std::string& what) {
+    std::fprintf(stderr, "q7fbd: %s\n", what.c_str());
+    RenderUsage(stderr);
+    return 2;
+  };
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
-    const bool hasValue = i + 1 < argc;
-    if (a == "--render" && hasValue) {
+    const bool takesValue = a == "--render" || a == "--project" || a == "--program" || a == "-o" || a == "--zoom" ||
+                            a == "--size";
+    if (takesValue && i + 1 >= argc) return usage(a + " needs a value");
+    if (a == "--render") {
       o.file = argv[++i];
-    } else if (a == "--project" && hasValue) {
+    } else if (a == "--project") {
       o.project = argv[++i];
-    } else if (a == "--program" && hasValue) {
+    } else if (a == "--program") {
       o.program = argv[++i];
-    } else if (a == "-o" && hasValue) {
+    } else if (a == "-o") {
       o.out = argv[++i];
-    } else if (a == "--zoom" && hasValue) {
-      if (!ParseInt(argv[++i], &o.zoom)) return RenderUsage(stderr), 2;
-    } else if (a == "--size" && hasValue) {
+    } else if (a == "--zoom") {
+      if (!ParseInt(argv[++i], &o.zoom) || o.zoom < 20 || o.zoom > 400)
+        return usage(std::string("--zoom expects a percentage from 20 to 400, not '") + argv[i] + "'");
+    } else if (a == "--size") {
       if (std::sscanf(argv[++i], "%dx%d", &o.width, &o.height) != 2 || o.width <= 0 || o.height <= 0 ||
           o.width > 30000 || o.height > 30000)
-        return RenderUsage(stderr), 2;
+        return usage(std::string("--size expects WxH (1 to 30000 each), not '") + argv[i] + "'");
     } else if (a == "--grid") {
       o.grid = true;
     } else if (a == "--no-gdi") {
       o.noGdi = true;
+    } else if (a == "--help" || a == "-h") {
+      RenderUsage(stdout);
+      return 0;
     } else {
-      RenderUsage(stderr);
-      return 2;
+      return usage("unknown option '" + a + "'");
     }
   }
-  if (o.out.empty() || (o.file.empty() == o.program.empty()) || (!o.program.empty() && o.project.empty())) {
-    RenderUsage(stderr);
-    return 2;
-  }
-  if (o.noGdi) return RunWithoutDrawingLibrary(argc, argv);
+  if (o.out.empty()) return usage("-o OUT.png is missing");
+  if (o.file.empty() == o.program.empty()) return usage("give either --render FILE or --project DIR --program NAME");
+  if (!o.program.empty() && o.project.empty()) return usage("--program needs --project DIR");
   if (!o.program.empty()) o.file = (fs::path(o.project) / (o.program + ".fbd")).string();
   std::error_code ec;
+  // The picture never replaces the diagram it shows.
+  if (fs::exists(o.out, ec) && fs::equivalent(o.file, o.out, ec)) {
+    std::fprintf(stderr, "q7fbd: the output '%s' is the input file; not overwriting it\n", o.out.c_str());
+    return 1;
+  }
   if (!fs::is_regular_file(o.file, ec)) {
     std::fprintf(stderr, "q7fbd: no FBD file '%s'\n", o.file.c_str());
     return 1;
   }
+  const std::string problem = FbdFileProblem(o.file);
+  if (!problem.empty()) {
+    std::fprintf(stderr, "q7fbd: %s\n", problem.c_str());
+    return 1;
+  }
+  if (!o.project.empty()) {
+    const std::string why = ProjectProblem(o.project);
+    if (!why.empty()) {
+      std::fprintf(stderr, "q7fbd: %s\n", why.c_str());
+      return 1;
+    }
+  }
+  if (o.noGdi) return RunWithoutDrawingLibrary(argc, argv);
+  // Without the block registry the blocks are drawn from the file alone: say so.
+  const std::string untyped = RegistryProblem();
+  if (!untyped.empty()) std::fprintf(stderr, "q7fbd: warning: drawing without block types: %s\n", untyped.c_str());
 
   // The control is loaded from this program's own folder.
   const std::string library = (ProgramFolder() / "Q7EditFBD.dll").string();
-  std::vector<std::string> lines{"load " + Quote(library), "window editor control 0 0 " + std::to_string(o.width) +
-                                                               " " + std::to_string(o.height) + " 1"};
-  if (!o.project.empty()) lines.push_back("cmd editor SETPROJECTPATH " + Quote(o.project));
-  lines.push_back("cmd editor LOAD " + Quote(o.file));
-  lines.push_back("cmd editor SETZOOM 0 " + std::to_string(o.zoom));
-  if (o.grid) lines.push_back("cmd editor SETGRID 1");
-  lines.push_back("pump");
-  lines.push_back("png editor " + Quote(o.out));
-
   // Quiet host: only failures are reported.
   FILE* sink = std::fopen(
 #ifdef _WIN32
@@ -212,10 +295,23 @@ int RunRender(int argc, char** argv) {
       "w");
   Host host(sink ? sink : stdout, stderr);
   bool ok = host.Start(o.width, o.height);
-  for (const auto& line : lines) {
-    if (!ok) break;
-    ok = host.RunLine(line);
+  auto run = [&](const std::string& line) { return ok && (ok = host.RunLine(line)); };
+  run("load " + Quote(library));
+  run("window editor control 0 0 " + std::to_string(o.width) + " " + std::to_string(o.height) + " 1");
+  if (!o.project.empty() && run("cmd editor SETPROJECTPATH " + Quote(o.project)) && host.LastResult() == 0) {
+    std::fprintf(stderr, "q7fbd: the control could not open the project '%s': %s\n", o.project.c_str(),
+                 ProjectLibraryProblem().c_str());
+    ok = false;
   }
+  run("cmd editor LOAD " + Quote(o.file));
+  if (run("cmd editor ISEMPTY") && host.LastResult() != 0 && HasRecords(o.file)) {
+    std::fprintf(stderr, "q7fbd: no item of '%s' could be read\n", o.file.c_str());
+    ok = false;
+  }
+  run("cmd editor SETZOOM 0 " + std::to_string(o.zoom));
+  if (o.grid) run("cmd editor SETGRID 1");
+  run("pump");
+  run("png editor " + Quote(o.out));
   if (ok) host.Pump(0);
   if (sink) std::fclose(sink);
   if (ok) std::printf("wrote %s\n", o.out.c_str());

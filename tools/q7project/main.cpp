@@ -1,7 +1,9 @@
 // q7project DESCRIPTION OUTPUT_FOLDER: creates the project database in OUTPUT_FOLDER from the
-// readable description (see examples/project/project.txt). Exit status 0, or 1 with a message.
+// readable description (see examples/project/project.txt). Exit status 0, or 1 with a message; a
+// project that fails part-way is removed again, so no half-built project is left behind.
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -15,6 +17,9 @@ int Fail(int line, const std::string& what) {
   return 1;
 }
 
+// Builds the project described by `in` in the open database; 0, or 1 after a message.
+int Build(std::istream& in, CZ8DBWrapRW& db);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -22,11 +27,40 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: q7project DESCRIPTION OUTPUT_FOLDER\n");
     return 2;
   }
+  namespace fs = std::filesystem;
   std::ifstream in(argv[1]);
   if (!in) return Fail(0, std::string("cannot read ") + argv[1]);
+  const fs::path folder = argv[2];
+  const fs::path database = folder / "project.z8db";
+  std::error_code ec;
+  if (fs::exists(database, ec)) {
+    std::fprintf(stderr, "q7project: a project exists already in %s (%s); remove it or choose another folder\n",
+                 argv[2], database.string().c_str());
+    return 1;
+  }
+  const bool newFolder = !fs::exists(folder, ec);
   CZ8DBWrapRW db;
   if (db.Api() == nullptr) return Fail(0, "the project database library Z8DBSrv is missing");
-  if (!db.Create(argv[2], "q7project")) return Fail(0, std::string("cannot create the project in ") + argv[2]);
+  if (!db.Create(argv[2], "q7project")) {
+    const std::string why = db.LastMessage();
+    return Fail(0, std::string("cannot create the project in ") + argv[2] + (why.empty() ? "" : ": " + why));
+  }
+  const int status = Build(in, db);
+  db.Close();
+  if (status != 0) {
+    // Nothing half-built stays: the database goes, and the folder when this run made it.
+    fs::remove(database, ec);
+    fs::remove(fs::path(database.string() + "-journal"), ec);
+    if (newFolder) fs::remove(folder, ec);
+    return status;
+  }
+  std::printf("created %s\n", argv[2]);
+  return 0;
+}
+
+namespace {
+
+int Build(std::istream& in, CZ8DBWrapRW& db) {
   std::string text;
   for (int line = 1; std::getline(in, text); ++line) {
     std::istringstream words(text);
@@ -56,6 +90,7 @@ int main(int argc, char** argv) {
       return Fail(line, "unknown keyword " + word);
     }
   }
-  std::printf("created %s\n", argv[2]);
   return 0;
 }
+
+}  // namespace

@@ -73,11 +73,18 @@ class Layout {
 
   // Cuts the end of a line that is too wide and adds "...".
   void Ellipsize(Line* line, int width) const {
-    if (Width(line->text) <= width) return;
-    std::string base = line->text;
-    while (!base.empty() && Width(base + "...") > width) base.pop_back();
-    line->text = base + "...";
-    if (line->underline >= static_cast<int>(base.size())) line->underline = -1;
+    const std::vector<int> adv = Advances(f_, line->text.data(), line->text.size(), extra_, tab_);
+    long long total = 0;
+    for (int a : adv) total += a;
+    if (total <= width) return;
+    // The widest prefix that fits with the dots after it, found in one pass over the advances
+    // (the dots hold no tab, so their width does not depend on where they start).
+    const int dots = Width("...");
+    size_t keep = 0;
+    long long prefix = 0;
+    while (keep < adv.size() && prefix + adv[keep] + dots <= width) prefix += adv[keep++];
+    line->text = line->text.substr(0, keep) + "...";
+    if (line->underline >= static_cast<int>(keep)) line->underline = -1;
   }
 
  private:

@@ -147,8 +147,13 @@ struct DcObj : GdiObject {
   std::vector<DcState> saved;
   int penPhase = 0;  // position in a styled pen's pattern; continues from one LineTo to the next
 
-  int ToDevX(int x) const { return x - st.windowOrg.x + st.viewportOrg.x; }
-  int ToDevY(int y) const { return y - st.windowOrg.y + st.viewportOrg.y; }
+  // Device coordinates saturate at +-2^30, so no sum of them or of a pen width overflows.
+  static int Saturated(long long v) {
+    constexpr long long kLimit = 1LL << 30;
+    return static_cast<int>(v < -kLimit ? -kLimit : v > kLimit ? kLimit : v);
+  }
+  int ToDevX(int x) const { return Saturated(static_cast<long long>(x) - st.windowOrg.x + st.viewportOrg.x); }
+  int ToDevY(int y) const { return Saturated(static_cast<long long>(y) - st.windowOrg.y + st.viewportOrg.y); }
   POINT ToDev(POINT p) const { return {ToDevX(p.x), ToDevY(p.y)}; }
   RECT ToDev(const RECT& r) const { return {ToDevX(r.left), ToDevY(r.top), ToDevX(r.right), ToDevY(r.bottom)}; }
   // Size of the drawing surface (the selected bitmap or the window's client area).

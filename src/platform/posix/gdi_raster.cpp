@@ -2,6 +2,7 @@
 // masks rasterised by Cairo without antialiasing, and pens (cosmetic lines pixel by pixel,
 // wide lines through Cairo).
 #include <cmath>
+#include <cstdlib>
 
 #include "gdi_internal.h"
 
@@ -204,6 +205,53 @@ PenPaint MakePenPaint(const DcObj& dc) {
   return p;
 }
 
+namespace {
+// Points this far outside the visible box are cut away before rasterising.
+constexpr long long kFar = 1 << 14;
+// A multiple of every pattern's period: phases kept below it stay in step.
+constexpr long long kPhasePeriod = 24 * 1024;
+
+bool Far(POINT p, const RECT& box) {
+  return p.x < box.left - kFar || p.x > box.right + kFar || p.y < box.top - kFar || p.y > box.bottom + kFar;
+}
+
+// The part of segment a-b inside box (Liang-Barsky) as parameters 0 <= t0 <= t1 <= 1; false when
+// the segment misses the box.
+bool ClipParams(POINT a, POINT b, const RECT& box, double* t0, double* t1) {
+  const double dx = static_cast<double>(b.x) - a.x, dy = static_cast<double>(b.y) - a.y;
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {static_cast<double>(a.x) - box.left, static_cast<double>(box.right) - a.x,
+                       static_cast<double>(a.y) - box.top, static_cast<double>(box.bottom) - a.y};
+  *t0 = 0;
+  *t1 = 1;
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0) {
+      if (q[i] < 0) return false;
+      continue;
+    }
+    const double t = q[i] / p[i];
+    if (p[i] < 0)
+      *t0 = std::max(*t0, t);
+    else
+      *t1 = std::min(*t1, t);
+  }
+  return *t0 <= *t1;
+}
+
+POINT At(POINT a, POINT b, double t) {
+  return POINT{static_cast<int>(std::lround(a.x + t * (static_cast<double>(b.x) - a.x))),
+               static_cast<int>(std::lround(a.y + t * (static_cast<double>(b.y) - a.y)))};
+}
+
+long long Steps(POINT a, POINT b) {
+  return std::max(std::llabs(static_cast<long long>(b.x) - a.x), std::llabs(static_cast<long long>(b.y) - a.y));
+}
+
+RECT VisibleBox(const PixelAccess& px, const Region& clip) {
+  return IntersectRects(clip.Box(), RECT{0, 0, px.Width(), px.Height()});
+}
+}  // namespace
+
 void DrawThinSegment(PixelAccess& px, const Region& clip, const PenPaint& pen, POINT a, POINT b, int* phase, int rop2) {
   if (pen.none || !px.Ok() || rop2 == R2_NOP) return;
   const auto& pattern = Pattern(pen.style);
@@ -217,6 +265,22 @@ void DrawThinSegment(PixelAccess& px, const Region& clip, const PenPaint& pen, P
     if (x >= px.Width() || y >= px.Height() || x < 0 || y < 0) return;
     Put(px.Row(y) + x, on ? pen.color : pen.bk, rop2);
   };
+  // A segment reaching far outside is cut to its part near the visible box first, so it costs
+  // what that part costs; the pattern phase still moves on by every pixel of the whole segment.
+  const RECT visible = VisibleBox(px, clip);
+  if (Far(a, visible) || Far(b, visible)) {
+    const int endPhase = static_cast<int>((*phase + Steps(a, b)) % kPhasePeriod);
+    double t0 = 0, t1 = 0;
+    const RECT around{visible.left - 2, visible.top - 2, visible.right + 2, visible.bottom + 2};
+    if (!RectEmpty(visible) && ClipParams(a, b, around, &t0, &t1)) {
+      const POINT from = At(a, b, t0), to = At(a, b, t1);
+      *phase = static_cast<int>((*phase + Steps(a, from)) % kPhasePeriod);
+      // The cut end lies outside the visible box, so leaving it out changes nothing.
+      DrawThinSegment(px, clip, pen, from, to, phase, rop2);
+    }
+    *phase = endPhase;
+    return;
+  }
   // Bresenham from a towards b, leaving b itself out as GDI does.
   int x = a.x, y = a.y;
   const int dx = std::abs(b.x - a.x), dy = -std::abs(b.y - a.y);
@@ -239,6 +303,23 @@ void DrawThinSegment(PixelAccess& px, const Region& clip, const PenPaint& pen, P
 void DrawWidePath(PixelAccess& px, const Region& clip, const PenPaint& pen, const POINT* pts, int n, bool closed,
                   int rop2) {
   if (pen.none || n < 1 || !px.Ok()) return;
+  // Points far outside: each segment is cut to the visible box (grown by the pen) and drawn alone.
+  const RECT visible = VisibleBox(px, clip);
+  bool distant = false;
+  for (int i = 0; i < n && !distant; ++i) distant = Far(pts[i], visible);
+  if (distant) {
+    if (RectEmpty(visible)) return;
+    const int g = pen.width + 2;
+    const RECT around{visible.left - g, visible.top - g, visible.right + g, visible.bottom + g};
+    for (int i = 0; i + 1 < n || (closed && i + 1 == n && n > 2); ++i) {
+      const POINT a = pts[i], b = pts[(i + 1) % n];
+      double t0 = 0, t1 = 0;
+      if (!ClipParams(a, b, around, &t0, &t1)) continue;
+      const POINT seg[2] = {At(a, b, t0), At(a, b, t1)};
+      DrawWidePath(px, clip, pen, seg, 2, false, rop2);
+    }
+    return;
+  }
   RECT bounds{pts[0].x, pts[0].y, pts[0].x + 1, pts[0].y + 1};
   for (int i = 1; i < n; ++i) {
     bounds.left = std::min(bounds.left, pts[i].x);

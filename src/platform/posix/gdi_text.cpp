@@ -1,4 +1,5 @@
 // Text output and measurement: TextOutA, ExtTextOutA, extents and metrics of the selected font.
+#include <algorithm>
 #include <cstring>
 
 #include "gdi_internal.h"
@@ -22,15 +23,21 @@ std::vector<int> Advances(const FontFace& f, const char* s, size_t n, int charEx
 void PaintText(PixelAccess& px, const Region& clip, const FontFace& f, const LOGFONTA& lf, const char* s, size_t n,
                const int* advances, int x, int baseline, uint32_t color) {
   if (!px.Ok() || clip.Empty()) return;
+  // Only glyphs near the visible box are handed to Cairo: a text far longer than the window, or
+  // far outside it, costs what its visible part costs.
+  const RECT visible = IntersectRects(clip.Box(), RECT{0, 0, px.Width(), px.Height()});
+  const long long reach = 4LL * (f.tm.tmMaxCharWidth + f.tm.tmHeight) + 16;
+  const bool rowVisible = baseline + reach >= visible.top && baseline - reach <= visible.bottom;
   std::vector<cairo_glyph_t> glyphs;
-  glyphs.reserve(n);
-  int pen = x, width = 0;
+  long long pen = x, width = 0;
   for (size_t i = 0; i < n; ++i) {
     const auto c = static_cast<unsigned char>(s[i]);
-    if (c >= 0x20) glyphs.push_back(cairo_glyph_t{f.glyph[c], static_cast<double>(pen), static_cast<double>(baseline)});
+    if (c >= 0x20 && rowVisible && pen + reach >= visible.left && pen - reach <= visible.right)
+      glyphs.push_back(cairo_glyph_t{f.glyph[c], static_cast<double>(pen), static_cast<double>(baseline)});
     pen += advances[i];
     width += advances[i];
   }
+  const int textRight = static_cast<int>(std::clamp<long long>(x + width, -(1LL << 30), 1LL << 30));
   cairo_t* cr = cairo_create(px.Surface());
   for (const RECT& r : clip.Rects()) cairo_rectangle(cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
   cairo_clip(cr);
@@ -42,11 +49,11 @@ void PaintText(PixelAccess& px, const Region& clip, const FontFace& f, const LOG
   const BrushPaint ink = SolidPaint(ToColorRef(color));
   if (lf.lfUnderline)
     PaintRegion(px, clip,
-                Region(RECT{x, baseline + f.underlinePos, x + width, baseline + f.underlinePos + f.underlineThickness}),
+                Region(RECT{x, baseline + f.underlinePos, textRight, baseline + f.underlinePos + f.underlineThickness}),
                 ink, R2_COPYPEN);
   if (lf.lfStrikeOut) {
     const int y = baseline - f.tm.tmAscent / 3;
-    PaintRegion(px, clip, Region(RECT{x, y, x + width, y + f.underlineThickness}), ink, R2_COPYPEN);
+    PaintRegion(px, clip, Region(RECT{x, y, textRight, y + f.underlineThickness}), ink, R2_COPYPEN);
   }
   cairo_surface_mark_dirty(px.Surface());
 }

@@ -208,6 +208,14 @@ OpenResult OpenExisting(const std::string& shmName, std::shared_ptr<Section>* ou
     SetLastError(ErrorFromErrno(errno));
     return OpenResult::kFailed;
   }
+  // Names are per user; an object of that name made by another user (or open to others) is not
+  // ours to read or write.
+  struct stat owner;
+  if (fstat(fd, &owner) != 0 || owner.st_uid != getuid() || (owner.st_mode & 077) != 0) {
+    close(fd);
+    SetLastError(ERROR_ACCESS_DENIED);
+    return OpenResult::kFailed;
+  }
   auto section = std::make_shared<Section>();
   section->shmName = shmName;
   section->fd = fd;

@@ -4,6 +4,7 @@
 // foreign handle is refused instead of being dereferenced.
 #include <windows.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -204,3 +205,34 @@ SIZE_T WINAPI LocalSize(HLOCAL hMem) { return Size(hMem); }
 HLOCAL WINAPI LocalFree(HLOCAL hMem) { return Free(hMem); }
 
 }  // extern "C"
+
+// Address checks: the range must lie inside one mapping of the process with the access asked
+// (read from /proc/self/maps), so a host's wrong address is refused instead of dereferenced.
+namespace {
+
+bool MappedWith(const void* p, UINT_PTR n, char access) {
+  if (p == nullptr) return false;
+  const uintptr_t from = reinterpret_cast<uintptr_t>(p);
+  const uintptr_t to = from + (n ? n : 1);
+  if (to < from) return false;
+  FILE* maps = std::fopen("/proc/self/maps", "r");
+  if (!maps) return false;
+  char line[512];
+  bool ok = false;
+  while (!ok && std::fgets(line, sizeof line, maps)) {
+    unsigned long long start = 0, end = 0;
+    char perms[5] = {};
+    if (std::sscanf(line, "%llx-%llx %4s", &start, &end, perms) != 3) continue;
+    const int slot = access == 'r' ? 0 : 1;
+    ok = from >= start && to <= end && perms[slot] == access;
+  }
+  std::fclose(maps);
+  return ok;
+}
+
+}  // namespace
+
+extern "C" {
+BOOL WINAPI IsBadReadPtr(const void* lp, UINT_PTR ucb) { return MappedWith(lp, ucb, 'r') ? FALSE : TRUE; }
+BOOL WINAPI IsBadWritePtr(LPVOID lp, UINT_PTR ucb) { return MappedWith(lp, ucb, 'w') ? FALSE : TRUE; }
+}

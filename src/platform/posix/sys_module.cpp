@@ -4,6 +4,8 @@
 // gets ".so", and files are matched without regard to case, as Windows file systems do.
 #include "sys_common.h"
 
+#include "q7plat.h"
+
 #include <dirent.h>
 #include <dlfcn.h>
 #include <limits.h>
@@ -110,9 +112,15 @@ link_map* FindLoaded(const std::string& fileName) {
   return nullptr;
 }
 
+// The loader's reason for the last failed load of this thread, for Q7Plat_LastLoadError.
+thread_local std::string t_loadError;
+
 HMODULE Open(const std::string& path) {
   void* h = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!h) dlerror();  // the subset reports through GetLastError only
+  if (!h) {
+    const char* why = dlerror();
+    t_loadError = why ? why : path + ": cannot be loaded";
+  }
   return static_cast<HMODULE>(h);
 }
 
@@ -123,10 +131,12 @@ HMODULE Load(const char* name, const void* caller) {
   }
   const std::string mapped = MapName(name);
   std::lock_guard lock(g_mutex);
+  t_loadError.clear();
   HMODULE h = nullptr;
   if (mapped.find('/') != std::string::npos) {
     std::string path = FindInFolder(FolderOf(mapped), BaseName(mapped));
-    if (!path.empty()) h = Open(path);
+    // Not found: the loader is asked anyway, so that its reason is what the caller reads.
+    h = Open(path.empty() ? mapped : path);
   } else if (link_map* loaded = FindLoaded(mapped)) {
     // As on Windows, a library of that name already in the process is the one returned.
     h = Open(loaded->l_name);
@@ -148,10 +158,13 @@ HMODULE Load(const char* name, const void* caller) {
     if (!h) h = Open(mapped);
   }
   if (!h) SetLastError(ERROR_MOD_NOT_FOUND);
+  if (h) t_loadError.clear();
   return h;
 }
 
 }  // namespace
+
+extern "C" Q7PLAT_API const char* Q7Plat_LastLoadError(void) { return t_loadError.c_str(); }
 
 extern "C" {
 

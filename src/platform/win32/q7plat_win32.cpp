@@ -185,4 +185,17 @@ void Q7Plat_ResetMessageBoxes(void) {
   g_lastType = 0;
 }
 
+const char* Q7Plat_LastLoadError(void) {
+  static thread_local std::string text;
+  const DWORD code = GetLastError();
+  char buffer[512] = {};
+  text.clear();
+  if (code != 0 && FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, buffer,
+                                  sizeof buffer, nullptr))
+    text = buffer;
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.pop_back();
+  if (text.empty() && code != 0) text = "error " + std::to_string(code);
+  return text.c_str();
+}
+
 }  // extern "C"

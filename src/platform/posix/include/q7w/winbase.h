@@ -121,6 +121,9 @@ Q7W_API LPVOID WINAPI LocalLock(HLOCAL hMem);
 Q7W_API BOOL WINAPI LocalUnlock(HLOCAL hMem);
 Q7W_API SIZE_T WINAPI LocalSize(HLOCAL hMem);
 Q7W_API HLOCAL WINAPI LocalFree(HLOCAL hMem);
+// Whether [lp, lp + ucb) lies in memory of the process that can be read (written); TRUE when not.
+Q7W_API BOOL WINAPI IsBadReadPtr(const void* lp, UINT_PTR ucb);
+Q7W_API BOOL WINAPI IsBadWritePtr(LPVOID lp, UINT_PTR ucb);
 
 Q7W_API BOOL WINAPI CloseHandle(HANDLE hObject);
 Q7W_API HANDLE WINAPI CreateFileMappingA(HANDLE hFile, LPSECURITY_ATTRIBUTES lpAttributes, DWORD flProtect,
