@@ -75,6 +75,9 @@ BOOL CQ7EditFBDDoc::ReadFrom(CZ8FBDFile& file) {
     AddLoaded(CreateItem(desc, text));
   }
   file.Close(FALSE);
+  // Blocks take their pins from the registry now, once, so that every text written from here on
+  // shows the same diagram.
+  ResolveBlocks();
   for (CQ7Item* item : Items()) item->ResetTypeInfo();
   return 1;
 }
@@ -96,70 +99,85 @@ BOOL CQ7EditFBDDoc::LoadText(const char* text) {
   return ReadFrom(file);
 }
 
-std::string CQ7EditFBDDoc::ItemRecord(const CQ7Item& item, POINT origin) {
+void CQ7EditFBDDoc::AppendItemRecord(std::string& out, const CQ7Item& item, POINT origin) {
   ItemDesc desc;
-  item.Export(desc);
-  if (item.IsLink()) return CZ8FBDFile::FormatRecord(desc, std::string());
+  if (item.IsLink()) {
+    item.Export(desc);
+    CZ8FBDFile::AppendRecord(out, desc, std::string_view());
+    return;
+  }
+  item.ExportDesc(desc);
   desc.x -= static_cast<DWORD>(origin.x);
   desc.y -= static_cast<DWORD>(origin.y);
   // Every item keeps its whole text: the display text drops what stands before a ":" (a block's
   // instance name, the qualifier of a name), which a save and load would otherwise lose.
-  std::string text = item.Text();
-  if (item.IsCorner()) text = CZ8FBDFile::kCornerText;
-  return CZ8FBDFile::FormatRecord(desc, text);
+  CZ8FBDFile::AppendRecord(out, desc, item.IsCorner() ? std::string_view(CZ8FBDFile::kCornerText) : item.Text());
 }
 
-std::string CQ7EditFBDDoc::PropertyRecord(const CQ7Item& item, POINT origin) {
+void CQ7EditFBDDoc::AppendPropertyRecord(std::string& out, const CQ7Item& item, POINT origin) {
   const CQ7ItemFB* block = AsBlock(&item);
-  if (!block || !block->HasPropertyText()) return {};
+  if (!block || !block->HasPropertyText()) return;
   ItemDesc desc;
-  const std::string text = block->PropertyRecord(desc);
+  block->ExportDesc(desc);
+  desc.kind = kQ7KindProperty;
   desc.x -= static_cast<DWORD>(origin.x);
   desc.y -= static_cast<DWORD>(origin.y);
-  return CZ8FBDFile::FormatRecord(desc, text);
+  CZ8FBDFile::AppendRecord(out, desc, block->PropertyTextRef());
 }
 
-std::string CQ7EditFBDDoc::PinRecords(const CQ7Item& item, POINT origin) {
+void CQ7EditFBDDoc::AppendPinRecords(std::string& out, const CQ7Item& item, POINT origin) {
   const CQ7ItemFB* block = AsBlock(&item);
-  if (!block) return {};
-  std::string out;
+  if (!block) return;
   for (PinParamRecord& r : block->PinParameterRecords()) {
     r.desc.x -= static_cast<DWORD>(origin.x);
     r.desc.y -= static_cast<DWORD>(origin.y);
-    out += CZ8FBDFile::FormatRecord(r.desc, r.text);
+    CZ8FBDFile::AppendRecord(out, r.desc, r.text);
   }
+}
+
+std::string CQ7EditFBDDoc::ItemRecord(const CQ7Item& item, POINT origin) {
+  std::string out;
+  AppendItemRecord(out, item, origin);
   return out;
 }
 
-BOOL CQ7EditFBDDoc::WriteFile(CZ8FBDFile& file) {
+std::string CQ7EditFBDDoc::PropertyRecord(const CQ7Item& item, POINT origin) {
+  std::string out;
+  AppendPropertyRecord(out, item, origin);
+  return out;
+}
+
+std::string CQ7EditFBDDoc::SavedText() const {
   const std::vector<CQ7Item*> items = Items();
   const POINT origin{0, 0};
-  BOOL ok = 1;
-  auto put = [&](const std::string& records) {
-    if (!records.empty() && !file.WriteText(records)) ok = 0;
-  };
+  std::string out;
+  out.reserve(items.size() * 64 + 64);
+  out += CZ8FBDFile::kHeader;
+  out += "\r\n";
   for (const CQ7Item* item : items)
-    if (item->IsBreak()) put(ItemRecord(*item, origin));
+    if (item->IsBreak()) AppendItemRecord(out, *item, origin);
   for (const CQ7Item* item : items)
-    if (!item->IsBreak() && !item->IsLink()) put(ItemRecord(*item, origin));
-  for (const CQ7Item* item : items) put(PinRecords(*item, origin));
+    if (!item->IsBreak() && !item->IsLink()) AppendItemRecord(out, *item, origin);
   for (const CQ7Item* item : items)
-    if (item->IsLink()) put(ItemRecord(*item, origin));
-  for (const CQ7Item* item : items) put(PropertyRecord(*item, origin));
-  return ok;
+    if (item->IsBlock()) AppendPinRecords(out, *item, origin);
+  for (const CQ7Item* item : items)
+    if (item->IsLink()) AppendItemRecord(out, *item, origin);
+  for (const CQ7Item* item : items)
+    if (item->IsBlock()) AppendPropertyRecord(out, *item, origin);
+  out += CZ8FBDFile::kFooter;
+  out += "\r\n";
+  return out;
 }
 
 BOOL CQ7EditFBDDoc::Save(const char* path) {
   if (!path || !*path) return 0;
+  // Resolved before the first record is written, as for the text.
+  ResolveBlocks();
   // The new content goes to a file beside the target, which it replaces only once it is complete:
   // a full disk or a crash half way leaves the old file as it was.
   const std::string target = path;
   const std::string temp = target + ".~q7";
-  CZ8FBDFile file;
-  if (!file.OpenWrite(temp.c_str())) return 0;
-  const BOOL written = WriteFile(file);
-  const BOOL closed = file.Close(TRUE);
-  if (!written || !closed || !ReplaceFile(temp, target)) {
+  if (!WriteWholeFile(temp, SavedText()) || !ReplaceFile(temp, target)) {
     std::remove(temp.c_str());
     return 0;
   }
@@ -169,21 +187,27 @@ BOOL CQ7EditFBDDoc::Save(const char* path) {
 
 std::string CQ7EditFBDDoc::WriteItems(const std::vector<CQ7Item*>& items, POINT origin) const {
   std::string out;
-  CZ8FBDFile file;
-  file.OpenWriteText(&out, TRUE);
+  out.reserve(items.size() * 64 + 64);
+  out += CZ8FBDFile::kHeader;
+  out += "\r\n";
   for (const CQ7Item* item : items)
-    if (item && !item->IsLink()) file.WriteText(ItemRecord(*item, origin));
+    if (item && !item->IsLink()) AppendItemRecord(out, *item, origin);
   for (const CQ7Item* item : items)
-    if (item && item->IsLink()) file.WriteText(ItemRecord(*item, origin));
+    if (item && item->IsLink()) AppendItemRecord(out, *item, origin);
   for (const CQ7Item* item : items)
-    if (item) file.WriteText(PropertyRecord(*item, origin));
+    if (item && item->IsBlock()) AppendPropertyRecord(out, *item, origin);
   for (const CQ7Item* item : items)
-    if (item) file.WriteText(PinRecords(*item, origin));
-  file.Close(TRUE);
+    if (item && item->IsBlock()) AppendPinRecords(out, *item, origin);
+  out += CZ8FBDFile::kFooter;
+  out += "\r\n";
   return out;
 }
 
-std::string CQ7EditFBDDoc::WriteAll() const { return WriteItems(Items(), POINT{0, 0}); }
+std::string CQ7EditFBDDoc::WriteAll() const {
+  // Whatever resolves a block changes its record: resolve before the first record is written.
+  const_cast<CQ7EditFBDDoc*>(this)->ResolveBlocks();
+  return WriteItems(Items(), POINT{0, 0});
+}
 
 void CQ7EditFBDDoc::CopyPinStatus(DWORD fromId, DWORD toId) const {
   const std::string path = OptionFilePath();
@@ -281,6 +305,7 @@ BOOL CQ7EditFBDDoc::Edit(const std::function<BOOL()>& change) {
   command.text = WriteAll();
   if (!change || !change()) return 0;
   modified_ = 1;
+  ResolveBlocks();
   for (CQ7Item* item : Items()) item->ResetTypeInfo();
   if (contentChanged) contentChanged(WriteAll());
   history_.Record(command, redoInProgress_);

@@ -81,12 +81,15 @@ class CQ7EditFBDDoc : public CQ7ListItem {
  private:
   BOOL ReadFrom(class CZ8FBDFile& file);
   BOOL Apply(CQ7EditUndoCommand& command);
-  // Writes the records of the diagram's items in the order of a saved file.
-  BOOL WriteFile(class CZ8FBDFile& file);
+  // The whole file as Save writes it: header, breaks, other items, pin texts, links, property
+  // texts, footer.
+  std::string SavedText() const;
+  static void AppendItemRecord(std::string& out, const CQ7Item& item, POINT origin);
+  static void AppendPropertyRecord(std::string& out, const CQ7Item& item, POINT origin);
+  static void AppendPinRecords(std::string& out, const CQ7Item& item, POINT origin);
   // The records of one item, a block's "@PRO" record and its "@PAR" records, moved by -origin.
   static std::string ItemRecord(const CQ7Item& item, POINT origin);
   static std::string PropertyRecord(const CQ7Item& item, POINT origin);
-  static std::string PinRecords(const CQ7Item& item, POINT origin);
   // Copies the "PINSTATUS" entry of block `fromId` to the entry of `toId` in the option file.
   void CopyPinStatus(DWORD fromId, DWORD toId) const;
 

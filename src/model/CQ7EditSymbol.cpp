@@ -1,10 +1,11 @@
 #include "CQ7EditSymbol.h"
 
 void CQ7EditSymbol::Set(const std::string& text) {
-  text_ = text;
-  const size_t colon = text.find(':');
+  // Texts end at a NUL byte, as every zero-terminated text that leaves the editor does.
+  text_.assign(text, 0, text.find('\0'));
+  const size_t colon = text_.find(':');
   hasColon_ = colon != std::string::npos;
-  before_ = hasColon_ ? text.substr(0, colon) : text;
-  after_ = hasColon_ ? text.substr(colon + 1) : std::string();
+  before_ = hasColon_ ? text_.substr(0, colon) : text_;
+  after_ = hasColon_ ? text_.substr(colon + 1) : std::string();
   ResetCache();
 }

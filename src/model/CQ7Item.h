@@ -8,6 +8,7 @@
 #include "ItemDesc.h"
 #include "win32.h"
 
+#include <cstdint>
 #include <string>
 
 class CQ7CellView;
@@ -134,6 +135,9 @@ class CQ7Item {
   virtual RECT GetDrawRect() const { return rect_; }
   virtual void ResolveName() {}
 
+  // The description that Export gives, without the display text.
+  void ExportDesc(ItemDesc& desc) const;
+
   // Plain members.
   DWORD Kind() const { return kind_; }
   DWORD Id() const { return id_; }
@@ -208,4 +212,21 @@ class CQ7Item {
   CQ7EditSymbol symbol_;
   std::string liveValue_;
   DWORD liveState_ = 0;
+
+ private:
+  friend class CQ7ListItem;
+  // Kept by the item list that holds the item, so that its indexes need no node per item: the
+  // neighbours in list order, the rank in that order, the cells the grid index filed it under and,
+  // for a link, the ends the link index filed it under with the next link at the same end items.
+  CQ7Item* listPrev_ = nullptr;
+  CQ7Item* listNext_ = nullptr;
+  uint64_t listOrder_ = 0;
+  bool listed_ = false;
+  bool gridIndexed_ = false;
+  bool linkIndexed_ = false;
+  RECT indexedRect_{};
+  DWORD indexedFrom_[2] = {0, 0};
+  DWORD indexedTo_[2] = {0, 0};
+  CQ7Item* nextFromSameItem_ = nullptr;
+  CQ7Item* nextIntoSameItem_ = nullptr;
 };

@@ -103,7 +103,13 @@ void CQ7ItemFB::ResolveBlock() {
       inputs = static_cast<DWORD>(std::clamp(rows, kMinExtensibleInputs, kMaxExtensibleInputs));
       sizableV_ = 1;
     }
-    ApplyBlockDesc(type, inputs, outputs, hasInstance, user, 0);
+    // Resolution may run in the middle of a walk over the items (a const query, drawing): it never
+    // deletes links here. The pins it takes away are remembered and the item list drops their links
+    // in ResolveBlocks, outside any walk.
+    const DWORD oldIn = connIn_, oldOut = connOut_;
+    ApplyCounts(type, inputs, outputs, hasInstance, user);
+    surplusIn_ = std::max(surplusIn_, oldIn);
+    surplusOut_ = std::max(surplusOut_, oldOut);
   }
   blockHandle_ = static_cast<int>(handle);
   userBlock_ = user;
@@ -113,7 +119,14 @@ void CQ7ItemFB::ResolveBlock() {
 
 BOOL CQ7ItemFB::ApplyBlockDesc(const std::string& typeName, DWORD inputs, DWORD outputs, BOOL hasInstance, BOOL user,
                                BOOL overlapTest) {
-  property_.clear();
+  if (overlapTest && list_ && list_->Overlaps(this, CountsRect(inputs, outputs, hasInstance))) return 0;
+  if (list_ && inputs < connIn_) list_->DeleteLinksInto(id_, inputs, connIn_ - 1);
+  if (list_ && outputs < connOut_) list_->DeleteLinksFrom(id_, outputs, connOut_ - 1);
+  ApplyCounts(typeName, inputs, outputs, hasInstance, user);
+  return 1;
+}
+
+RECT CQ7ItemFB::CountsRect(DWORD inputs, DWORD outputs, BOOL hasInstance) const {
   RECT r = rect_;
   const bool had = symbol_.HasColon();
   if (blockHandle_ != -1) {
@@ -121,18 +134,27 @@ BOOL CQ7ItemFB::ApplyBlockDesc(const std::string& typeName, DWORD inputs, DWORD 
     if (!hasInstance && had) r.top += 1;
   }
   r.bottom = r.top + static_cast<LONG>(std::max(inputs, outputs)) + 1 + (hasInstance ? 1 : 0);
-  if (overlapTest && list_ && list_->Overlaps(this, r)) return 0;
-  rect_ = r;
+  return r;
+}
+
+void CQ7ItemFB::ApplyCounts(const std::string& typeName, DWORD inputs, DWORD outputs, BOOL hasInstance, BOOL user) {
+  property_.clear();
+  rect_ = CountsRect(inputs, outputs, hasInstance);
   blockHandle_ = -1;
-  if (list_ && inputs < connIn_) list_->DeleteLinksInto(id_, inputs, connIn_ - 1);
-  if (list_ && outputs < connOut_) list_->DeleteLinksFrom(id_, outputs, connOut_ - 1);
   connIn_ = inputs;
   connOut_ = outputs;
   const std::string instance = GetInstanceName();
   symbol_.Set(hasInstance ? instance + ":" + typeName : typeName);
   userBlock_ = user;
   // The old pins stay until the next rebuild, which copies their texts by name.
-  return 1;
+}
+
+BOOL CQ7ItemFB::TakeSurplusPins(DWORD* inputsEnd, DWORD* outputsEnd) {
+  const bool any = surplusIn_ > connIn_ || surplusOut_ > connOut_;
+  if (inputsEnd) *inputsEnd = surplusIn_;
+  if (outputsEnd) *outputsEnd = surplusOut_;
+  surplusIn_ = surplusOut_ = 0;
+  return any ? 1 : 0;
 }
 
 void CQ7ItemFB::RebuildPins() {
