@@ -148,22 +148,34 @@ std::string CQ7EditFBDDoc::PropertyRecord(const CQ7Item& item, POINT origin) {
 }
 
 std::string CQ7EditFBDDoc::SavedText() const {
-  const std::vector<CQ7Item*> items = Items();
+  // One walk: breaks, other items, pin texts, links and property texts each in a buffer of their
+  // own, joined at the end.
   const POINT origin{0, 0};
+  std::string breaks, others, pins, links, properties;
+  others.reserve(GetCount() * 48 + 64);
+  links.reserve(GetCount() * 24 + 64);
+  ForEachItem([&](const CQ7Item* item) {
+    if (item->IsLink()) {
+      AppendItemRecord(links, *item, origin);
+    } else if (item->IsBreak()) {
+      AppendItemRecord(breaks, *item, origin);
+    } else {
+      AppendItemRecord(others, *item, origin);
+      if (item->IsBlock()) {
+        AppendPinRecords(pins, *item, origin);
+        AppendPropertyRecord(properties, *item, origin);
+      }
+    }
+  });
   std::string out;
-  out.reserve(items.size() * 64 + 64);
+  out.reserve(breaks.size() + others.size() + pins.size() + links.size() + properties.size() + 32);
   out += CZ8FBDFile::kHeader;
   out += "\r\n";
-  for (const CQ7Item* item : items)
-    if (item->IsBreak()) AppendItemRecord(out, *item, origin);
-  for (const CQ7Item* item : items)
-    if (!item->IsBreak() && !item->IsLink()) AppendItemRecord(out, *item, origin);
-  for (const CQ7Item* item : items)
-    if (item->IsBlock()) AppendPinRecords(out, *item, origin);
-  for (const CQ7Item* item : items)
-    if (item->IsLink()) AppendItemRecord(out, *item, origin);
-  for (const CQ7Item* item : items)
-    if (item->IsBlock()) AppendPropertyRecord(out, *item, origin);
+  out += breaks;
+  out += others;
+  out += pins;
+  out += links;
+  out += properties;
   out += CZ8FBDFile::kFooter;
   out += "\r\n";
   return out;
@@ -185,28 +197,57 @@ BOOL CQ7EditFBDDoc::Save(const char* path) {
   return 1;
 }
 
+namespace {
+
+// Non-link items, links, property texts and pin texts of the items one walk visits, each in a
+// buffer of its own, joined at the end.
+struct TextWriter {
+  POINT origin;
+  std::string items, links, properties, pins;
+  void Add(const CQ7Item* item) {
+    if (!item) return;
+    if (item->IsLink()) {
+      CQ7EditFBDDoc::AppendItemRecord(links, *item, origin);
+      return;
+    }
+    CQ7EditFBDDoc::AppendItemRecord(items, *item, origin);
+    if (item->IsBlock()) {
+      CQ7EditFBDDoc::AppendPropertyRecord(properties, *item, origin);
+      CQ7EditFBDDoc::AppendPinRecords(pins, *item, origin);
+    }
+  }
+  std::string Text() {
+    std::string out;
+    out.reserve(items.size() + links.size() + properties.size() + pins.size() + 32);
+    out += CZ8FBDFile::kHeader;
+    out += "\r\n";
+    out += items;
+    out += links;
+    out += properties;
+    out += pins;
+    out += CZ8FBDFile::kFooter;
+    out += "\r\n";
+    return out;
+  }
+};
+
+}  // namespace
+
 std::string CQ7EditFBDDoc::WriteItems(const std::vector<CQ7Item*>& items, POINT origin) const {
-  std::string out;
-  out.reserve(items.size() * 64 + 64);
-  out += CZ8FBDFile::kHeader;
-  out += "\r\n";
-  for (const CQ7Item* item : items)
-    if (item && !item->IsLink()) AppendItemRecord(out, *item, origin);
-  for (const CQ7Item* item : items)
-    if (item && item->IsLink()) AppendItemRecord(out, *item, origin);
-  for (const CQ7Item* item : items)
-    if (item && item->IsBlock()) AppendPropertyRecord(out, *item, origin);
-  for (const CQ7Item* item : items)
-    if (item && item->IsBlock()) AppendPinRecords(out, *item, origin);
-  out += CZ8FBDFile::kFooter;
-  out += "\r\n";
-  return out;
+  TextWriter w{origin, {}, {}, {}, {}};
+  w.items.reserve(items.size() * 48 + 64);
+  for (const CQ7Item* item : items) w.Add(item);
+  return w.Text();
 }
 
 std::string CQ7EditFBDDoc::WriteAll() const {
   // Whatever resolves a block changes its record: resolve before the first record is written.
   const_cast<CQ7EditFBDDoc*>(this)->ResolveBlocks();
-  return WriteItems(Items(), POINT{0, 0});
+  TextWriter w{POINT{0, 0}, {}, {}, {}, {}};
+  w.items.reserve(GetCount() * 48 + 64);
+  w.links.reserve(GetCount() * 24 + 64);
+  ForEachItem([&](const CQ7Item* item) { w.Add(item); });
+  return w.Text();
 }
 
 void CQ7EditFBDDoc::CopyPinStatus(DWORD fromId, DWORD toId) const {

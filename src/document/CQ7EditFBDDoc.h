@@ -63,6 +63,12 @@ class CQ7EditFBDDoc : public CQ7ListItem {
   // The FBD file of a program of the open project; "" without an open project.
   std::string ProgramFilePath(const std::string& program) const;
 
+  // The records of one item, a block's "@PRO" record and its "@PAR" records, moved by -origin and
+  // appended to `out`.
+  static void AppendItemRecord(std::string& out, const CQ7Item& item, POINT origin);
+  static void AppendPropertyRecord(std::string& out, const CQ7Item& item, POINT origin);
+  static void AppendPinRecords(std::string& out, const CQ7Item& item, POINT origin);
+
   BOOL Undo();
   BOOL Redo();
   CQ7EditUndoRedo& History() { return history_; }
@@ -84,9 +90,6 @@ class CQ7EditFBDDoc : public CQ7ListItem {
   // The whole file as Save writes it: header, breaks, other items, pin texts, links, property
   // texts, footer.
   std::string SavedText() const;
-  static void AppendItemRecord(std::string& out, const CQ7Item& item, POINT origin);
-  static void AppendPropertyRecord(std::string& out, const CQ7Item& item, POINT origin);
-  static void AppendPinRecords(std::string& out, const CQ7Item& item, POINT origin);
   // The records of one item, a block's "@PRO" record and its "@PAR" records, moved by -origin.
   static std::string ItemRecord(const CQ7Item& item, POINT origin);
   static std::string PropertyRecord(const CQ7Item& item, POINT origin);

@@ -110,6 +110,7 @@ void CQ7ItemFB::ResolveBlock() {
     ApplyCounts(type, inputs, outputs, hasInstance, user);
     surplusIn_ = std::max(surplusIn_, oldIn);
     surplusOut_ = std::max(surplusOut_, oldOut);
+    if (list_ && (connIn_ < surplusIn_ || connOut_ < surplusOut_)) list_->NoteBlockToResolve(this);
   }
   blockHandle_ = static_cast<int>(handle);
   userBlock_ = user;
@@ -141,6 +142,7 @@ void CQ7ItemFB::ApplyCounts(const std::string& typeName, DWORD inputs, DWORD out
   property_.clear();
   rect_ = CountsRect(inputs, outputs, hasInstance);
   blockHandle_ = -1;
+  if (list_) list_->NoteBlockToResolve(this);
   connIn_ = inputs;
   connOut_ = outputs;
   const std::string instance = GetInstanceName();
@@ -297,6 +299,7 @@ void CQ7ItemFB::ClearPinStatus() {
   pins_.clear();
   pinsByName_.clear();
   blockHandle_ = -1;
+  if (list_) list_->NoteBlockToResolve(this);
 }
 
 BOOL CQ7ItemFB::IsInputLinked(int pin) const {
@@ -345,6 +348,7 @@ int CQ7ItemFB::FindPin(const std::string& name, BOOL isInput) const {
 
 BOOL CQ7ItemFB::Unresolve() {
   blockHandle_ = -1;
+  if (list_) list_->NoteBlockToResolve(this);
   property_.clear();
   userBlock_ = 0;
   ResolveBlock();
@@ -373,6 +377,7 @@ void CQ7ItemFB::Update(const ItemDesc& desc, const std::string& text) {
   if (list_ && desc.connOut < connOut_) list_->DeleteLinksFrom(id_, desc.connOut, connOut_ - 1);
   CQ7Item::Update(desc, text);
   blockHandle_ = -1;
+  if (list_) list_->NoteBlockToResolve(this);
 }
 
 BOOL CQ7ItemFB::SetRect(const RECT& rect) {

@@ -81,6 +81,7 @@ CQ7Item* CQ7ListItem::Insert(std::unique_ptr<CQ7Item> item) {
   raw->listOrder_ = nextOrder_++;
   raw->listed_ = true;
   ++count_;
+  if (raw->IsBlock()) blocksToResolve_.Set(reinterpret_cast<uintptr_t>(raw), raw);
   if (raw->IsLink()) {
     linksById_.Set(raw->Id(), raw);
     LinkIndexAdd(raw);
@@ -251,6 +252,7 @@ void CQ7ListItem::Unlink(CQ7Item* item, const ItemSink& sink) {
   item->listPrev_ = item->listNext_ = nullptr;
   item->listed_ = false;
   --count_;
+  blocksToResolve_.Erase(reinterpret_cast<uintptr_t>(item));
   delete item;
 }
 
@@ -303,6 +305,7 @@ void CQ7ListItem::Clear() {
   oversized_.clear();
   linksFromItem_.Clear();
   linksIntoItem_.Clear();
+  blocksToResolve_.Clear();
 }
 
 CQ7Item* CQ7ListItem::ItemAtPos(POINT cell) const { return itemsByPos_.Find(PosKey(cell.x, cell.y)); }
@@ -815,10 +818,16 @@ std::string CQ7ListItem::FindVarInput(const std::string& pinName) const {
 }
 
 void CQ7ListItem::ResolveBlocks() {
+  if (blocksToResolve_.Size() == 0) return;
   std::vector<CQ7ItemFB*> blocks;
-  for (CQ7Item* p = head_; p; p = p->listNext_)
-    if (p->IsBlock()) blocks.push_back(static_cast<CQ7ItemFB*>(p));
+  blocksToResolve_.ForEach([&](uintptr_t, CQ7Item* p) {
+    if (Listed(p) && p->IsBlock()) blocks.push_back(static_cast<CQ7ItemFB*>(p));
+  });
+  blocksToResolve_.Clear();
+  // In list order, as a walk over the list would take them.
+  std::sort(blocks.begin(), blocks.end(), [](const CQ7Item* a, const CQ7Item* b) { return OrderOf(a) < OrderOf(b); });
   for (CQ7ItemFB* block : blocks) {
+    if (!Listed(block)) continue;
     block->ResolveBlock();
     DWORD inputsEnd = 0, outputsEnd = 0;
     if (!block->TakeSurplusPins(&inputsEnd, &outputsEnd)) continue;

@@ -107,6 +107,16 @@ class CQ7ListItem {
   // resolutions took away (a block recorded with more pins than its type has). The one place where
   // resolving drops links: it runs after loading, pasting and every edit, never inside a walk.
   void ResolveBlocks();
+  // A listed block that is no longer resolved, or holds links on pins it lost, waits here for
+  // ResolveBlocks; blocks call it themselves.
+  void NoteBlockToResolve(CQ7Item* block) {
+    if (Listed(block)) blocksToResolve_.Set(reinterpret_cast<uintptr_t>(block), block);
+  }
+  // Visits the items in list order; `f` must not add or delete items.
+  template <class F>
+  void ForEachItem(F&& f) const {
+    for (CQ7Item* p = head_; p; p = p->listNext_) f(p);
+  }
   // Recomputes the source, target and type information of every link.
   void UpdateLinkTypes();
   // The distinct texts of all jumps and labels, in list order.
@@ -209,6 +219,7 @@ class CQ7ListItem {
   // follow through the links themselves.
   Q7PtrTable<DWORD, CQ7Item> linksFromItem_;
   Q7PtrTable<DWORD, CQ7Item> linksIntoItem_;
+  Q7PtrTable<uintptr_t, CQ7Item> blocksToResolve_;
   std::set<int> columnMarks_;
   std::unordered_map<DWORD, int> executionOrder_;
   RECT extent_{0, 0, 1, 1};
