@@ -59,6 +59,8 @@ CQ7EditFBDDoc::CQ7EditFBDDoc(const CQ7CellView* view) : view_(view) {}
 CQ7EditFBDDoc::~CQ7EditFBDDoc() = default;
 
 BOOL CQ7EditFBDDoc::ReadFrom(CZ8FBDFile& file) {
+  // Records take 40 to 60 bytes: room in the indexes for what the input can hold, before reading.
+  Reserve(file.InputSize() / 40);
   ItemDesc desc;
   std::string text;
   while (file.ReadRecord(desc, text)) {
@@ -78,7 +80,7 @@ BOOL CQ7EditFBDDoc::ReadFrom(CZ8FBDFile& file) {
   // Blocks take their pins from the registry now, once, so that every text written from here on
   // shows the same diagram.
   ResolveBlocks();
-  for (CQ7Item* item : Items()) item->ResetTypeInfo();
+  ForEachItem([](CQ7Item* item) { item->ResetTypeInfo(); });
   return 1;
 }
 
@@ -341,14 +343,17 @@ std::vector<std::unique_ptr<CQ7Item>> CQ7EditFBDDoc::InsertRecordsSixteenths(con
 }
 
 BOOL CQ7EditFBDDoc::Edit(const std::function<BOOL()>& change) {
-  CQ7EditUndoCommand command;
-  command.type = CQ7EditUndoCommand::kSnapshot;
-  command.text = WriteAll();
+  const std::string before = WriteAll();
   if (!change || !change()) return 0;
   modified_ = 1;
   ResolveBlocks();
-  for (CQ7Item* item : Items()) item->ResetTypeInfo();
-  if (contentChanged) contentChanged(WriteAll());
+  ForEachItem([](CQ7Item* item) { item->ResetTypeInfo(); });
+  const std::string after = WriteAll();
+  if (contentChanged) contentChanged(after);
+  // The step keeps the text from before as a change of the text after.
+  CQ7EditUndoCommand command;
+  command.type = CQ7EditUndoCommand::kSnapshot;
+  command.SetDelta(after, before);
   history_.Record(command, redoInProgress_);
   return 1;
 }
@@ -409,10 +414,12 @@ BOOL CQ7EditFBDDoc::MirrorSelectedCorners(int mode) {
 BOOL CQ7EditFBDDoc::Apply(CQ7EditUndoCommand& command) {
   if (command.type != CQ7EditUndoCommand::kSnapshot) return 0;
   const std::string left = WriteAll();
+  const std::string restored = command.Expand(left);
   Clear();
-  LoadText(command.text.c_str());
-  if (contentChanged) contentChanged(command.text);
-  command.text = left;
+  LoadText(restored.c_str());
+  if (contentChanged) contentChanged(restored);
+  // The command now holds the state just left, as a change of the state restored.
+  command.SetDelta(restored, left);
   Selection().Clear();
   return 1;
 }

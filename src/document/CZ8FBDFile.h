@@ -41,6 +41,8 @@ class CZ8FBDFile {
   // One line without its end; zero at the end of the input.
   BOOL ReadLine(std::string& line);
   BOOL WriteText(const std::string& text);
+  // Bytes of the input being read (0 when not reading).
+  size_t InputSize() const { return input_.size(); }
 
   // The record line and text lines of one record, as WriteRecord writes them.
   static std::string FormatRecord(const ItemDesc& desc, const std::string& text);

@@ -819,13 +819,21 @@ std::string CQ7ListItem::FindVarInput(const std::string& pinName) const {
 
 void CQ7ListItem::ResolveBlocks() {
   if (blocksToResolve_.Size() == 0) return;
+  // In list order, as a walk over the list would take them: after a load most blocks wait, and a
+  // walk is cheaper than sorting them.
   std::vector<CQ7ItemFB*> blocks;
-  blocksToResolve_.ForEach([&](uintptr_t, CQ7Item* p) {
-    if (Listed(p) && p->IsBlock()) blocks.push_back(static_cast<CQ7ItemFB*>(p));
-  });
+  if (blocksToResolve_.Size() * 8 > count_) {
+    for (CQ7Item* p = head_; p; p = p->listNext_)
+      if (p->IsBlock() && blocksToResolve_.Find(reinterpret_cast<uintptr_t>(p)))
+        blocks.push_back(static_cast<CQ7ItemFB*>(p));
+  } else {
+    blocksToResolve_.ForEach([&](uintptr_t, CQ7Item* p) {
+      if (Listed(p) && p->IsBlock()) blocks.push_back(static_cast<CQ7ItemFB*>(p));
+    });
+    std::sort(blocks.begin(), blocks.end(),
+              [](const CQ7Item* a, const CQ7Item* b) { return OrderOf(a) < OrderOf(b); });
+  }
   blocksToResolve_.Clear();
-  // In list order, as a walk over the list would take them.
-  std::sort(blocks.begin(), blocks.end(), [](const CQ7Item* a, const CQ7Item* b) { return OrderOf(a) < OrderOf(b); });
   for (CQ7ItemFB* block : blocks) {
     if (!Listed(block)) continue;
     block->ResolveBlock();
