@@ -94,11 +94,11 @@ CQ7Item* CQ7ListItem::Insert(std::unique_ptr<CQ7Item> item) {
 
 void CQ7ListItem::Reserve(size_t n) {
   // Links and other items share the expected count: a diagram holds about as many of each.
-  itemsById_.Reserve(itemsById_.Size() + n);
+  itemsById_.Reserve(n);
   itemsByPos_.Reserve(itemsByPos_.Size() + n);
-  linksById_.Reserve(linksById_.Size() + n / 2);
-  linksFromItem_.Reserve(linksFromItem_.Size() + n / 2);
-  linksIntoItem_.Reserve(linksIntoItem_.Size() + n / 2);
+  linksById_.Reserve(n / 2);
+  linksFromItem_.Reserve(n);
+  linksIntoItem_.Reserve(n);
 }
 
 void CQ7ListItem::IndexAdd(CQ7Item* item) {
@@ -180,7 +180,7 @@ void CQ7ListItem::LinkIndexAdd(CQ7Item* link) {
   link->linkIndexed_ = true;
   const uint64_t order = OrderOf(link);
   for (const bool into : {false, true}) {
-    Q7PtrTable<DWORD, CQ7Item>& table = into ? linksIntoItem_ : linksFromItem_;
+    Q7IdIndex<CQ7Item>& table = into ? linksIntoItem_ : linksFromItem_;
     const DWORD id = into ? link->indexedTo_[0] : link->indexedFrom_[0];
     CQ7Item* head = table.Find(id);
     ChainInsert(head, link, into ? &CQ7Item::nextIntoSameItem_ : &CQ7Item::nextFromSameItem_, order, &OrderOf);
@@ -192,7 +192,7 @@ void CQ7ListItem::LinkIndexRemove(CQ7Item* link) {
   if (!link->linkIndexed_) return;
   link->linkIndexed_ = false;
   for (const bool into : {false, true}) {
-    Q7PtrTable<DWORD, CQ7Item>& table = into ? linksIntoItem_ : linksFromItem_;
+    Q7IdIndex<CQ7Item>& table = into ? linksIntoItem_ : linksFromItem_;
     CQ7Item* CQ7Item::*next = into ? &CQ7Item::nextIntoSameItem_ : &CQ7Item::nextFromSameItem_;
     const DWORD id = into ? link->indexedTo_[0] : link->indexedFrom_[0];
     CQ7Item* head = table.Find(id);

@@ -207,8 +207,8 @@ class CQ7ListItem {
   CQ7Item* tail_ = nullptr;
   size_t count_ = 0;
   uint64_t nextOrder_ = 0;
-  Q7PtrTable<DWORD, CQ7Item> itemsById_;
-  Q7PtrTable<DWORD, CQ7Item> linksById_;
+  Q7IdIndex<CQ7Item> itemsById_;
+  Q7IdIndex<CQ7Item> linksById_;
   // Non-link items by the top-left cell of their drawn rectangle.
   Q7PtrTable<uint64_t, CQ7Item> itemsByPos_;
   // Grid buckets of kBucket x kBucket cells holding every non-link item whose rectangle meets them;
@@ -217,8 +217,8 @@ class CQ7ListItem {
   std::vector<CQ7Item*> oversized_;
   // The first link (in list order) whose source, or target, is the item of that id; the others
   // follow through the links themselves.
-  Q7PtrTable<DWORD, CQ7Item> linksFromItem_;
-  Q7PtrTable<DWORD, CQ7Item> linksIntoItem_;
+  Q7IdIndex<CQ7Item> linksFromItem_;
+  Q7IdIndex<CQ7Item> linksIntoItem_;
   Q7PtrTable<uintptr_t, CQ7Item> blocksToResolve_;
   std::set<int> columnMarks_;
   std::unordered_map<DWORD, int> executionOrder_;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -77,6 +78,7 @@ class Q7PtrTable {
     slots_ = std::vector<Slot>();
     count_ = 0;
     mask_ = 0;
+    shift_ = 63;
   }
   size_t Size() const { return count_; }
 
@@ -92,12 +94,15 @@ class Q7PtrTable {
     T* value = nullptr;
   };
 
+  // The top bits of a mixed key: keys that differ only in high bits (cell positions) or only
+  // above their low zero bits (pointers) still spread over the whole table.
   size_t Home(Key key) const {
     uint64_t x = static_cast<uint64_t>(key);
     x ^= x >> 33;
     x *= 0xFF51AFD7ED558CCDull;
-    x ^= x >> 33;
-    return static_cast<size_t>(x) & mask_;
+    x ^= x >> 29;
+    x *= 0x9E3779B97F4A7C15ull;
+    return static_cast<size_t>(x >> shift_) & mask_;
   }
 
   void Grow(size_t size) {
@@ -105,6 +110,8 @@ class Q7PtrTable {
     old.swap(slots_);
     slots_.assign(size, Slot{});
     mask_ = size - 1;
+    shift_ = 64;
+    for (size_t n = size; n > 1; n >>= 1) --shift_;
     count_ = 0;
     for (const Slot& s : old)
       if (s.value) Set(s.key, s.value);
@@ -113,4 +120,57 @@ class Q7PtrTable {
   std::vector<Slot> slots_;
   size_t count_ = 0;
   size_t mask_ = 0;
+  unsigned shift_ = 63;
+};
+
+// Items by id: ids are counted upward from 1, so most live in a flat array indexed by the id
+// itself, written in order while a diagram loads; an id far beyond the others (a damaged or
+// hand-made file) goes to the hash table instead of stretching the array.
+template <class T>
+class Q7IdIndex {
+ public:
+  T* Find(uint32_t id) const {
+    if (id < dense_.size()) return dense_[id];
+    return sparse_.Size() ? sparse_.Find(id) : nullptr;
+  }
+  void Set(uint32_t id, T* value) {
+    if (!value) return;
+    if (id >= dense_.size() && id < 2 * dense_.size() + 1024) {
+      dense_.resize(std::max<size_t>(static_cast<size_t>(id) + 1, 2 * dense_.size()), nullptr);
+      // Ids kept aside while the array was smaller now belong in it.
+      if (sparse_.Size()) {
+        std::vector<std::pair<uint32_t, T*>> moved;
+        sparse_.ForEach([&](uint32_t key, T* v) {
+          if (key < dense_.size()) moved.emplace_back(key, v);
+        });
+        for (const auto& [key, v] : moved) {
+          sparse_.Erase(key);
+          dense_[key] = v;
+        }
+      }
+    }
+    if (id < dense_.size())
+      dense_[id] = value;
+    else
+      sparse_.Set(id, value);
+  }
+  // Removes the id when it maps to `value` (any value when null).
+  void Erase(uint32_t id, const T* value = nullptr) {
+    if (id < dense_.size()) {
+      if (!value || dense_[id] == value) dense_[id] = nullptr;
+      return;
+    }
+    sparse_.Erase(id, value);
+  }
+  void Reserve(size_t n) {
+    if (dense_.capacity() < n + 1) dense_.reserve(n + 1);
+  }
+  void Clear() {
+    dense_ = std::vector<T*>();
+    sparse_.Clear();
+  }
+
+ private:
+  std::vector<T*> dense_;
+  Q7PtrTable<uint32_t, T> sparse_;
 };
