@@ -321,7 +321,7 @@ std::vector<CQ7Item*> CQ7ListItem::ItemsMeetingCells(const RECT& cells) const {
   std::vector<CQ7Item*> out = Candidates(cells);
   out.erase(std::remove_if(out.begin(), out.end(), [&](const CQ7Item* c) { return !c->IntersectsCells(cells); }),
             out.end());
-  std::sort(out.begin(), out.end(), [this](const CQ7Item* a, const CQ7Item* b) { return OrderOf(a) < OrderOf(b); });
+  std::sort(out.begin(), out.end(), [](const CQ7Item* a, const CQ7Item* b) { return OrderOf(a) < OrderOf(b); });
   return out;
 }
 
