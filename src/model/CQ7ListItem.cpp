@@ -61,24 +61,57 @@ CQ7Item* CQ7ListItem::AddNew(std::unique_ptr<CQ7Item> item) {
   return Insert(std::move(item));
 }
 
-CQ7Item* CQ7ListItem::AddLoaded(std::unique_ptr<CQ7Item> item) {
+CQ7Item* CQ7ListItem::AddLoaded(std::unique_ptr<CQ7Item> item) { return AddLoadedAfter(std::move(item), tail_); }
+
+CQ7Item* CQ7ListItem::AddLoadedAfter(std::unique_ptr<CQ7Item> item, CQ7Item* after) {
   if (!item) return nullptr;
   DWORD& last = item->IsLink() ? lastLinkId_ : lastItemId_;
   last = std::max(last, item->Id());
-  return Insert(std::move(item));
+  return InsertAfter(std::move(item), after);
 }
 
-CQ7Item* CQ7ListItem::Insert(std::unique_ptr<CQ7Item> item) {
-  if (!item || item->listed_) return nullptr;
+void CQ7ListItem::RemoveOnly(CQ7Item* item) {
+  if (!Listed(item)) return;
+  if (item->IsLink()) {
+    linksById_.Erase(item->Id(), item);
+    LinkIndexRemove(item);
+  } else {
+    itemsById_.Erase(item->Id(), item);
+    IndexRemove(item);
+  }
+  Unlink(item, {});
+}
+
+CQ7Item* CQ7ListItem::Insert(std::unique_ptr<CQ7Item> item) { return InsertAfter(std::move(item), tail_); }
+
+CQ7Item* CQ7ListItem::InsertAfter(std::unique_ptr<CQ7Item> item, CQ7Item* after) {
+  if (!item || item->listed_ || (after && !Listed(after))) return nullptr;
   CQ7Item* raw = item.release();
-  raw->listPrev_ = tail_;
-  raw->listNext_ = nullptr;
-  if (tail_)
-    tail_->listNext_ = raw;
+  CQ7Item* next = after ? after->listNext_ : head_;
+  // Ranks leave room between neighbours; when there is none left, the list is ranked again.
+  const uint64_t low = after ? after->listOrder_ : 0;
+  if (!next) {
+    raw->listOrder_ = nextOrder_;
+    nextOrder_ += kOrderStep;
+  } else {
+    if (next->listOrder_ - low < 2 || (!after && next->listOrder_ < 2)) {
+      uint64_t order = kOrderStep;
+      for (CQ7Item* p = head_; p; p = p->listNext_, order += kOrderStep) p->listOrder_ = order;
+      nextOrder_ = order;
+    }
+    const uint64_t from = after ? after->listOrder_ : 0;
+    raw->listOrder_ = from + (next->listOrder_ - from) / 2;
+  }
+  raw->listPrev_ = after;
+  raw->listNext_ = next;
+  if (after)
+    after->listNext_ = raw;
   else
     head_ = raw;
-  tail_ = raw;
-  raw->listOrder_ = nextOrder_++;
+  if (next)
+    next->listPrev_ = raw;
+  else
+    tail_ = raw;
   raw->listed_ = true;
   ++count_;
   if (raw->IsBlock()) blocksToResolve_.Set(reinterpret_cast<uintptr_t>(raw), raw);

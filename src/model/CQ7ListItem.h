@@ -41,6 +41,12 @@ class CQ7ListItem {
   // Keeps the item's id and raises the counter of its id space to it.
   CQ7Item* AddLoaded(std::unique_ptr<CQ7Item> item);
   CQ7Item* Insert(std::unique_ptr<CQ7Item> item);
+  // As AddLoaded, but the item goes right after `after` in list order (at the head when null).
+  CQ7Item* AddLoadedAfter(std::unique_ptr<CQ7Item> item, CQ7Item* after);
+  CQ7Item* InsertAfter(std::unique_ptr<CQ7Item> item, CQ7Item* after);
+  // Takes the item out of the list and deletes it, leaving its links as they are (an undo step
+  // puts an item with the same id back).
+  void RemoveOnly(CQ7Item* item);
   // Deletes the item and every link whose source or target it is; links reach the sink first.
   void DeleteItem(CQ7Item* item, const ItemSink& sink = {});
   void DeleteLink(CQ7Item* link, const ItemSink& sink = {});
@@ -206,7 +212,8 @@ class CQ7ListItem {
   CQ7Item* head_ = nullptr;
   CQ7Item* tail_ = nullptr;
   size_t count_ = 0;
-  uint64_t nextOrder_ = 0;
+  static constexpr uint64_t kOrderStep = 1024;
+  uint64_t nextOrder_ = kOrderStep;
   Q7IdIndex<CQ7Item> itemsById_;
   Q7IdIndex<CQ7Item> linksById_;
   // Non-link items by the top-left cell of their drawn rectangle.
