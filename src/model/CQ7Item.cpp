@@ -204,7 +204,7 @@ bool CQ7Item::IsLiteral(const std::string& text) {
 }
 
 std::string CQ7Item::ShownText(bool liveValues) const {
-  if (liveValues && !liveValue_.empty() && !IsLiteral(Text())) return Text() + " = " + liveValue_;
+  if (liveValues && !LiveValue().empty() && !IsLiteral(Text())) return Text() + " = " + LiveValue();
   const std::string name = GetDisplayText();
   return name.empty() ? "???" : name;
 }

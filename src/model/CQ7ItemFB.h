@@ -144,11 +144,17 @@ class CQ7ItemFB : public CQ7Item {
   DWORD surplusOut_ = 0;
   BOOL userBlock_ = 0;
   std::string property_;
-  std::vector<std::unique_ptr<CPin>> pins_;
-  std::map<std::string, CPin*> pinsByName_;
-  std::vector<std::string> outputNames_;
-  std::vector<std::string> outputTypes_;
-  // Every entry of the watch panel as the last rebuild listed it: (name, live symbol).
-  std::vector<std::pair<std::string, std::string>> panelEntries_;
+  // The pins of a resolved block; a block without any keeps a null pointer.
+  struct PinSet {
+    std::vector<std::unique_ptr<CPin>> pins;
+    std::map<std::string, CPin*> byName;
+    std::vector<std::string> outputNames;
+    std::vector<std::string> outputTypes;
+    // Every entry of the watch panel as the last rebuild listed it: (name, live symbol).
+    std::vector<std::pair<std::string, std::string>> panelEntries;
+  };
+  // The pin set, or an empty one when the block has none.
+  const PinSet& R() const;
+  std::unique_ptr<PinSet> pinSet_;
   CQ7FBPanel panel_;
 };

@@ -138,7 +138,7 @@ void CQ7ListItem::IndexAdd(CQ7Item* item) {
   const RECT d = item->GetDrawRect();
   itemsByPos_.Set(PosKey(d.left, d.top), item);
   const RECT r = item->Rect();
-  item->indexedRect_ = r;
+  item->indexed_.rect = r;
   item->gridIndexed_ = true;
   const LONG bx0 = BucketOf(r.left), bx1 = BucketOf(std::max(r.left, r.right - 1));
   const LONG by0 = BucketOf(r.top), by1 = BucketOf(std::max(r.top, r.bottom - 1));
@@ -154,7 +154,7 @@ void CQ7ListItem::IndexRemove(CQ7Item* item) {
   const RECT d = item->GetDrawRect();
   itemsByPos_.Erase(PosKey(d.left, d.top), item);
   if (!item->gridIndexed_) return;
-  const RECT r = item->indexedRect_;
+  const RECT r = item->indexed_.rect;
   item->gridIndexed_ = false;
   const auto big = std::find(oversized_.begin(), oversized_.end(), item);
   if (big != oversized_.end()) {
@@ -206,15 +206,15 @@ void ChainInsert(CQ7Item*& head, CQ7Item* link, CQ7Item* CQ7Item::*next, uint64_
 }  // namespace
 
 void CQ7ListItem::LinkIndexAdd(CQ7Item* link) {
-  link->indexedFrom_[0] = link->FromId();
-  link->indexedFrom_[1] = link->FromPin();
-  link->indexedTo_[0] = link->ToId();
-  link->indexedTo_[1] = link->ToPin();
+  link->indexed_.ends[0] = link->FromId();
+  link->indexed_.ends[1] = link->FromPin();
+  link->indexed_.ends[2] = link->ToId();
+  link->indexed_.ends[3] = link->ToPin();
   link->linkIndexed_ = true;
   const uint64_t order = OrderOf(link);
   for (const bool into : {false, true}) {
     Q7IdIndex<CQ7Item>& table = into ? linksIntoItem_ : linksFromItem_;
-    const DWORD id = into ? link->indexedTo_[0] : link->indexedFrom_[0];
+    const DWORD id = into ? link->indexed_.ends[2] : link->indexed_.ends[0];
     CQ7Item* head = table.Find(id);
     ChainInsert(head, link, into ? &CQ7Item::nextIntoSameItem_ : &CQ7Item::nextFromSameItem_, order, &OrderOf);
     table.Set(id, head);
@@ -227,7 +227,7 @@ void CQ7ListItem::LinkIndexRemove(CQ7Item* link) {
   for (const bool into : {false, true}) {
     Q7IdIndex<CQ7Item>& table = into ? linksIntoItem_ : linksFromItem_;
     CQ7Item* CQ7Item::*next = into ? &CQ7Item::nextIntoSameItem_ : &CQ7Item::nextFromSameItem_;
-    const DWORD id = into ? link->indexedTo_[0] : link->indexedFrom_[0];
+    const DWORD id = into ? link->indexed_.ends[2] : link->indexed_.ends[0];
     CQ7Item* head = table.Find(id);
     CQ7Item** at = &head;
     while (*at && *at != link) at = &((*at)->*next);
@@ -251,10 +251,10 @@ void CQ7ListItem::CollectRange(bool into, DWORD id, DWORD first, DWORD last, std
   std::vector<std::pair<DWORD, CQ7Item*>> found;
   if (into) {
     for (CQ7Item* l = linksIntoItem_.Find(id); l; l = l->nextIntoSameItem_)
-      if (l->indexedTo_[1] >= first && l->indexedTo_[1] <= last) found.emplace_back(l->indexedTo_[1], l);
+      if (l->indexed_.ends[3] >= first && l->indexed_.ends[3] <= last) found.emplace_back(l->indexed_.ends[3], l);
   } else {
     for (CQ7Item* l = linksFromItem_.Find(id); l; l = l->nextFromSameItem_)
-      if (l->indexedFrom_[1] >= first && l->indexedFrom_[1] <= last) found.emplace_back(l->indexedFrom_[1], l);
+      if (l->indexed_.ends[1] >= first && l->indexed_.ends[1] <= last) found.emplace_back(l->indexed_.ends[1], l);
   }
   // Each chain is in list order; a stable sort by pin keeps that order within a pin.
   std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -397,7 +397,7 @@ CQ7Item* CQ7ListItem::LinkAtPixel(const CQ7CellView* view, POINT pt) const {
 int CQ7ListItem::LinksFrom(DWORD id, DWORD pin, std::vector<CQ7Item*>* out) const {
   int n = 0;
   for (CQ7Item* l = linksFromItem_.Find(id); l; l = l->nextFromSameItem_)
-    if (l->indexedFrom_[1] == pin) {
+    if (l->indexed_.ends[1] == pin) {
       ++n;
       if (out) out->push_back(l);
     }
@@ -406,7 +406,7 @@ int CQ7ListItem::LinksFrom(DWORD id, DWORD pin, std::vector<CQ7Item*>* out) cons
 
 CQ7Item* CQ7ListItem::LinkInto(DWORD id, DWORD pin) const {
   for (CQ7Item* l = linksIntoItem_.Find(id); l; l = l->nextIntoSameItem_)
-    if (l->indexedTo_[1] == pin) return l;
+    if (l->indexed_.ends[3] == pin) return l;
   return nullptr;
 }
 
