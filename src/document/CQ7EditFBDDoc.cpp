@@ -372,7 +372,7 @@ BOOL CQ7EditFBDDoc::Edit(const std::function<BOOL()>& change) {
   // Link types: when the change lies within the records of items other than links and blocks (a
   // name, a place, a style), only the links near those items; after anything else, every link.
   const size_t head = command.keepHead, end = after.size() - command.keepTail;
-  std::vector<CQ7Item*> near;
+  std::vector<CQ7Item*> touched;
   bool local = head < end && head >= map.begin[0] && end <= map.end[0];
   if (local) {
     const auto& records = map.sections[0];
@@ -381,11 +381,11 @@ BOOL CQ7EditFBDDoc::Edit(const std::function<BOOL()>& change) {
     if (at == records.begin()) local = false;
     for (--at; local && at != records.end() && at->start < end; ++at) {
       if (at->item->IsBlock()) local = false;
-      near.push_back(at->item);
+      touched.push_back(at->item);
     }
   }
   if (local)
-    ResetTypesNear(near);
+    ResetTypesNear(touched);
   else
     ForEachItem([](CQ7Item* item) { item->ResetTypeInfo(); });
   if (contentChanged) contentChanged(after);
