@@ -89,6 +89,20 @@ void BM_LoadEmpty(benchmark::State& state) {
   std::filesystem::remove(path);
 }
 
+// LOAD of the same diagram written with LF line ends only.
+void BM_LoadLFOnly(benchmark::State& state) {
+  const int items = static_cast<int>(state.range(0));
+  std::string text = MakeDiagram(items);
+  std::erase(text, '\r');
+  const std::string path = TempPath("loadlf", items);
+  std::ofstream(path, std::ios::binary) << text;
+  CQ7EditFBDDoc doc;
+  for (auto _ : state) benchmark::DoNotOptimize(doc.Load(path.c_str()));
+  state.counters["items"] = static_cast<double>(doc.GetCount());
+  SetBytes(state, text.size());
+  std::filesystem::remove(path);
+}
+
 // LOAD with the real block registry beside the benchmark: every block resolves its pins.
 void BM_LoadRealRegistry(benchmark::State& state) {
   const int items = static_cast<int>(state.range(0));
@@ -249,6 +263,7 @@ void BM_EditFloor_TwoCopies(benchmark::State& state) {
 #define Q7_DOC_SIZES ->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_Load) Q7_DOC_SIZES;
 BENCHMARK(BM_LoadEmpty) Q7_DOC_SIZES;
+BENCHMARK(BM_LoadLFOnly) Q7_DOC_SIZES;
 BENCHMARK(BM_LoadRealRegistry) Q7_DOC_SIZES;
 BENCHMARK(BM_LoadFloor_ReadFile) Q7_DOC_SIZES;
 BENCHMARK(BM_Save) Q7_DOC_SIZES;

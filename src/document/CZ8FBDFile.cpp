@@ -122,8 +122,10 @@ BOOL CZ8FBDFile::ReadLine(std::string& line) {
     size_t end = input_.find('\n', pos_);
     const size_t next = end == std::string::npos ? input_.size() : end + 1;
     if (end == std::string::npos) end = input_.size();
-    const size_t cr = input_.find('\r', pos_);
-    if (cr != std::string::npos && cr < end) end = cr;
+    // The CR is looked for within the line only: a file with LF ends has none, and a search to the
+    // end of the input on every line would make reading grow with the square of the size.
+    if (const void* cr = std::memchr(input_.data() + pos_, '\r', end - pos_))
+      end = static_cast<size_t>(static_cast<const char*>(cr) - input_.data());
     // A text ends at a NUL byte wherever it is read (the callers' buffers are zero-terminated):
     // the rest of that line is dropped, the lines after it are read as usual.
     if (const void* nul = std::memchr(input_.data() + pos_, '\0', end - pos_))
