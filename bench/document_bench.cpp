@@ -3,11 +3,14 @@
 // that only moves the same bytes (reading a file into a string, writing a string to a file, copying
 // a string), so that the ratio shows what the document adds.
 #include "CQ7EditFBDDoc.h"
+#include "db/CQ7EditDB.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <malloc.h>
+#include <memory>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -55,11 +58,63 @@ void SetBytes(benchmark::State& state, size_t bytes) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
 }
 
+// LOAD over a loaded document: the old diagram is dropped, then the file read.
 void BM_Load(benchmark::State& state) {
   const int items = static_cast<int>(state.range(0));
   const std::string text = MakeDiagram(items), path = TempPath("load", items);
   std::ofstream(path, std::ios::binary) << text;
   CQ7EditFBDDoc doc;
+  for (auto _ : state) benchmark::DoNotOptimize(doc.Load(path.c_str()));
+  state.counters["items"] = static_cast<double>(doc.GetCount());
+  SetBytes(state, text.size());
+  std::filesystem::remove(path);
+}
+
+// LOAD into an empty document (dropping the document afterwards is not timed).
+void BM_LoadEmpty(benchmark::State& state) {
+  const int items = static_cast<int>(state.range(0));
+  const std::string text = MakeDiagram(items), path = TempPath("loadempty", items);
+  std::ofstream(path, std::ios::binary) << text;
+  size_t count = 0;
+  for (auto _ : state) {
+    auto doc = std::make_unique<CQ7EditFBDDoc>();
+    benchmark::DoNotOptimize(doc->Load(path.c_str()));
+    state.PauseTiming();
+    count = doc->GetCount();
+    doc.reset();
+    state.ResumeTiming();
+  }
+  state.counters["items"] = static_cast<double>(count);
+  SetBytes(state, text.size());
+  std::filesystem::remove(path);
+}
+
+// LOAD of the same diagram written with LF line ends only.
+void BM_LoadLFOnly(benchmark::State& state) {
+  const int items = static_cast<int>(state.range(0));
+  std::string text = MakeDiagram(items);
+  std::erase(text, '\r');
+  const std::string path = TempPath("loadlf", items);
+  std::ofstream(path, std::ios::binary) << text;
+  CQ7EditFBDDoc doc;
+  for (auto _ : state) benchmark::DoNotOptimize(doc.Load(path.c_str()));
+  state.counters["items"] = static_cast<double>(doc.GetCount());
+  SetBytes(state, text.size());
+  std::filesystem::remove(path);
+}
+
+// LOAD with the real block registry beside the benchmark: every block resolves its pins.
+void BM_LoadRealRegistry(benchmark::State& state) {
+  const int items = static_cast<int>(state.range(0));
+  const std::string text = MakeDiagram(items), path = TempPath("loadreg", items);
+  std::ofstream(path, std::ios::binary) << text;
+  CQ7EditDB db;
+  if (db.Registry().Z8DBReg_FindBlock == nullptr) {
+    state.SkipWithError("Z8DBReg not found beside the benchmark");
+    return;
+  }
+  CQ7EditFBDDoc doc;
+  doc.db = &db;
   for (auto _ : state) benchmark::DoNotOptimize(doc.Load(path.c_str()));
   state.counters["items"] = static_cast<double>(doc.GetCount());
   SetBytes(state, text.size());
@@ -133,6 +188,65 @@ void BM_EditOneStep(benchmark::State& state) {
   SetBytes(state, text.size());
 }
 
+// The edit of a replace: one variable renamed, as one undo step, with the content callback set.
+void BM_EditRenameOne(benchmark::State& state) {
+  const std::string text = MakeDiagram(static_cast<int>(state.range(0)));
+  CQ7EditFBDDoc doc;
+  doc.LoadText(text.c_str());
+  size_t seen = 0;
+  doc.contentChanged = [&seen](const std::string& content) { seen += content.size(); };
+  CQ7Item* var = doc.FindItem(1);
+  int n = 0;
+  for (auto _ : state) doc.Edit([&] { return var->SetText("Renamed" + std::to_string(++n)); });
+  benchmark::DoNotOptimize(seen);
+  SetBytes(state, text.size());
+}
+
+// UNDO of one rename, and REDO of it; the other direction is not timed.
+void UndoRedo(benchmark::State& state, bool undo) {
+  const std::string text = MakeDiagram(static_cast<int>(state.range(0)));
+  CQ7EditFBDDoc doc;
+  doc.LoadText(text.c_str());
+  doc.contentChanged = [](const std::string&) {};
+  doc.Edit([&] { return doc.FindItem(1)->SetText("Renamed"); });
+  if (!undo) doc.Undo();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(undo ? doc.Undo() : doc.Redo());
+    state.PauseTiming();
+    undo ? doc.Redo() : doc.Undo();
+    state.ResumeTiming();
+  }
+  SetBytes(state, text.size());
+}
+void BM_Undo(benchmark::State& state) { UndoRedo(state, true); }
+void BM_Redo(benchmark::State& state) { UndoRedo(state, false); }
+
+size_t HeapInUse() { return mallinfo2().uordblks; }
+
+// Heap bytes per item of a loaded document, and what sixteen one-name edits kept for undo add, as a
+// share of the diagram's own bytes.
+void BM_MemoryPerItem(benchmark::State& state) {
+  const int items = static_cast<int>(state.range(0));
+  const std::string text = MakeDiagram(items);
+  double perItem = 0, historyShare = 0;
+  for (auto _ : state) {
+    const size_t start = HeapInUse();
+    auto doc = std::make_unique<CQ7EditFBDDoc>();
+    doc->LoadText(text.c_str());
+    const size_t loaded = HeapInUse();
+    for (int i = 0; i < 16; ++i) {
+      const DWORD id = static_cast<DWORD>(1 + 2 * (i * 97 % (items / 3)));
+      doc->Edit([&] { return doc->FindItem(id)->SetText("Edited" + std::to_string(i)); });
+    }
+    const size_t edited = HeapInUse();
+    perItem = static_cast<double>(loaded - start) / static_cast<double>(doc->GetCount());
+    historyShare = 100.0 * (static_cast<double>(edited) - static_cast<double>(loaded)) /
+                   static_cast<double>(loaded - start);
+  }
+  state.counters["bytes_per_item"] = perItem;
+  state.counters["undo16_percent"] = historyShare;
+}
+
 // The floor of an edit: the two whole-diagram texts as plain string copies.
 void BM_EditFloor_TwoCopies(benchmark::State& state) {
   const std::string text = MakeDiagram(static_cast<int>(state.range(0)));
@@ -148,6 +262,9 @@ void BM_EditFloor_TwoCopies(benchmark::State& state) {
 
 #define Q7_DOC_SIZES ->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_Load) Q7_DOC_SIZES;
+BENCHMARK(BM_LoadEmpty) Q7_DOC_SIZES;
+BENCHMARK(BM_LoadLFOnly) Q7_DOC_SIZES;
+BENCHMARK(BM_LoadRealRegistry) Q7_DOC_SIZES;
 BENCHMARK(BM_LoadFloor_ReadFile) Q7_DOC_SIZES;
 BENCHMARK(BM_Save) Q7_DOC_SIZES;
 BENCHMARK(BM_SaveFloor_WriteFile) Q7_DOC_SIZES;
@@ -155,3 +272,7 @@ BENCHMARK(BM_WriteAll) Q7_DOC_SIZES;
 BENCHMARK(BM_WriteAllFloor_CopyString) Q7_DOC_SIZES;
 BENCHMARK(BM_EditOneStep) Q7_DOC_SIZES;
 BENCHMARK(BM_EditFloor_TwoCopies) Q7_DOC_SIZES;
+BENCHMARK(BM_EditRenameOne) Q7_DOC_SIZES;
+BENCHMARK(BM_Undo) Q7_DOC_SIZES;
+BENCHMARK(BM_Redo) Q7_DOC_SIZES;
+BENCHMARK(BM_MemoryPerItem)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <memory>
 #include <string>
 
@@ -95,7 +96,27 @@ void BM_PaintLargeDiagram(benchmark::State& state) {
   Run(state, s);
 }
 
+// Heap bytes per item of a window holding 100,000 items, loaded and painted once.
+void BM_MemoryPerItemPainted(benchmark::State& state) {
+  double perItem = 0;
+  for (auto _ : state) {
+    const size_t start = mallinfo2().uordblks;
+    Scene* s = MakeScene(100000);
+    s->editor->Paint(s->dc, nullptr);
+    perItem = static_cast<double>(mallinfo2().uordblks - start) / static_cast<double>(s->count);
+    state.PauseTiming();
+    DeleteObject(s->bitmap);
+    DeleteDC(s->dc);
+    s->editor.reset();
+    DestroyWindow(s->window);
+    delete s;
+    state.ResumeTiming();
+  }
+  state.counters["bytes_per_item"] = perItem;
+}
+
 BENCHMARK(BM_PaintSmallDiagram)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PaintLargeDiagram)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MemoryPerItemPainted)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

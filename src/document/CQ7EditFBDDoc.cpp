@@ -2,6 +2,7 @@
 
 #include "CQ7ItemFB.h"
 #include "CQ7ItemFactory.h"
+#include "CQ7ItemKinds.h"
 #include "CZ8FBDFile.h"
 #include "CZ8FIni.h"
 #include "db/CQ7EditDB.h"
@@ -59,6 +60,8 @@ CQ7EditFBDDoc::CQ7EditFBDDoc(const CQ7CellView* view) : view_(view) {}
 CQ7EditFBDDoc::~CQ7EditFBDDoc() = default;
 
 BOOL CQ7EditFBDDoc::ReadFrom(CZ8FBDFile& file) {
+  // Records take 40 to 60 bytes: room in the indexes for what the input can hold, before reading.
+  Reserve(file.InputSize() / 40);
   ItemDesc desc;
   std::string text;
   while (file.ReadRecord(desc, text)) {
@@ -75,7 +78,10 @@ BOOL CQ7EditFBDDoc::ReadFrom(CZ8FBDFile& file) {
     AddLoaded(CreateItem(desc, text));
   }
   file.Close(FALSE);
-  for (CQ7Item* item : Items()) item->ResetTypeInfo();
+  // Blocks take their pins from the registry now, once, so that every text written from here on
+  // shows the same diagram.
+  ResolveBlocks();
+  ForEachItem([](CQ7Item* item) { item->ResetTypeInfo(); });
   return 1;
 }
 
@@ -96,70 +102,97 @@ BOOL CQ7EditFBDDoc::LoadText(const char* text) {
   return ReadFrom(file);
 }
 
-std::string CQ7EditFBDDoc::ItemRecord(const CQ7Item& item, POINT origin) {
+void CQ7EditFBDDoc::AppendItemRecord(std::string& out, const CQ7Item& item, POINT origin) {
   ItemDesc desc;
-  item.Export(desc);
-  if (item.IsLink()) return CZ8FBDFile::FormatRecord(desc, std::string());
+  if (item.IsLink()) {
+    item.Export(desc);
+    CZ8FBDFile::AppendRecord(out, desc, std::string_view());
+    return;
+  }
+  item.ExportDesc(desc);
   desc.x -= static_cast<DWORD>(origin.x);
   desc.y -= static_cast<DWORD>(origin.y);
   // Every item keeps its whole text: the display text drops what stands before a ":" (a block's
   // instance name, the qualifier of a name), which a save and load would otherwise lose.
-  std::string text = item.Text();
-  if (item.IsCorner()) text = CZ8FBDFile::kCornerText;
-  return CZ8FBDFile::FormatRecord(desc, text);
+  CZ8FBDFile::AppendRecord(out, desc, item.IsCorner() ? std::string_view(CZ8FBDFile::kCornerText) : item.Text());
 }
 
-std::string CQ7EditFBDDoc::PropertyRecord(const CQ7Item& item, POINT origin) {
+void CQ7EditFBDDoc::AppendPropertyRecord(std::string& out, const CQ7Item& item, POINT origin) {
   const CQ7ItemFB* block = AsBlock(&item);
-  if (!block || !block->HasPropertyText()) return {};
+  if (!block || !block->HasPropertyText()) return;
   ItemDesc desc;
-  const std::string text = block->PropertyRecord(desc);
+  block->ExportDesc(desc);
+  desc.kind = kQ7KindProperty;
   desc.x -= static_cast<DWORD>(origin.x);
   desc.y -= static_cast<DWORD>(origin.y);
-  return CZ8FBDFile::FormatRecord(desc, text);
+  CZ8FBDFile::AppendRecord(out, desc, block->PropertyTextRef());
 }
 
-std::string CQ7EditFBDDoc::PinRecords(const CQ7Item& item, POINT origin) {
+void CQ7EditFBDDoc::AppendPinRecords(std::string& out, const CQ7Item& item, POINT origin) {
   const CQ7ItemFB* block = AsBlock(&item);
-  if (!block) return {};
-  std::string out;
+  if (!block) return;
   for (PinParamRecord& r : block->PinParameterRecords()) {
     r.desc.x -= static_cast<DWORD>(origin.x);
     r.desc.y -= static_cast<DWORD>(origin.y);
-    out += CZ8FBDFile::FormatRecord(r.desc, r.text);
+    CZ8FBDFile::AppendRecord(out, r.desc, r.text);
   }
+}
+
+std::string CQ7EditFBDDoc::ItemRecord(const CQ7Item& item, POINT origin) {
+  std::string out;
+  AppendItemRecord(out, item, origin);
   return out;
 }
 
-BOOL CQ7EditFBDDoc::WriteFile(CZ8FBDFile& file) {
-  const std::vector<CQ7Item*> items = Items();
+std::string CQ7EditFBDDoc::PropertyRecord(const CQ7Item& item, POINT origin) {
+  std::string out;
+  AppendPropertyRecord(out, item, origin);
+  return out;
+}
+
+std::string CQ7EditFBDDoc::SavedText() const {
+  // One walk: breaks, other items, pin texts, links and property texts each in a buffer of their
+  // own, joined at the end.
   const POINT origin{0, 0};
-  BOOL ok = 1;
-  auto put = [&](const std::string& records) {
-    if (!records.empty() && !file.WriteText(records)) ok = 0;
-  };
-  for (const CQ7Item* item : items)
-    if (item->IsBreak()) put(ItemRecord(*item, origin));
-  for (const CQ7Item* item : items)
-    if (!item->IsBreak() && !item->IsLink()) put(ItemRecord(*item, origin));
-  for (const CQ7Item* item : items) put(PinRecords(*item, origin));
-  for (const CQ7Item* item : items)
-    if (item->IsLink()) put(ItemRecord(*item, origin));
-  for (const CQ7Item* item : items) put(PropertyRecord(*item, origin));
-  return ok;
+  std::string breaks, others, pins, links, properties;
+  others.reserve(GetCount() * 48 + 64);
+  links.reserve(GetCount() * 24 + 64);
+  ForEachItem([&](const CQ7Item* item) {
+    if (item->IsLink()) {
+      AppendItemRecord(links, *item, origin);
+    } else if (item->IsBreak()) {
+      AppendItemRecord(breaks, *item, origin);
+    } else {
+      AppendItemRecord(others, *item, origin);
+      if (item->IsBlock()) {
+        AppendPinRecords(pins, *item, origin);
+        AppendPropertyRecord(properties, *item, origin);
+      }
+    }
+  });
+  std::string out;
+  out.reserve(breaks.size() + others.size() + pins.size() + links.size() + properties.size() + 32);
+  out += CZ8FBDFile::kHeader;
+  out += "\r\n";
+  out += breaks;
+  out += others;
+  out += pins;
+  out += links;
+  out += properties;
+  out += CZ8FBDFile::kFooter;
+  out += "\r\n";
+  return out;
 }
 
 BOOL CQ7EditFBDDoc::Save(const char* path) {
   if (!path || !*path) return 0;
+  // Resolved before the first record is written, as for the text.
+  ResolveBlocks();
   // The new content goes to a file beside the target, which it replaces only once it is complete:
   // a full disk or a crash half way leaves the old file as it was.
   const std::string target = path;
   const std::string temp = target + ".~q7";
-  CZ8FBDFile file;
-  if (!file.OpenWrite(temp.c_str())) return 0;
-  const BOOL written = WriteFile(file);
-  const BOOL closed = file.Close(TRUE);
-  if (!written || !closed || !ReplaceFile(temp, target)) {
+  if (!WriteWholeFile(temp, SavedText()) || !ReplaceFile(temp, target)) {
     std::remove(temp.c_str());
     return 0;
   }
@@ -167,23 +200,73 @@ BOOL CQ7EditFBDDoc::Save(const char* path) {
   return 1;
 }
 
+namespace {
+
+// Non-link items, links, property texts and pin texts of the items one walk visits, each in a
+// buffer of its own, joined at the end.
+struct TextWriter {
+  POINT origin;
+  std::string items, links, properties, pins;
+  // When set: where each record of the first two sections starts in its buffer, and its item.
+  CQ7EditFBDDoc::RecordMap* map = nullptr;
+  void Add(const CQ7Item* item) {
+    if (!item) return;
+    if (item->IsLink()) {
+      if (map) map->sections[1].push_back({links.size(), const_cast<CQ7Item*>(item)});
+      CQ7EditFBDDoc::AppendItemRecord(links, *item, origin);
+      return;
+    }
+    if (map) map->sections[0].push_back({items.size(), const_cast<CQ7Item*>(item)});
+    CQ7EditFBDDoc::AppendItemRecord(items, *item, origin);
+    if (item->IsBlock()) {
+      CQ7EditFBDDoc::AppendPropertyRecord(properties, *item, origin);
+      CQ7EditFBDDoc::AppendPinRecords(pins, *item, origin);
+    }
+  }
+  std::string Text() {
+    std::string out;
+    out.reserve(items.size() + links.size() + properties.size() + pins.size() + 32);
+    out += CZ8FBDFile::kHeader;
+    out += "\r\n";
+    if (map) {
+      // Offsets into the whole text; each section ends where the next begins.
+      const size_t begin[2] = {out.size(), out.size() + items.size()};
+      for (int k = 0; k < 2; ++k) {
+        for (auto& r : map->sections[k]) r.start += begin[k];
+        map->begin[k] = begin[k];
+        map->end[k] = begin[k] + (k == 0 ? items.size() : links.size());
+      }
+    }
+    out += items;
+    out += links;
+    out += properties;
+    out += pins;
+    out += CZ8FBDFile::kFooter;
+    out += "\r\n";
+    return out;
+  }
+};
+
+}  // namespace
+
 std::string CQ7EditFBDDoc::WriteItems(const std::vector<CQ7Item*>& items, POINT origin) const {
-  std::string out;
-  CZ8FBDFile file;
-  file.OpenWriteText(&out, TRUE);
-  for (const CQ7Item* item : items)
-    if (item && !item->IsLink()) file.WriteText(ItemRecord(*item, origin));
-  for (const CQ7Item* item : items)
-    if (item && item->IsLink()) file.WriteText(ItemRecord(*item, origin));
-  for (const CQ7Item* item : items)
-    if (item) file.WriteText(PropertyRecord(*item, origin));
-  for (const CQ7Item* item : items)
-    if (item) file.WriteText(PinRecords(*item, origin));
-  file.Close(TRUE);
-  return out;
+  TextWriter w{origin, {}, {}, {}, {}, nullptr};
+  w.items.reserve(items.size() * 48 + 64);
+  for (const CQ7Item* item : items) w.Add(item);
+  return w.Text();
 }
 
-std::string CQ7EditFBDDoc::WriteAll() const { return WriteItems(Items(), POINT{0, 0}); }
+std::string CQ7EditFBDDoc::WriteAll() const { return WriteAll(nullptr); }
+
+std::string CQ7EditFBDDoc::WriteAll(RecordMap* map) const {
+  // Whatever resolves a block changes its record: resolve before the first record is written.
+  const_cast<CQ7EditFBDDoc*>(this)->ResolveBlocks();
+  TextWriter w{POINT{0, 0}, {}, {}, {}, {}, map};
+  w.items.reserve(GetCount() * 48 + 64);
+  w.links.reserve(GetCount() * 24 + 64);
+  ForEachItem([&](const CQ7Item* item) { w.Add(item); });
+  return w.Text();
+}
 
 void CQ7EditFBDDoc::CopyPinStatus(DWORD fromId, DWORD toId) const {
   const std::string path = OptionFilePath();
@@ -276,13 +359,36 @@ std::vector<std::unique_ptr<CQ7Item>> CQ7EditFBDDoc::InsertRecordsSixteenths(con
 }
 
 BOOL CQ7EditFBDDoc::Edit(const std::function<BOOL()>& change) {
-  CQ7EditUndoCommand command;
-  command.type = CQ7EditUndoCommand::kSnapshot;
-  command.text = WriteAll();
+  const std::string before = WriteAll();
   if (!change || !change()) return 0;
   modified_ = 1;
-  for (CQ7Item* item : Items()) item->ResetTypeInfo();
-  if (contentChanged) contentChanged(WriteAll());
+  ResolveBlocks();
+  RecordMap map;
+  const std::string after = WriteAll(&map);
+  // The step keeps the text from before as a change of the text after.
+  CQ7EditUndoCommand command;
+  command.type = CQ7EditUndoCommand::kSnapshot;
+  command.SetDelta(after, before);
+  // Link types: when the change lies within the records of items other than links and blocks (a
+  // name, a place, a style), only the links near those items; after anything else, every link.
+  const size_t head = command.keepHead, end = after.size() - command.keepTail;
+  std::vector<CQ7Item*> touched;
+  bool local = head < end && head >= map.begin[0] && end <= map.end[0];
+  if (local) {
+    const auto& records = map.sections[0];
+    auto at = std::upper_bound(records.begin(), records.end(), head,
+                               [](size_t o, const RecordMap::Record& r) { return o < r.start; });
+    if (at == records.begin()) local = false;
+    for (--at; local && at != records.end() && at->start < end; ++at) {
+      if (at->item->IsBlock()) local = false;
+      touched.push_back(at->item);
+    }
+  }
+  if (local)
+    ResetTypesNear(touched);
+  else
+    ForEachItem([](CQ7Item* item) { item->ResetTypeInfo(); });
+  if (contentChanged) contentChanged(after);
   history_.Record(command, redoInProgress_);
   return 1;
 }
@@ -340,13 +446,109 @@ BOOL CQ7EditFBDDoc::MirrorSelectedCorners(int mode) {
   return Edit([&]() -> BOOL { return MirrorCorners(mode); });
 }
 
+void CQ7EditFBDDoc::ResetTypesNear(const std::vector<CQ7Item*>& items) {
+  // The links at the items and, through corners, the links they feed.
+  std::vector<CQ7Item*> pending;
+  for (CQ7Item* item : items) {
+    item->ResetTypeInfo();
+    if (!item->IsLink()) {
+      LinksOfItem(item->Id(), &pending);
+    } else if (CQ7Item* target = FindItem(item->ToId())) {
+      if (target->IsCorner()) LinksFrom(target->Id(), 0, &pending);
+    }
+  }
+  std::set<CQ7Item*> seen;
+  while (!pending.empty()) {
+    CQ7Item* link = pending.back();
+    pending.pop_back();
+    if (!seen.insert(link).second) continue;
+    link->ResetTypeInfo();
+    if (CQ7Item* target = FindItem(link->ToId()); target && target->IsCorner()) LinksFrom(target->Id(), 0, &pending);
+  }
+}
+
+bool CQ7EditFBDDoc::ApplyInPlace(const std::string& left, const std::string& restored, const RecordMap& map,
+                                 const CQ7EditUndoCommand& command) {
+  if (!command.delta || command.keepHead + command.keepTail > left.size()) return false;
+  const size_t head = command.keepHead, end = left.size() - command.keepTail;
+  // The change must lie within the records of items other than links, or within those of links.
+  int k = -1;
+  for (int i = 0; i < 2; ++i)
+    if (head >= map.begin[i] && end <= map.end[i] && head <= end && (head < map.end[i] || map.sections[i].empty()))
+      k = i;
+  if (k < 0) return false;
+  const std::vector<RecordMap::Record>& records = map.sections[k];
+  const size_t n = records.size();
+  // Records [first, last) hold the changed bytes [head, end).
+  const size_t after = static_cast<size_t>(
+      std::upper_bound(records.begin(), records.end(), head,
+                       [](size_t o, const RecordMap::Record& r) { return o < r.start; }) -
+      records.begin());
+  size_t first = 0, last = 0;
+  if (head == end) {
+    // Bytes put in: between two records, or inside the record that holds head.
+    if (after == 0 || records[after - 1].start == head || head == map.end[k]) {
+      first = last = (after > 0 && records[after - 1].start == head) ? after - 1 : after;
+    } else {
+      first = after - 1;
+      last = after;
+    }
+  } else {
+    if (after == 0) return false;
+    first = after - 1;
+    last = static_cast<size_t>(
+        std::lower_bound(records.begin(), records.end(), end,
+                         [](const RecordMap::Record& r, size_t o) { return r.start < o; }) -
+        records.begin());
+  }
+  const size_t from = first < n ? records[first].start : map.end[k];
+  const size_t to = last < n ? records[last].start : map.end[k];
+  if (from > head || to < end) return false;
+  // Blocks carry records in other sections (pin and property texts): those steps take the whole way.
+  for (size_t i = first; i < last; ++i)
+    if (records[i].item->IsBlock()) return false;
+  const size_t newTo = restored.size() - (left.size() - to);
+  if (newTo < from || newTo > restored.size()) return false;
+  CZ8FBDFile file;
+  const std::string part = restored.substr(from, newTo - from);
+  if (!file.OpenReadText(part.c_str())) return false;
+  std::vector<std::pair<ItemDesc, std::string>> incoming;
+  ItemDesc desc;
+  std::string text;
+  while (file.ReadRecord(desc, text)) {
+    const bool link = CQ7ItemKinds::IsLinkKind(desc.kind);
+    if (link != (k == 1) || desc.kind == kQ7KindBlock || desc.kind == kQ7KindProperty ||
+        desc.kind == kQ7KindPinParam || !CQ7ItemKinds::Keyword(desc.kind == kQ7KindCorner ? kQ7KindBlock : desc.kind))
+      return false;
+    incoming.emplace_back(desc, text);
+  }
+  file.Close(FALSE);
+  // Out with the old records' items, in with the new ones where they stood among their section.
+  CQ7Item* previous = first > 0 ? records[first - 1].item : nullptr;
+  for (size_t i = first; i < last; ++i) RemoveOnly(records[i].item);
+  std::vector<CQ7Item*> added;
+  for (auto& [d, t] : incoming) {
+    CQ7Item* item = AddLoadedAfter(CreateItem(d, t), previous);
+    if (!item) continue;
+    added.push_back(item);
+    previous = item;
+  }
+  ResetTypesNear(added);
+  return true;
+}
+
 BOOL CQ7EditFBDDoc::Apply(CQ7EditUndoCommand& command) {
   if (command.type != CQ7EditUndoCommand::kSnapshot) return 0;
-  const std::string left = WriteAll();
-  Clear();
-  LoadText(command.text.c_str());
-  if (contentChanged) contentChanged(command.text);
-  command.text = left;
+  RecordMap map;
+  const std::string left = WriteAll(&map);
+  const std::string restored = command.Expand(left);
+  if (!ApplyInPlace(left, restored, map, command)) {
+    Clear();
+    LoadText(restored.c_str());
+  }
+  if (contentChanged) contentChanged(restored);
+  // The command now holds the state just left, as a change of the state restored.
+  command.SetDelta(restored, left);
   Selection().Clear();
   return 1;
 }

@@ -36,6 +36,18 @@ class CQ7EditFBDDoc : public CQ7ListItem {
   std::string WriteItems(const std::vector<CQ7Item*>& items, POINT origin) const;
   // WriteItems over every item with origin (0,0).
   std::string WriteAll() const;
+  // Where the records of the items other than links (section 0) and of the links (section 1)
+  // start in a text WriteAll wrote, with their items, and where each section begins and ends.
+  struct RecordMap {
+    struct Record {
+      size_t start;
+      CQ7Item* item;
+    };
+    std::vector<Record> sections[2];
+    size_t begin[2] = {0, 0};
+    size_t end[2] = {0, 0};
+  };
+  std::string WriteAll(RecordMap* map) const;
   // Builds items from records for insertion at `at` (new ids, links re-pointed, unknown or
   // out-of-range links dropped, "@PRO"/"@PAR" handed to their blocks, pin status copied). The items
   // are not yet in the document.
@@ -63,6 +75,12 @@ class CQ7EditFBDDoc : public CQ7ListItem {
   // The FBD file of a program of the open project; "" without an open project.
   std::string ProgramFilePath(const std::string& program) const;
 
+  // The records of one item, a block's "@PRO" record and its "@PAR" records, moved by -origin and
+  // appended to `out`.
+  static void AppendItemRecord(std::string& out, const CQ7Item& item, POINT origin);
+  static void AppendPropertyRecord(std::string& out, const CQ7Item& item, POINT origin);
+  static void AppendPinRecords(std::string& out, const CQ7Item& item, POINT origin);
+
   BOOL Undo();
   BOOL Redo();
   CQ7EditUndoRedo& History() { return history_; }
@@ -81,12 +99,18 @@ class CQ7EditFBDDoc : public CQ7ListItem {
  private:
   BOOL ReadFrom(class CZ8FBDFile& file);
   BOOL Apply(CQ7EditUndoCommand& command);
-  // Writes the records of the diagram's items in the order of a saved file.
-  BOOL WriteFile(class CZ8FBDFile& file);
+  // Applies a step whose change lies within the records of one section and touches no block by
+  // replacing only the items of the changed records; false (nothing changed) for any other step.
+  // Forgets the link types at these items and downstream of them through corners.
+  void ResetTypesNear(const std::vector<CQ7Item*>& items);
+  bool ApplyInPlace(const std::string& left, const std::string& restored, const RecordMap& map,
+                    const CQ7EditUndoCommand& command);
+  // The whole file as Save writes it: header, breaks, other items, pin texts, links, property
+  // texts, footer.
+  std::string SavedText() const;
   // The records of one item, a block's "@PRO" record and its "@PAR" records, moved by -origin.
   static std::string ItemRecord(const CQ7Item& item, POINT origin);
   static std::string PropertyRecord(const CQ7Item& item, POINT origin);
-  static std::string PinRecords(const CQ7Item& item, POINT origin);
   // Copies the "PINSTATUS" entry of block `fromId` to the entry of `toId` in the option file.
   void CopyPinStatus(DWORD fromId, DWORD toId) const;
 

@@ -17,8 +17,21 @@ class CQ7EditUndoCommand {
   // Copies type and text; a null source gives type 0 and an empty text.
   virtual void CopyFrom(const CQ7EditUndoCommand* other);
 
+  // Makes the command hold `target` as a change of `base`: the bytes of target between the head and
+  // tail it shares with base. A step then costs what the edit changed, not a whole diagram.
+  void SetDelta(const std::string& base, const std::string& target);
+  // The whole text the command holds, given the text it was made against (the diagram as it is
+  // when the command is applied).
+  std::string Expand(const std::string& base) const;
+  // Bytes of text the command keeps.
+  size_t Size() const { return text.size(); }
+
   WORD type = 0;
+  // The whole text, or only the changed middle when `delta` is set.
   std::string text;
+  bool delta = false;
+  size_t keepHead = 0;
+  size_t keepTail = 0;
 };
 
 // Newest command at the head; pushing beyond the maximum depth drops the oldest.

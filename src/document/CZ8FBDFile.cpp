@@ -2,6 +2,7 @@
 
 #include "CQ7ItemKinds.h"
 
+#include <charconv>
 #include <cstring>
 
 #ifdef _WIN32
@@ -38,21 +39,6 @@ void ReadPair(const std::string& line, size_t start, const char* key, DWORD& a, 
   a = ReadNumber(line, at + 1);
   const size_t comma = line.find(',', at + 1);
   if (comma != std::string::npos) b = ReadNumber(line, comma + 1);
-}
-
-void AppendUnsigned(std::string& out, DWORD value) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%u", static_cast<unsigned>(value));
-  out += buf;
-}
-
-void AppendPair(std::string& out, const char* key, DWORD a, DWORD b) {
-  out += key;
-  out += '(';
-  AppendUnsigned(out, a);
-  out += ',';
-  AppendUnsigned(out, b);
-  out += ')';
 }
 
 }  // namespace
@@ -136,8 +122,14 @@ BOOL CZ8FBDFile::ReadLine(std::string& line) {
     size_t end = input_.find('\n', pos_);
     const size_t next = end == std::string::npos ? input_.size() : end + 1;
     if (end == std::string::npos) end = input_.size();
-    const size_t cr = input_.find('\r', pos_);
-    if (cr != std::string::npos && cr < end) end = cr;
+    // The CR is looked for within the line only: a file with LF ends has none, and a search to the
+    // end of the input on every line would make reading grow with the square of the size.
+    if (const void* cr = std::memchr(input_.data() + pos_, '\r', end - pos_))
+      end = static_cast<size_t>(static_cast<const char*>(cr) - input_.data());
+    // A text ends at a NUL byte wherever it is read (the callers' buffers are zero-terminated):
+    // the rest of that line is dropped, the lines after it are read as usual.
+    if (const void* nul = std::memchr(input_.data() + pos_, '\0', end - pos_))
+      end = static_cast<size_t>(static_cast<const char*>(nul) - input_.data());
     line.assign(input_, pos_, end - pos_);
     pos_ = next;
   } else {
@@ -250,7 +242,11 @@ std::string CZ8FBDFile::UnescapeLine(const std::string& line) {
 
 std::string CZ8FBDFile::EscapeMultiLine(const std::string& text) {
   std::string out;
-  out.reserve(text.size() + text.size() / 8 + 4);
+  AppendEscaped(out, text);
+  return out;
+}
+
+void CZ8FBDFile::AppendEscaped(std::string& out, std::string_view text) {
   size_t lineLength = 0;
   for (const char c : text) {
     if (lineLength > kWrapColumn) {
@@ -279,70 +275,109 @@ std::string CZ8FBDFile::EscapeMultiLine(const std::string& text) {
   }
   // The closing brace goes on a line of its own.
   if (lineLength > 0) out += "\r\n";
-  return out;
 }
 
 std::string CZ8FBDFile::FormatRecord(const ItemDesc& d, const std::string& text) {
+  std::string out;
+  AppendRecord(out, d, text);
+  return out;
+}
+
+namespace {
+
+// Appends decimal digits of a word; at most ten.
+inline char* PutNumber(char* at, DWORD value) { return std::to_chars(at, at + 10, value).ptr; }
+
+inline char* PutText(char* at, const char* text, size_t n) {
+  std::memcpy(at, text, n);
+  return at + n;
+}
+
+inline char* PutPair(char* at, const char* key, size_t keyLength, DWORD a, DWORD b) {
+  at = PutText(at, key, keyLength);
+  *at++ = '(';
+  at = PutNumber(at, a);
+  *at++ = ',';
+  at = PutNumber(at, b);
+  *at++ = ')';
+  return at;
+}
+
+}  // namespace
+
+void CZ8FBDFile::AppendRecord(std::string& out, const ItemDesc& d, std::string_view text) {
   const DWORD kind = d.kind == kQ7KindCorner ? kQ7KindBlock : d.kind;
   const char* keyword = CQ7ItemKinds::Keyword(kind);
-  if (!keyword) return {};
-  std::string out = keyword;
-  out += ':';
-  AppendUnsigned(out, d.id);
-  out += ",Y=";
+  if (!keyword) return;
+  // The fixed part of a record is at most 4 + 1 + 10 + 4 + 11 + 1 + 3 x 26 + 2 characters: it is
+  // formatted on the stack and appended once.
+  char line[160];
+  char* at = PutText(line, keyword, std::strlen(keyword));
+  *at++ = ':';
+  at = PutNumber(at, d.id);
+  at = PutText(at, ",Y=", 3);
   switch (d.styleMode) {
     case 1:
-      out += 'M';
+      *at++ = 'M';
       break;
     case 2:
-      out += 'D';
+      *at++ = 'D';
       break;
     case 3:
-      out += 'C';
-      AppendUnsigned(out, d.styleValue);
+      *at++ = 'C';
+      at = PutNumber(at, d.styleValue);
       break;
     case 4:
     case 5:
     case 6:
-      out += 'S';
-      AppendUnsigned(out, d.styleMode);
+      *at++ = 'S';
+      at = PutNumber(at, d.styleMode);
       break;
     default:
-      out += 'N';
+      *at++ = 'N';
       break;
   }
-  out += ',';
+  *at++ = ',';
   if (CQ7ItemKinds::IsLinkKind(kind)) {
-    out += "D=";
-    AppendUnsigned(out, d.lane);
-    AppendPair(out, ",Z=", d.bendX, d.bendY);
-    AppendPair(out, ",F=", d.fromId, d.fromPin);
-    AppendPair(out, ",T=", d.toId, d.toPin);
-    out += "\r\n";
-    return out;
+    at = PutText(at, "D=", 2);
+    at = PutNumber(at, d.lane);
+    at = PutPair(at, ",Z=", 3, d.bendX, d.bendY);
+    at = PutPair(at, ",F=", 3, d.fromId, d.fromPin);
+    at = PutPair(at, ",T=", 3, d.toId, d.toPin);
+    at = PutText(at, "\r\n", 2);
+    out.append(line, static_cast<size_t>(at - line));
+    return;
   }
   if (kind == kQ7KindPinParam) {
-    AppendPair(out, "P=", d.x, d.y);
-    AppendPair(out, ",T=", d.toId, d.toPin);
+    at = PutPair(at, "P=", 2, d.x, d.y);
+    at = PutPair(at, ",T=", 3, d.toId, d.toPin);
   } else {
-    AppendPair(out, "P=", d.x, d.y);
-    AppendPair(out, ",S=", d.width, d.height);
-    AppendPair(out, ",C=", d.connIn, d.connOut);
+    at = PutPair(at, "P=", 2, d.x, d.y);
+    at = PutPair(at, ",S=", 3, d.width, d.height);
+    at = PutPair(at, ",C=", 3, d.connIn, d.connOut);
   }
-  if (!text.empty()) {
-    out += ",X=";
-    if (CQ7ItemKinds::HasMultiLineText(kind)) {
-      out += "{\r\n";
-      out += EscapeMultiLine(text);
-      out += '}';
-    } else {
-      // A line break inside a one-line text would end the record early and let the rest of the
-      // text read as records of its own; it is written as a space instead.
-      for (const char c : text) out += (c == '\r' || c == '\n') ? ' ' : c;
-    }
+  if (text.empty()) {
+    at = PutText(at, "\r\n", 2);
+    out.append(line, static_cast<size_t>(at - line));
+    return;
   }
+  at = PutText(at, ",X=", 3);
+  if (CQ7ItemKinds::HasMultiLineText(kind)) {
+    at = PutText(at, "{\r\n", 3);
+    out.append(line, static_cast<size_t>(at - line));
+    AppendEscaped(out, text);
+    out += "}\r\n";
+    return;
+  }
+  out.append(line, static_cast<size_t>(at - line));
+  // A line break inside a one-line text would end the record early and let the rest of the text
+  // read as records of its own; it is written as a space instead.
+  const size_t start = out.size();
+  out.append(text);
+  if (text.find_first_of("\r\n") != std::string_view::npos)
+    for (size_t i = start; i < out.size(); ++i)
+      if (out[i] == '\r' || out[i] == '\n') out[i] = ' ';
   out += "\r\n";
-  return out;
 }
 
 BOOL CZ8FBDFile::WriteRecord(const ItemDesc& desc, const std::string& text) {

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 class CZ8FBDFile {
  public:
@@ -40,9 +41,14 @@ class CZ8FBDFile {
   // One line without its end; zero at the end of the input.
   BOOL ReadLine(std::string& line);
   BOOL WriteText(const std::string& text);
+  // Bytes of the input being read (0 when not reading).
+  size_t InputSize() const { return input_.size(); }
 
   // The record line and text lines of one record, as WriteRecord writes them.
   static std::string FormatRecord(const ItemDesc& desc, const std::string& text);
+  // The same appended to `out`: the writers put every record of a text into one buffer.
+  static void AppendRecord(std::string& out, const ItemDesc& desc, std::string_view text);
+  static void AppendEscaped(std::string& out, std::string_view text);
   // Parses one record line; multi-line texts are read by ReadRecord from the following lines.
   static void ParseRecordLine(const std::string& line, ItemDesc& desc, std::string& text);
   // Rewrites records whose x, y, width and height are in sixteenths of a cell (one drop format) into

@@ -61,10 +61,11 @@ void CQ7EditFBDWnd::Paint(HDC hDC, LPCRECT) {
   const int w = client.right - client.left, h = client.bottom - client.top;
   if (w <= 0 || h <= 0) return;
   // Everything is drawn off-screen and copied at once: no flicker while items are drawn one by one.
-  MemoryDC mem(hDC, w, h);
-  if (!mem.Ok()) return;
-  PaintDiagram(mem.dc, client, m_dco->VisibleCells());
-  BitBlt(hDC, 0, 0, w, h, mem.dc, 0, 0, SRCCOPY);
+  HDC mem = m_paintBuffer.Begin(hDC, w, h);
+  if (!mem) return;
+  PaintDiagram(mem, client, m_dco->VisibleCells());
+  BitBlt(hDC, 0, 0, w, h, mem, 0, 0, SRCCOPY);
+  m_paintBuffer.Done();
 }
 
 void CQ7EditFBDWnd::PaintDiagram(HDC dc, const RECT& client, const RECT& cells) {

@@ -5,6 +5,7 @@
 
 #include "CQ7EditWnd.h"
 #include "CQ7FBDLinkIndex.h"
+#include "CQ7PaintBuffer.h"
 
 #include <array>
 #include <memory>
@@ -236,6 +237,7 @@ class CQ7EditFBDWnd : public CQ7EditWnd {
   CQ7FBDLinkIndex m_linkIndex;
   bool m_orderDisplay = false;
   std::unique_ptr<CQ7EditFBDDoc> m_doc;
+  CQ7PaintBuffer m_paintBuffer;
   // Texts answered to the host, valid until the next command that produces the same kind of text.
   std::string m_textResult;
   std::string m_usedBlocks;

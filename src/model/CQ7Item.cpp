@@ -83,6 +83,11 @@ int CQ7Item::OutputPinAtCell(POINT cell) const { return cell.x == rect_.right ? 
 int CQ7Item::OutputPinAtRow(int y) const { return RowPin(y); }
 
 std::string CQ7Item::Export(ItemDesc& d) const {
+  ExportDesc(d);
+  return GetDisplayText();
+}
+
+void CQ7Item::ExportDesc(ItemDesc& d) const {
   d.kind = kind_;
   d.id = id_;
   d.styleMode = styleMode_;
@@ -100,7 +105,6 @@ std::string CQ7Item::Export(ItemDesc& d) const {
   d.fromPin = fromPin_;
   d.toId = toId_;
   d.toPin = toPin_;
-  return GetDisplayText();
 }
 
 POINT CQ7Item::InputPoint(int pin) const { return POINT{rect_.left, rect_.bottom - static_cast<LONG>(connIn_) + pin}; }
@@ -200,7 +204,7 @@ bool CQ7Item::IsLiteral(const std::string& text) {
 }
 
 std::string CQ7Item::ShownText(bool liveValues) const {
-  if (liveValues && !liveValue_.empty() && !IsLiteral(Text())) return Text() + " = " + liveValue_;
+  if (liveValues && !LiveValue().empty() && !IsLiteral(Text())) return Text() + " = " + LiveValue();
   const std::string name = GetDisplayText();
   return name.empty() ? "???" : name;
 }

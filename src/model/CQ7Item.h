@@ -8,6 +8,8 @@
 #include "ItemDesc.h"
 #include "win32.h"
 
+#include <cstdint>
+#include <memory>
 #include <string>
 
 class CQ7CellView;
@@ -134,6 +136,9 @@ class CQ7Item {
   virtual RECT GetDrawRect() const { return rect_; }
   virtual void ResolveName() {}
 
+  // The description that Export gives, without the display text.
+  void ExportDesc(ItemDesc& desc) const;
+
   // Plain members.
   DWORD Kind() const { return kind_; }
   DWORD Id() const { return id_; }
@@ -147,9 +152,9 @@ class CQ7Item {
   BOOL IsSizableV() const { return sizableV_; }
   BOOL IsSizableH() const { return sizableH_; }
   BOOL IsSelected() const { return selected_; }
-  void SetSelected(BOOL on) { selected_ = on; }
+  void SetSelected(BOOL on) { selected_ = on ? 1 : 0; }
   BOOL StepMark() const { return stepMark_; }
-  void SetStepMark(BOOL on) { stepMark_ = on; }
+  void SetStepMark(BOOL on) { stepMark_ = on ? 1 : 0; }
   DWORD BreakState() const { return breakState_; }
   void SetBreakState(DWORD state) { breakState_ = state; }
   DWORD DbHandle() const { return dbHandle_; }
@@ -163,10 +168,19 @@ class CQ7Item {
   DWORD FromPin() const { return fromPin_; }
   DWORD ToId() const { return toId_; }
   DWORD ToPin() const { return toPin_; }
-  const std::string& LiveValue() const { return liveValue_; }
+  const std::string& LiveValue() const {
+    static const std::string none;
+    return liveValue_ ? *liveValue_ : none;
+  }
   DWORD LiveState() const { return liveState_; }
+  // Live values exist only in debug mode: an item keeps a pointer until it gets one.
   void SetLiveValue(const std::string& value, DWORD state) {
-    liveValue_ = value;
+    if (!liveValue_ && value.empty())
+      ;
+    else if (!liveValue_)
+      liveValue_ = std::make_unique<std::string>(value);
+    else
+      *liveValue_ = value;
     liveState_ = state;
   }
 
@@ -198,14 +212,33 @@ class CQ7Item {
   DWORD toId_;
   DWORD toPin_;
   CQ7ListItem* list_;
-  BOOL selected_ = 0;
-  BOOL sizableV_ = 0;
-  BOOL sizableH_ = 0;
-  BOOL marked_ = 0;
-  BOOL stepMark_ = 0;
+  uint8_t selected_ = 0;
+  uint8_t sizableV_ = 0;
+  uint8_t sizableH_ = 0;
+  uint8_t marked_ = 0;
+  uint8_t stepMark_ = 0;
   DWORD breakState_ = 0;
   DWORD dbHandle_ = 0;
   CQ7EditSymbol symbol_;
-  std::string liveValue_;
+  std::unique_ptr<std::string> liveValue_;
   DWORD liveState_ = 0;
+
+ private:
+  friend class CQ7ListItem;
+  // Kept by the item list that holds the item, so that its indexes need no node per item: the
+  // neighbours in list order, the rank in that order, the cells the grid index filed it under and,
+  // for a link, the ends the link index filed it under with the next link at the same end items.
+  CQ7Item* listPrev_ = nullptr;
+  CQ7Item* listNext_ = nullptr;
+  uint64_t listOrder_ = 0;
+  bool listed_ = false;
+  bool gridIndexed_ = false;
+  bool linkIndexed_ = false;
+  // The cells of an item other than a link, or the ends (from id, from pin, to id, to pin) of a link.
+  union {
+    RECT rect;
+    DWORD ends[4];
+  } indexed_{};
+  CQ7Item* nextFromSameItem_ = nullptr;
+  CQ7Item* nextIntoSameItem_ = nullptr;
 };

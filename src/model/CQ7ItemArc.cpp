@@ -79,14 +79,11 @@ void CQ7ItemArc::Update(const ItemDesc& desc, const std::string& text) {
   if (list_) list_->ReindexLink(this);
 }
 
-void CQ7ItemArc::ResetTypeInfo() {
-  sourceName_.clear();
-  dataType_ = "ANY";
-  sourceWord_ = 0;
-  targetNames_.clear();
-  targetTypes_.clear();
-  resolved_ = 0;
-  typesMatch_ = 1;
+void CQ7ItemArc::ResetTypeInfo() { info_.reset(); }
+
+const CQ7ItemArc::TypeInfo& CQ7ItemArc::Info() const {
+  static const TypeInfo none;
+  return info_ ? *info_ : none;
 }
 
 BOOL CQ7ItemArc::BindSource(POINT cell) {
@@ -305,28 +302,30 @@ std::string CQ7ItemArc::EndType(const CQ7Item& item, BOOL isInput, DWORD pin, bo
 void CQ7ItemArc::UpdateTypeInfo() {
   ResetTypeInfo();
   if (!list_) return;
+  auto info = std::make_unique<TypeInfo>();
   DWORD pin = 0;
   const CQ7Item* src = list_->FindSource(this, &pin);
   bool known = true;
   if (src == nullptr) {
-    sourceName_ = "???";
+    info->sourceName = "???";
   } else {
-    sourceName_ = EndName(*src, 0, pin);
+    info->sourceName = EndName(*src, 0, pin);
     bool sourceKnown = true;
     const std::string type = EndType(*src, 0, pin, &sourceKnown);
-    if (!type.empty()) dataType_ = type;
-    if (src->HasVariableName()) sourceWord_ = src->Symbol().State();
+    if (!type.empty()) info->dataType = type;
+    if (src->HasVariableName()) info->sourceWord = src->Symbol().State();
   }
   std::vector<CQ7Item*> items;
   std::vector<DWORD> pins;
   list_->CollectTargets(this, &items, &pins);
   for (size_t i = 0; i < items.size(); ++i) {
     bool targetKnown = true;
-    targetNames_.push_back(EndName(*items[i], 1, pins[i]));
-    targetTypes_.push_back(EndType(*items[i], 1, pins[i], &targetKnown));
+    info->targetNames.push_back(EndName(*items[i], 1, pins[i]));
+    info->targetTypes.push_back(EndType(*items[i], 1, pins[i], &targetKnown));
     known = known && targetKnown;
   }
-  resolved_ = (src != nullptr && !items.empty()) ? 1 : 0;
-  const std::string other = items.size() == 1 ? targetTypes_.front() : std::string("ANY");
-  typesMatch_ = (known && CQ7ListItem::TypesMatch(dataType_, other)) ? 1 : 0;
+  info->resolved = (src != nullptr && !items.empty()) ? 1 : 0;
+  const std::string other = items.size() == 1 ? info->targetTypes.front() : std::string("ANY");
+  info->typesMatch = (known && CQ7ListItem::TypesMatch(info->dataType, other)) ? 1 : 0;
+  info_ = std::move(info);
 }

@@ -5,6 +5,7 @@
 
 #include "CQ7Item.h"
 
+#include <memory>
 #include <vector>
 
 class CQ7ItemArc : public CQ7Item {
@@ -33,7 +34,7 @@ class CQ7ItemArc : public CQ7Item {
   BOOL ContainsPixel(const CQ7CellView* view, POINT pt) const override;
   BOOL IntersectRect(const RECT&) const override { return 0; }
   BOOL IsInputLinked(int) const override { return 0; }
-  std::string GetDataType() const override { return dataType_; }
+  std::string GetDataType() const override { return Info().dataType; }
   int GetItemType() const override { return 28; }
   BOOL ToggleMark() override { return 0; }
   int InputPinAtCell(POINT) const override { return -1; }
@@ -66,12 +67,12 @@ class CQ7ItemArc : public CQ7Item {
   // Follows the link back to its real source and out to its final targets through corners, and
   // recomputes the names, types and flags below.
   void UpdateTypeInfo();
-  const std::string& SourceName() const { return sourceName_; }
-  DWORD SourceWord() const { return sourceWord_; }
-  const std::vector<std::string>& TargetNames() const { return targetNames_; }
-  const std::vector<std::string>& TargetTypes() const { return targetTypes_; }
-  BOOL IsResolved() const { return resolved_; }
-  BOOL TypesMatchFlag() const { return typesMatch_; }
+  const std::string& SourceName() const { return Info().sourceName; }
+  DWORD SourceWord() const { return Info().sourceWord; }
+  const std::vector<std::string>& TargetNames() const { return Info().targetNames; }
+  const std::vector<std::string>& TargetTypes() const { return Info().targetTypes; }
+  BOOL IsResolved() const { return Info().resolved; }
+  BOOL TypesMatchFlag() const { return Info().typesMatch; }
 
  private:
   // Rectangles of the path's segments for hit-testing: 2 pixels around each, inflated further by
@@ -84,11 +85,17 @@ class CQ7ItemArc : public CQ7Item {
   std::string EndName(const CQ7Item& item, BOOL isInput, DWORD pin) const;
   std::string EndType(const CQ7Item& item, BOOL isInput, DWORD pin, bool* known) const;
 
-  std::string sourceName_;
-  std::string dataType_ = "ANY";
-  DWORD sourceWord_ = 0;
-  std::vector<std::string> targetNames_;
-  std::vector<std::string> targetTypes_;
-  BOOL resolved_ = 0;
-  BOOL typesMatch_ = 1;
+  // What UpdateTypeInfo found; kept only once it ran, so that a link that was never asked costs a
+  // pointer.
+  struct TypeInfo {
+    std::string sourceName;
+    std::string dataType = "ANY";
+    DWORD sourceWord = 0;
+    std::vector<std::string> targetNames;
+    std::vector<std::string> targetTypes;
+    BOOL resolved = 0;
+    BOOL typesMatch = 1;
+  };
+  const TypeInfo& Info() const;
+  std::unique_ptr<TypeInfo> info_;
 };

@@ -120,7 +120,7 @@ void CQ7ItemArc::Draw(const CQ7PaintContext& pc, CQ7DrawContext* ctx) {
 
   const CZ8GDIWrapApi& gdi = ctx->Gdi();
   const bool printing = ctx->IsPrinting();
-  const char* type = dataType_.c_str();
+  const char* type = Info().dataType.c_str();
   LinkColors c;
   c.style = gdi.GetTypeStyle(type);
   const auto withShades = [&](COLORREF main) {
@@ -130,7 +130,7 @@ void CQ7ItemArc::Draw(const CQ7PaintContext& pc, CQ7DrawContext* ctx) {
   };
   const auto flat = [&](COLORREF color) { c.main = c.shade1 = c.shade2 = color; };
   // The source could not be followed: the type is not known.
-  const bool unknown = dataType_.empty() || sourceName_ == "???";
+  const bool unknown = Info().dataType.empty() || Info().sourceName == "???";
   if (ctx->IsMonochrome()) {
     flat(0);
   } else if (printing) {
@@ -140,7 +140,7 @@ void CQ7ItemArc::Draw(const CQ7PaintContext& pc, CQ7DrawContext* ctx) {
     c.style = 0;
   } else if (IsGreyed()) {
     flat(gdi.GetColor(127));
-  } else if (!liveValue_.empty() && liveState_ <= 1) {
+  } else if (!LiveValue().empty() && liveState_ <= 1) {
     flat(gdi.GetColor(liveState_ == 1 ? 22 : 23));
   } else if (unknown) {
     withShades(gdi.GetColor(104));

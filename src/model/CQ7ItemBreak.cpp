@@ -1,12 +1,14 @@
 #include "CQ7ItemBreak.h"
 
+#include "CQ7ListItem.h"
+
 #include <algorithm>
 
 CQ7ItemBreak::CQ7ItemBreak(CQ7ListItem* list, const ItemDesc& desc, const std::string& text)
     : CQ7Item(list, desc, text) {
   // A colour recorded in the description (a file, the clipboard, an undo step) is the item's own;
-  // any other description gets the default colour.
-  if (desc.styleMode != 3) styleValue_ = kDefaultColour;
+  // any other description gets colour 9 of the drawing library.
+  if (desc.styleMode != 3) styleValue_ = CQ7ListItem::DefaultItemColour();
   styleMode_ = 3;
 }
 

@@ -1,5 +1,7 @@
 #include "CQ7ItemComment.h"
 
+#include "CQ7ListItem.h"
+
 CQ7ItemComment::CQ7ItemComment(CQ7ListItem* list, const ItemDesc& desc, const std::string& text)
     : CQ7Item(list, desc, text) {
   sizableV_ = 1;
@@ -7,7 +9,7 @@ CQ7ItemComment::CQ7ItemComment(CQ7ListItem* list, const ItemDesc& desc, const st
   connIn_ = 1;
   connOut_ = 1;
   // A colour recorded in the description (a file, the clipboard, an undo step) is the item's own;
-  // any other description gets the default colour.
-  if (desc.styleMode != 3) styleValue_ = kDefaultColour;
+  // any other description gets colour 9 of the drawing library.
+  if (desc.styleMode != 3) styleValue_ = CQ7ListItem::DefaultItemColour();
   styleMode_ = 3;
 }

@@ -38,6 +38,11 @@ BOOL CQ7ItemFB::IsUserBlock() const {
   return userBlock_;
 }
 
+const CQ7ItemFB::PinSet& CQ7ItemFB::R() const {
+  static const PinSet none;
+  return pinSet_ ? *pinSet_ : none;
+}
+
 void CQ7ItemFB::EnsureResolved() const {
   // Resolution is lazy: a const query may be the first use that needs the pins.
   if (blockHandle_ == -1) const_cast<CQ7ItemFB*>(this)->ResolveBlock();
@@ -86,11 +91,7 @@ void CQ7ItemFB::ResolveBlock() {
     // An unknown type keeps its counts and rectangle and has no pins.
     blockHandle_ = 0;
     userBlock_ = 1;
-    pins_.clear();
-    pinsByName_.clear();
-    outputNames_.clear();
-    outputTypes_.clear();
-    panelEntries_.clear();
+    pinSet_.reset();
     return;
   }
   if (!property_.empty()) {
@@ -103,7 +104,14 @@ void CQ7ItemFB::ResolveBlock() {
       inputs = static_cast<DWORD>(std::clamp(rows, kMinExtensibleInputs, kMaxExtensibleInputs));
       sizableV_ = 1;
     }
-    ApplyBlockDesc(type, inputs, outputs, hasInstance, user, 0);
+    // Resolution may run in the middle of a walk over the items (a const query, drawing): it never
+    // deletes links here. The pins it takes away are remembered and the item list drops their links
+    // in ResolveBlocks, outside any walk.
+    const DWORD oldIn = connIn_, oldOut = connOut_;
+    ApplyCounts(type, inputs, outputs, hasInstance, user);
+    surplusIn_ = std::max(surplusIn_, oldIn);
+    surplusOut_ = std::max(surplusOut_, oldOut);
+    if (list_ && (connIn_ < surplusIn_ || connOut_ < surplusOut_)) list_->NoteBlockToResolve(this);
   }
   blockHandle_ = static_cast<int>(handle);
   userBlock_ = user;
@@ -113,7 +121,14 @@ void CQ7ItemFB::ResolveBlock() {
 
 BOOL CQ7ItemFB::ApplyBlockDesc(const std::string& typeName, DWORD inputs, DWORD outputs, BOOL hasInstance, BOOL user,
                                BOOL overlapTest) {
-  property_.clear();
+  if (overlapTest && list_ && list_->Overlaps(this, CountsRect(inputs, outputs, hasInstance))) return 0;
+  if (list_ && inputs < connIn_) list_->DeleteLinksInto(id_, inputs, connIn_ - 1);
+  if (list_ && outputs < connOut_) list_->DeleteLinksFrom(id_, outputs, connOut_ - 1);
+  ApplyCounts(typeName, inputs, outputs, hasInstance, user);
+  return 1;
+}
+
+RECT CQ7ItemFB::CountsRect(DWORD inputs, DWORD outputs, BOOL hasInstance) const {
   RECT r = rect_;
   const bool had = symbol_.HasColon();
   if (blockHandle_ != -1) {
@@ -121,18 +136,28 @@ BOOL CQ7ItemFB::ApplyBlockDesc(const std::string& typeName, DWORD inputs, DWORD 
     if (!hasInstance && had) r.top += 1;
   }
   r.bottom = r.top + static_cast<LONG>(std::max(inputs, outputs)) + 1 + (hasInstance ? 1 : 0);
-  if (overlapTest && list_ && list_->Overlaps(this, r)) return 0;
-  rect_ = r;
+  return r;
+}
+
+void CQ7ItemFB::ApplyCounts(const std::string& typeName, DWORD inputs, DWORD outputs, BOOL hasInstance, BOOL user) {
+  property_.clear();
+  rect_ = CountsRect(inputs, outputs, hasInstance);
   blockHandle_ = -1;
-  if (list_ && inputs < connIn_) list_->DeleteLinksInto(id_, inputs, connIn_ - 1);
-  if (list_ && outputs < connOut_) list_->DeleteLinksFrom(id_, outputs, connOut_ - 1);
+  if (list_) list_->NoteBlockToResolve(this);
   connIn_ = inputs;
   connOut_ = outputs;
   const std::string instance = GetInstanceName();
   symbol_.Set(hasInstance ? instance + ":" + typeName : typeName);
   userBlock_ = user;
   // The old pins stay until the next rebuild, which copies their texts by name.
-  return 1;
+}
+
+BOOL CQ7ItemFB::TakeSurplusPins(DWORD* inputsEnd, DWORD* outputsEnd) {
+  const bool any = surplusIn_ > connIn_ || surplusOut_ > connOut_;
+  if (inputsEnd) *inputsEnd = surplusIn_;
+  if (outputsEnd) *outputsEnd = surplusOut_;
+  surplusIn_ = surplusOut_ = 0;
+  return any ? 1 : 0;
 }
 
 void CQ7ItemFB::RebuildPins() {
@@ -141,27 +166,29 @@ void CQ7ItemFB::RebuildPins() {
     RebuildUserPins(all);
   else
     RebuildLibraryPins(all);
-  outputNames_.clear();
-  outputTypes_.clear();
-  panelEntries_.clear();
+  // The old pins stay in the set until the new ones replace them: their texts carry over by name.
+  PinSet& set = *(pinSet_ ? pinSet_ : (pinSet_ = std::make_unique<PinSet>()));
+  set.outputNames.clear();
+  set.outputTypes.clear();
+  set.panelEntries.clear();
   const std::string instance = GetInstanceName();
   std::vector<std::unique_ptr<CPin>> kept;
   for (auto& pin : all) {
     if (pin->direction == CPin::kOutput && !instance.empty()) pin->liveSymbol = instance + "." + pin->name;
-    panelEntries_.emplace_back(pin->name, pin->liveSymbol);
+    set.panelEntries.emplace_back(pin->name, pin->liveSymbol);
     if (pin->direction == CPin::kOutput) {
-      outputNames_.push_back(pin->name);
-      outputTypes_.push_back(pin->typeName);
+      set.outputNames.push_back(pin->name);
+      set.outputTypes.push_back(pin->typeName);
       continue;
     }
     if (const CPin* old = PinByName(pin->name)) pin->text = old->text;
     kept.push_back(std::move(pin));
   }
-  pins_ = std::move(kept);
+  set.pins = std::move(kept);
   const std::vector<DWORD> status = ReadPinStatus();
-  for (size_t i = 0; i < pins_.size() && i < status.size(); ++i) pins_[i]->status = status[i];
-  pinsByName_.clear();
-  for (const auto& pin : pins_) pinsByName_.emplace(CPin::Key(pin->name), pin.get());
+  for (size_t i = 0; i < set.pins.size() && i < status.size(); ++i) set.pins[i]->status = status[i];
+  set.byName.clear();
+  for (const auto& pin : set.pins) set.byName.emplace(CPin::Key(pin->name), pin.get());
 }
 
 void CQ7ItemFB::RebuildLibraryPins(std::vector<std::unique_ptr<CPin>>& all) const {
@@ -225,22 +252,22 @@ void CQ7ItemFB::RebuildUserPins(std::vector<std::unique_ptr<CPin>>& all) const {
 
 const std::vector<std::unique_ptr<CPin>>& CQ7ItemFB::Pins() const {
   EnsureResolved();
-  return pins_;
+  return R().pins;
 }
 
 CPin* CQ7ItemFB::PinByName(const std::string& name) const {
-  const auto it = pinsByName_.find(CPin::Key(name));
-  return it == pinsByName_.end() ? nullptr : it->second;
+  const auto it = R().byName.find(CPin::Key(name));
+  return it == R().byName.end() ? nullptr : it->second;
 }
 
 void CQ7ItemFB::SetPinText(int pin, const std::string& text) {
   EnsureResolved();
-  if (pin >= 0 && static_cast<size_t>(pin) < pins_.size()) pins_[static_cast<size_t>(pin)]->text = text;
+  if (pin >= 0 && static_cast<size_t>(pin) < R().pins.size()) R().pins[static_cast<size_t>(pin)]->text = text;
 }
 
 void CQ7ItemFB::SetPinStatus(int pin, DWORD status) {
   EnsureResolved();
-  if (pin >= 0 && static_cast<size_t>(pin) < pins_.size()) pins_[static_cast<size_t>(pin)]->status = status ? 1 : 0;
+  if (pin >= 0 && static_cast<size_t>(pin) < R().pins.size()) R().pins[static_cast<size_t>(pin)]->status = status ? 1 : 0;
 }
 
 std::vector<DWORD> CQ7ItemFB::ReadPinStatus() const {
@@ -265,22 +292,22 @@ void CQ7ItemFB::SavePinStatus() {
   if (path.empty()) return;
   EnsureResolved();
   std::string entry;
-  for (size_t i = 0; i < pins_.size(); ++i) entry += (i ? "," : "") + std::to_string(pins_[i]->status ? 1 : 0);
+  for (size_t i = 0; i < R().pins.size(); ++i) entry += (i ? "," : "") + std::to_string(R().pins[i]->status ? 1 : 0);
   CZ8FIni(path).WriteString(kPinStatusSection, OptionKey().c_str(), entry.c_str());
 }
 
 void CQ7ItemFB::ClearPinStatus() {
   const std::string path = list_ ? list_->OptionFilePath() : std::string();
   if (!path.empty()) CZ8FIni(path).WriteString(kPinStatusSection, OptionKey().c_str(), "");
-  pins_.clear();
-  pinsByName_.clear();
+  pinSet_.reset();
   blockHandle_ = -1;
+  if (list_) list_->NoteBlockToResolve(this);
 }
 
 BOOL CQ7ItemFB::IsInputLinked(int pin) const {
   EnsureResolved();
-  if (pin >= 0 && static_cast<size_t>(pin) < pins_.size()) {
-    const CPin& p = *pins_[static_cast<size_t>(pin)];
+  if (pin >= 0 && static_cast<size_t>(pin) < R().pins.size()) {
+    const CPin& p = *R().pins[static_cast<size_t>(pin)];
     if (p.direction == CPin::kInput && (p.status == 0 || !p.text.empty())) return 1;
   }
   return CQ7Item::IsInputLinked(pin);
@@ -304,25 +331,26 @@ std::string CQ7ItemFB::GetPinName(BOOL isInput, int index) const {
   EnsureResolved();
   if (index < 0) return {};
   const auto i = static_cast<size_t>(index);
-  if (isInput) return (i < pins_.size() && pins_[i]->direction == CPin::kInput) ? pins_[i]->name : std::string();
-  return i < outputNames_.size() ? outputNames_[i] : std::string();
+  if (isInput) return (i < R().pins.size() && R().pins[i]->direction == CPin::kInput) ? R().pins[i]->name : std::string();
+  return i < R().outputNames.size() ? R().outputNames[i] : std::string();
 }
 
 int CQ7ItemFB::FindPin(const std::string& name, BOOL isInput) const {
   EnsureResolved();
   const std::string key = CPin::Key(name);
   if (isInput) {
-    for (size_t i = 0; i < pins_.size() && pins_[i]->direction == CPin::kInput; ++i)
-      if (CPin::Key(pins_[i]->name) == key) return static_cast<int>(i);
+    for (size_t i = 0; i < R().pins.size() && R().pins[i]->direction == CPin::kInput; ++i)
+      if (CPin::Key(R().pins[i]->name) == key) return static_cast<int>(i);
     return -1;
   }
-  for (size_t j = 0; j < outputNames_.size(); ++j)
-    if (CPin::Key(outputNames_[j]) == key) return static_cast<int>(j);
+  for (size_t j = 0; j < R().outputNames.size(); ++j)
+    if (CPin::Key(R().outputNames[j]) == key) return static_cast<int>(j);
   return -1;
 }
 
 BOOL CQ7ItemFB::Unresolve() {
   blockHandle_ = -1;
+  if (list_) list_->NoteBlockToResolve(this);
   property_.clear();
   userBlock_ = 0;
   ResolveBlock();
@@ -351,6 +379,7 @@ void CQ7ItemFB::Update(const ItemDesc& desc, const std::string& text) {
   if (list_ && desc.connOut < connOut_) list_->DeleteLinksFrom(id_, desc.connOut, connOut_ - 1);
   CQ7Item::Update(desc, text);
   blockHandle_ = -1;
+  if (list_) list_->NoteBlockToResolve(this);
 }
 
 BOOL CQ7ItemFB::SetRect(const RECT& rect) {
@@ -372,11 +401,11 @@ BOOL CQ7ItemFB::SetRect(const RECT& rect) {
 
 int CQ7ItemFB::PanelEntries() const {
   EnsureResolved();
-  return static_cast<int>(pins_.size() + outputNames_.size());
+  return static_cast<int>(R().pins.size() + R().outputNames.size());
 }
 
 void CQ7ItemFB::LoadPanel() {
-  panel_.SetDefaults(static_cast<int>(pins_.size() + outputNames_.size()));
+  panel_.SetDefaults(static_cast<int>(R().pins.size() + R().outputNames.size()));
   const std::string path = list_ ? list_->OptionFilePath() : std::string();
   if (path.empty()) return;
   CZ8FIni ini(path);
@@ -432,8 +461,8 @@ std::string CQ7ItemFB::PinTypeName(BOOL isInput, int pin) const {
   EnsureResolved();
   if (pin < 0) return {};
   const auto i = static_cast<size_t>(pin);
-  if (isInput) return (i < pins_.size() && pins_[i]->direction == CPin::kInput) ? pins_[i]->typeName : std::string();
-  return i < outputTypes_.size() ? outputTypes_[i] : std::string();
+  if (isInput) return (i < R().pins.size() && R().pins[i]->direction == CPin::kInput) ? R().pins[i]->typeName : std::string();
+  return i < R().outputTypes.size() ? R().outputTypes[i] : std::string();
 }
 
 DWORD CQ7ItemFB::GetTypeId(BOOL isInput, int pin) const {
@@ -465,8 +494,8 @@ std::string CQ7ItemFB::PropertyRecord(ItemDesc& desc) const {
 std::vector<PinParamRecord> CQ7ItemFB::PinParameterRecords() const {
   EnsureResolved();
   std::vector<PinParamRecord> records;
-  for (size_t i = 0; i < pins_.size(); ++i) {
-    const CPin& pin = *pins_[i];
+  for (size_t i = 0; i < R().pins.size(); ++i) {
+    const CPin& pin = *R().pins[i];
     if (pin.status != 0 && pin.text.empty()) continue;
     PinParamRecord r;
     r.desc = ItemDesc::Zero();
@@ -491,13 +520,13 @@ BOOL CQ7ItemFB::PanelEntryAt(POINT cell, std::string* symbol, int* index) const 
   const RECT r = GetPanelRect();
   if (!panel_.shown || cell.x < r.left || cell.x >= r.right || cell.y <= r.top || cell.y >= r.bottom) return 0;
   const int entry = panel_.firstRow + static_cast<int>(cell.y - r.top) - 1;
-  if (entry < 0 || entry >= static_cast<int>(panelEntries_.size())) return 0;
-  std::string live = panelEntries_[static_cast<size_t>(entry)].second;
-  if (live.empty() && static_cast<size_t>(entry) < pins_.size() &&
-      pins_[static_cast<size_t>(entry)]->direction == CPin::kInput) {
+  if (entry < 0 || entry >= static_cast<int>(R().panelEntries.size())) return 0;
+  std::string live = R().panelEntries[static_cast<size_t>(entry)].second;
+  if (live.empty() && static_cast<size_t>(entry) < R().pins.size() &&
+      R().pins[static_cast<size_t>(entry)]->direction == CPin::kInput) {
     // An input shows what feeds it: the link's source, else its parameter text.
     const CQ7Item* link = list_ ? list_->LinkInto(id_, static_cast<DWORD>(entry)) : nullptr;
-    live = link ? static_cast<const CQ7ItemArc*>(link)->SourceName() : pins_[static_cast<size_t>(entry)]->text;
+    live = link ? static_cast<const CQ7ItemArc*>(link)->SourceName() : R().pins[static_cast<size_t>(entry)]->text;
   }
   if (symbol) *symbol = live;
   if (index) *index = entry;

@@ -28,6 +28,7 @@ class CQ7ItemFB : public CQ7Item {
   BOOL SetPropertyText(const std::string& text) override;
   BOOL HasPropertyText() const override { return !property_.empty(); }
   std::string GetPropertyText() const override { return property_; }
+  const std::string& PropertyTextRef() const { return property_; }
   std::string GetTypeName() const override { return TypeName(); }
   BOOL IsInputLinked(int pin) const override;
   int InputPinAtRow(int y) const override;
@@ -87,6 +88,11 @@ class CQ7ItemFB : public CQ7Item {
   void ClearPinStatus();
 
   void ResolveBlock();
+  BOOL IsResolved() const { return blockHandle_ != -1; }
+  // After a resolution that took pins away: the input and output counts before it (the links on
+  // pins from the current counts up to these are the item list's to drop). Answers whether there
+  // are such pins and forgets them.
+  BOOL TakeSurplusPins(DWORD* inputsEnd, DWORD* outputsEnd);
 
   // The instance watch panel; every change is written to the block's "FBSPY" entry.
   BOOL IsPanelShown() const { return panel_.shown; }
@@ -120,6 +126,10 @@ class CQ7ItemFB : public CQ7Item {
 
  private:
   void EnsureResolved() const;
+  // The rectangle the block takes with these counts (moved by a change of its instance row).
+  RECT CountsRect(DWORD inputs, DWORD outputs, BOOL hasInstance) const;
+  // Counts, rectangle, text and flags of a block description, without touching any link.
+  void ApplyCounts(const std::string& typeName, DWORD inputs, DWORD outputs, BOOL hasInstance, BOOL user);
   void RebuildPins();
   void RebuildLibraryPins(std::vector<std::unique_ptr<CPin>>& all) const;
   void RebuildUserPins(std::vector<std::unique_ptr<CPin>>& all) const;
@@ -129,13 +139,22 @@ class CQ7ItemFB : public CQ7Item {
   int InstanceRows() const { return symbol_.HasColon() ? 1 : 0; }
 
   int blockHandle_ = -1;
+  // Counts before a resolution shrank them, while links may still sit on the pins it removed.
+  DWORD surplusIn_ = 0;
+  DWORD surplusOut_ = 0;
   BOOL userBlock_ = 0;
   std::string property_;
-  std::vector<std::unique_ptr<CPin>> pins_;
-  std::map<std::string, CPin*> pinsByName_;
-  std::vector<std::string> outputNames_;
-  std::vector<std::string> outputTypes_;
-  // Every entry of the watch panel as the last rebuild listed it: (name, live symbol).
-  std::vector<std::pair<std::string, std::string>> panelEntries_;
+  // The pins of a resolved block; a block without any keeps a null pointer.
+  struct PinSet {
+    std::vector<std::unique_ptr<CPin>> pins;
+    std::map<std::string, CPin*> byName;
+    std::vector<std::string> outputNames;
+    std::vector<std::string> outputTypes;
+    // Every entry of the watch panel as the last rebuild listed it: (name, live symbol).
+    std::vector<std::pair<std::string, std::string>> panelEntries;
+  };
+  // The pin set, or an empty one when the block has none.
+  const PinSet& R() const;
+  std::unique_ptr<PinSet> pinSet_;
   CQ7FBPanel panel_;
 };

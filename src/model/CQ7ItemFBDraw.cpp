@@ -77,7 +77,7 @@ void CQ7ItemFB::Draw(const CQ7PaintContext& pc, CQ7DrawContext* ctx) {
     const COLORREF ink = Q7ItemInkColor(*this, *ctx);
     const LONG mid = (body.left + body.right) / 2;
     const int stub = std::max(1, cw / 4);
-    const auto& pins = pins_;
+    const auto& pins = R().pins;
     const bool hideInputs = IsExtensible() && list_ && list_->hideExtensiblePinNames;
     for (DWORD i = 0; i < connIn_; ++i) {
       const LONG top = body.top + static_cast<LONG>(i + 1) * ch;

@@ -1,8 +1,10 @@
 #include "CQ7ListItem.h"
 
 #include "CQ7CellView.h"
+#include "binders/CZ8GDIWrapApi.h"
 #include "CQ7ItemArc.h"
 #include "CQ7ItemBreak.h"
+#include "CQ7ItemFB.h"
 #include "CQ7ItemFactory.h"
 #include "db/CQ7EditDB.h"
 
@@ -37,11 +39,6 @@ CQ7ListItem::~CQ7ListItem() {
   Clear();
 }
 
-CQ7Item* CQ7ListItem::Lookup(const IdMap& map, DWORD id) {
-  const auto it = map.find(id);
-  return it == map.end() ? nullptr : it->second;
-}
-
 uint64_t CQ7ListItem::PosKey(LONG x, LONG y) {
   return (static_cast<uint64_t>(static_cast<uint32_t>(x)) << 32) | static_cast<uint32_t>(y);
 }
@@ -64,33 +61,85 @@ CQ7Item* CQ7ListItem::AddNew(std::unique_ptr<CQ7Item> item) {
   return Insert(std::move(item));
 }
 
-CQ7Item* CQ7ListItem::AddLoaded(std::unique_ptr<CQ7Item> item) {
+CQ7Item* CQ7ListItem::AddLoaded(std::unique_ptr<CQ7Item> item) { return AddLoadedAfter(std::move(item), tail_); }
+
+CQ7Item* CQ7ListItem::AddLoadedAfter(std::unique_ptr<CQ7Item> item, CQ7Item* after) {
   if (!item) return nullptr;
   DWORD& last = item->IsLink() ? lastLinkId_ : lastItemId_;
   last = std::max(last, item->Id());
-  return Insert(std::move(item));
+  return InsertAfter(std::move(item), after);
 }
 
-CQ7Item* CQ7ListItem::Insert(std::unique_ptr<CQ7Item> item) {
-  if (!item) return nullptr;
-  CQ7Item* raw = item.get();
-  items_.push_back(std::move(item));
-  entries_[raw] = Entry{std::prev(items_.end()), nextOrder_++};
+void CQ7ListItem::RemoveOnly(CQ7Item* item) {
+  if (!Listed(item)) return;
+  if (item->IsLink()) {
+    linksById_.Erase(item->Id(), item);
+    LinkIndexRemove(item);
+  } else {
+    itemsById_.Erase(item->Id(), item);
+    IndexRemove(item);
+  }
+  Unlink(item, {});
+}
+
+CQ7Item* CQ7ListItem::Insert(std::unique_ptr<CQ7Item> item) { return InsertAfter(std::move(item), tail_); }
+
+CQ7Item* CQ7ListItem::InsertAfter(std::unique_ptr<CQ7Item> item, CQ7Item* after) {
+  if (!item || item->listed_ || (after && !Listed(after))) return nullptr;
+  CQ7Item* raw = item.release();
+  CQ7Item* next = after ? after->listNext_ : head_;
+  // Ranks leave room between neighbours; when there is none left, the list is ranked again.
+  const uint64_t low = after ? after->listOrder_ : 0;
+  if (!next) {
+    raw->listOrder_ = nextOrder_;
+    nextOrder_ += kOrderStep;
+  } else {
+    if (next->listOrder_ - low < 2 || (!after && next->listOrder_ < 2)) {
+      uint64_t order = kOrderStep;
+      for (CQ7Item* p = head_; p; p = p->listNext_, order += kOrderStep) p->listOrder_ = order;
+      nextOrder_ = order;
+    }
+    const uint64_t from = after ? after->listOrder_ : 0;
+    raw->listOrder_ = from + (next->listOrder_ - from) / 2;
+  }
+  raw->listPrev_ = after;
+  raw->listNext_ = next;
+  if (after)
+    after->listNext_ = raw;
+  else
+    head_ = raw;
+  if (next)
+    next->listPrev_ = raw;
+  else
+    tail_ = raw;
+  raw->listed_ = true;
+  ++count_;
+  if (raw->IsBlock()) blocksToResolve_.Set(reinterpret_cast<uintptr_t>(raw), raw);
   if (raw->IsLink()) {
-    linksById_[raw->Id()] = raw;
+    linksById_.Set(raw->Id(), raw);
     LinkIndexAdd(raw);
   } else {
-    itemsById_[raw->Id()] = raw;
+    itemsById_.Set(raw->Id(), raw);
     IndexAdd(raw);
   }
   return raw;
 }
 
+void CQ7ListItem::Reserve(size_t n) {
+  // Links and other items share the expected count: a diagram holds about as many of each.
+  itemsById_.Reserve(n);
+  itemsByPos_.Reserve(itemsByPos_.Size() + n);
+  linksById_.Reserve(n / 2);
+  linksFromItem_.Reserve(n);
+  linksIntoItem_.Reserve(n);
+}
+
 void CQ7ListItem::IndexAdd(CQ7Item* item) {
   const RECT d = item->GetDrawRect();
-  itemsByPos_[PosKey(d.left, d.top)] = item;
+  itemsByPos_.Set(PosKey(d.left, d.top), item);
   const RECT r = item->Rect();
-  indexedRect_[item] = r;
+  item->indexed_.rect = r;
+  item->gridIndexed_ = true;
   const LONG bx0 = BucketOf(r.left), bx1 = BucketOf(std::max(r.left, r.right - 1));
   const LONG by0 = BucketOf(r.top), by1 = BucketOf(std::max(r.top, r.bottom - 1));
   if (static_cast<int64_t>(bx1 - bx0 + 1) * (by1 - by0 + 1) > kMaxBuckets) {
@@ -103,12 +152,10 @@ void CQ7ListItem::IndexAdd(CQ7Item* item) {
 
 void CQ7ListItem::IndexRemove(CQ7Item* item) {
   const RECT d = item->GetDrawRect();
-  const auto pos = itemsByPos_.find(PosKey(d.left, d.top));
-  if (pos != itemsByPos_.end() && pos->second == item) itemsByPos_.erase(pos);
-  const auto ir = indexedRect_.find(item);
-  if (ir == indexedRect_.end()) return;
-  const RECT r = ir->second;
-  indexedRect_.erase(ir);
+  itemsByPos_.Erase(PosKey(d.left, d.top), item);
+  if (!item->gridIndexed_) return;
+  const RECT r = item->indexed_.rect;
+  item->gridIndexed_ = false;
   const auto big = std::find(oversized_.begin(), oversized_.end(), item);
   if (big != oversized_.end()) {
     oversized_.erase(big);
@@ -145,52 +192,81 @@ std::vector<CQ7Item*> CQ7ListItem::Candidates(const RECT& cells) const {
   return out;
 }
 
+namespace {
+
+// Puts the link into the chain that starts at `head`, in list order; `next` selects the chain.
+void ChainInsert(CQ7Item*& head, CQ7Item* link, CQ7Item* CQ7Item::*next, uint64_t order,
+                 uint64_t (*orderOf)(const CQ7Item*)) {
+  CQ7Item** at = &head;
+  while (*at && orderOf(*at) < order) at = &((*at)->*next);
+  link->*next = *at;
+  *at = link;
+}
+
+}  // namespace
+
 void CQ7ListItem::LinkIndexAdd(CQ7Item* link) {
-  const LinkKeys keys{EndKey(link->FromId(), link->FromPin()), EndKey(link->ToId(), link->ToPin())};
-  linkKeys_[link] = keys;
-  // Keep each vector in list order: a re-entered link may sit anywhere in the list.
+  link->indexed_.ends[0] = link->FromId();
+  link->indexed_.ends[1] = link->FromPin();
+  link->indexed_.ends[2] = link->ToId();
+  link->indexed_.ends[3] = link->ToPin();
+  link->linkIndexed_ = true;
   const uint64_t order = OrderOf(link);
-  for (auto* index : {&linksBySource_, &linksByTarget_}) {
-    auto& v = (*index)[index == &linksBySource_ ? keys.from : keys.to];
-    auto at = v.end();
-    while (at != v.begin() && OrderOf(*std::prev(at)) > order) --at;
-    v.insert(at, link);
+  for (const bool into : {false, true}) {
+    Q7IdIndex<CQ7Item>& table = into ? linksIntoItem_ : linksFromItem_;
+    const DWORD id = into ? link->indexed_.ends[2] : link->indexed_.ends[0];
+    CQ7Item* head = table.Find(id);
+    ChainInsert(head, link, into ? &CQ7Item::nextIntoSameItem_ : &CQ7Item::nextFromSameItem_, order, &OrderOf);
+    table.Set(id, head);
   }
 }
 
 void CQ7ListItem::LinkIndexRemove(CQ7Item* link) {
-  const auto k = linkKeys_.find(link);
-  if (k == linkKeys_.end()) return;
-  const LinkKeys keys = k->second;
-  linkKeys_.erase(k);
-  for (auto* index : {&linksBySource_, &linksByTarget_}) {
-    const auto slot = index->find(index == &linksBySource_ ? keys.from : keys.to);
-    if (slot == index->end()) continue;
-    auto& v = slot->second;
-    v.erase(std::remove(v.begin(), v.end(), link), v.end());
-    if (v.empty()) index->erase(slot);
+  if (!link->linkIndexed_) return;
+  link->linkIndexed_ = false;
+  for (const bool into : {false, true}) {
+    Q7IdIndex<CQ7Item>& table = into ? linksIntoItem_ : linksFromItem_;
+    CQ7Item* CQ7Item::*next = into ? &CQ7Item::nextIntoSameItem_ : &CQ7Item::nextFromSameItem_;
+    const DWORD id = into ? link->indexed_.ends[2] : link->indexed_.ends[0];
+    CQ7Item* head = table.Find(id);
+    CQ7Item** at = &head;
+    while (*at && *at != link) at = &((*at)->*next);
+    if (*at) *at = link->*next;
+    link->*next = nullptr;
+    if (head)
+      table.Set(id, head);
+    else
+      table.Erase(id);
   }
 }
 
 void CQ7ListItem::ReindexLink(CQ7Item* link) {
-  if (!link || !link->IsLink() || !linkKeys_.count(link)) return;
+  if (!link || !link->IsLink() || !link->linkIndexed_ || !Listed(link)) return;
   LinkIndexRemove(link);
   LinkIndexAdd(link);
 }
 
-void CQ7ListItem::CollectRange(const std::map<uint64_t, std::vector<CQ7Item*>>& index, DWORD id, DWORD first,
-                               DWORD last, std::vector<CQ7Item*>* out) const {
+void CQ7ListItem::CollectRange(bool into, DWORD id, DWORD first, DWORD last, std::vector<CQ7Item*>* out) const {
   if (first > last) return;
-  for (auto it = index.lower_bound(EndKey(id, first)); it != index.end() && it->first <= EndKey(id, last); ++it)
-    out->insert(out->end(), it->second.begin(), it->second.end());
+  std::vector<std::pair<DWORD, CQ7Item*>> found;
+  if (into) {
+    for (CQ7Item* l = linksIntoItem_.Find(id); l; l = l->nextIntoSameItem_)
+      if (l->indexed_.ends[3] >= first && l->indexed_.ends[3] <= last) found.emplace_back(l->indexed_.ends[3], l);
+  } else {
+    for (CQ7Item* l = linksFromItem_.Find(id); l; l = l->nextFromSameItem_)
+      if (l->indexed_.ends[1] >= first && l->indexed_.ends[1] <= last) found.emplace_back(l->indexed_.ends[1], l);
+  }
+  // Each chain is in list order; a stable sort by pin keeps that order within a pin.
+  std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& [pin, l] : found) out->push_back(l);
 }
 
 void CQ7ListItem::LinksOfItem(DWORD id, std::vector<CQ7Item*>* out) const {
   if (!out) return;
   std::vector<CQ7Item*> found;
-  CollectRange(linksBySource_, id, 0, 0xFFFFFFFFu, &found);
-  CollectRange(linksByTarget_, id, 0, 0xFFFFFFFFu, &found);
-  std::sort(found.begin(), found.end(), [this](const CQ7Item* a, const CQ7Item* b) { return OrderOf(a) < OrderOf(b); });
+  for (CQ7Item* l = linksFromItem_.Find(id); l; l = l->nextFromSameItem_) found.push_back(l);
+  for (CQ7Item* l = linksIntoItem_.Find(id); l; l = l->nextIntoSameItem_) found.push_back(l);
+  std::sort(found.begin(), found.end(), [](const CQ7Item* a, const CQ7Item* b) { return OrderOf(a) < OrderOf(b); });
   found.erase(std::unique(found.begin(), found.end()), found.end());
   out->insert(out->end(), found.begin(), found.end());
 }
@@ -198,29 +274,35 @@ void CQ7ListItem::LinksOfItem(DWORD id, std::vector<CQ7Item*>* out) const {
 void CQ7ListItem::Unlink(CQ7Item* item, const ItemSink& sink) {
   selection_.Remove(item);
   if (sink) sink(*item);
-  const auto e = entries_.find(item);
-  if (e == entries_.end()) return;
-  const auto where = e->second.where;
-  entries_.erase(e);
-  items_.erase(where);
+  if (item->listPrev_)
+    item->listPrev_->listNext_ = item->listNext_;
+  else
+    head_ = item->listNext_;
+  if (item->listNext_)
+    item->listNext_->listPrev_ = item->listPrev_;
+  else
+    tail_ = item->listPrev_;
+  item->listPrev_ = item->listNext_ = nullptr;
+  item->listed_ = false;
+  --count_;
+  blocksToResolve_.Erase(reinterpret_cast<uintptr_t>(item));
+  delete item;
 }
 
 void CQ7ListItem::DeleteLink(CQ7Item* link, const ItemSink& sink) {
-  if (!link || !entries_.count(link)) return;
-  const auto it = linksById_.find(link->Id());
-  if (it != linksById_.end() && it->second == link) linksById_.erase(it);
+  if (!Listed(link)) return;
+  linksById_.Erase(link->Id(), link);
   LinkIndexRemove(link);
   Unlink(link, sink);
 }
 
 void CQ7ListItem::DeleteItem(CQ7Item* item, const ItemSink& sink) {
-  if (!item || !entries_.count(item)) return;
+  if (!Listed(item)) return;
   if (item->IsLink()) {
     DeleteLink(item, sink);
     return;
   }
-  const auto it = itemsById_.find(item->Id());
-  if (it != itemsById_.end() && it->second == item) itemsById_.erase(it);
+  itemsById_.Erase(item->Id(), item);
   IndexRemove(item);
   std::vector<CQ7Item*> attached;
   LinksOfItem(item->Id(), &attached);
@@ -235,30 +317,31 @@ BOOL CQ7ListItem::DeleteSelection(const ItemSink& sink) {
     if (m->IsLink()) DeleteLink(m, sink);
   // Deleting an item can take selected links with it; only members still listed remain.
   for (CQ7Item* m : members)
-    if (entries_.count(m) && !m->IsLink()) DeleteItem(m, sink);
+    if (Listed(m) && !m->IsLink()) DeleteItem(m, sink);
   selection_.Clear();
   return 1;
 }
 
 void CQ7ListItem::Clear() {
   selection_.Clear();
-  items_.clear();
-  entries_.clear();
-  itemsById_.clear();
-  linksById_.clear();
-  itemsByPos_.clear();
+  for (CQ7Item* p = head_; p;) {
+    CQ7Item* next = p->listNext_;
+    delete p;
+    p = next;
+  }
+  head_ = tail_ = nullptr;
+  count_ = 0;
+  itemsById_.Clear();
+  linksById_.Clear();
+  itemsByPos_.Clear();
   buckets_.clear();
   oversized_.clear();
-  indexedRect_.clear();
-  linksBySource_.clear();
-  linksByTarget_.clear();
-  linkKeys_.clear();
+  linksFromItem_.Clear();
+  linksIntoItem_.Clear();
+  blocksToResolve_.Clear();
 }
 
-CQ7Item* CQ7ListItem::ItemAtPos(POINT cell) const {
-  const auto it = itemsByPos_.find(PosKey(cell.x, cell.y));
-  return it == itemsByPos_.end() ? nullptr : it->second;
-}
+CQ7Item* CQ7ListItem::ItemAtPos(POINT cell) const { return itemsByPos_.Find(PosKey(cell.x, cell.y)); }
 
 CQ7Item* CQ7ListItem::ItemAtCell(POINT cell) const {
   CQ7Item* best = nullptr;
@@ -271,7 +354,7 @@ std::vector<CQ7Item*> CQ7ListItem::ItemsMeetingCells(const RECT& cells) const {
   std::vector<CQ7Item*> out = Candidates(cells);
   out.erase(std::remove_if(out.begin(), out.end(), [&](const CQ7Item* c) { return !c->IntersectsCells(cells); }),
             out.end());
-  std::sort(out.begin(), out.end(), [this](const CQ7Item* a, const CQ7Item* b) { return OrderOf(a) < OrderOf(b); });
+  std::sort(out.begin(), out.end(), [](const CQ7Item* a, const CQ7Item* b) { return OrderOf(a) < OrderOf(b); });
   return out;
 }
 
@@ -306,21 +389,25 @@ CQ7Item* CQ7ListItem::ItemByInputCell(POINT cell, int* pin) const {
 }
 
 CQ7Item* CQ7ListItem::LinkAtPixel(const CQ7CellView* view, POINT pt) const {
-  for (auto it = items_.rbegin(); it != items_.rend(); ++it)
-    if ((*it)->IsLink() && (*it)->ContainsPixel(view, pt)) return it->get();
+  for (CQ7Item* p = tail_; p; p = p->listPrev_)
+    if (p->IsLink() && p->ContainsPixel(view, pt)) return p;
   return nullptr;
 }
 
 int CQ7ListItem::LinksFrom(DWORD id, DWORD pin, std::vector<CQ7Item*>* out) const {
-  const auto it = linksBySource_.find(EndKey(id, pin));
-  if (it == linksBySource_.end()) return 0;
-  if (out) out->insert(out->end(), it->second.begin(), it->second.end());
-  return static_cast<int>(it->second.size());
+  int n = 0;
+  for (CQ7Item* l = linksFromItem_.Find(id); l; l = l->nextFromSameItem_)
+    if (l->indexed_.ends[1] == pin) {
+      ++n;
+      if (out) out->push_back(l);
+    }
+  return n;
 }
 
 CQ7Item* CQ7ListItem::LinkInto(DWORD id, DWORD pin) const {
-  const auto it = linksByTarget_.find(EndKey(id, pin));
-  return it == linksByTarget_.end() ? nullptr : it->second.front();
+  for (CQ7Item* l = linksIntoItem_.Find(id); l; l = l->nextIntoSameItem_)
+    if (l->indexed_.ends[3] == pin) return l;
+  return nullptr;
 }
 
 BOOL CQ7ListItem::Overlaps(const CQ7Item* item, const RECT& cells) const {
@@ -334,9 +421,17 @@ BOOL CQ7ListItem::TypesMatch(const std::string& a, const std::string& b) {
   return (x == "ANY" || y == "ANY" || x.empty() || y.empty() || x == y) ? 1 : 0;
 }
 
+DWORD CQ7ListItem::DefaultItemColour() {
+  static const DWORD colour = [] {
+    const CZ8GDIWrapApi gdi;
+    return static_cast<DWORD>(gdi.GetColor(9));
+  }();
+  return colour;
+}
+
 RECT CQ7ListItem::ComputeExtent() {
   LONG right = 5, bottom = 5;
-  for (const auto& p : items_) {
+  for (CQ7Item* p = head_; p; p = p->listNext_) {
     const RECT d = p->GetDrawRect();
     if (!p->IsBreak()) right = std::max(right, d.right);
     bottom = std::max(bottom, d.bottom);
@@ -404,18 +499,18 @@ CQ7Item* CQ7ListItem::FindNext(const CQ7Item* item, BOOL wrap, unsigned filter) 
     return ra.top != rb.top ? ra.top < rb.top : ra.left < rb.left;
   };
   CQ7Item* best = nullptr;
-  for (const auto& [key, c] : itemsByPos_) {
+  itemsByPos_.ForEach([&](uint64_t, CQ7Item* c) {
     const RECT r = c->GetDrawRect();
-    if (c == item || r.left < 0 || r.top < 0 || r.left >= ext.right || r.top >= ext.bottom) continue;
+    if (c == item || r.left < 0 || r.top < 0 || r.left >= ext.right || r.top >= ext.bottom) return;
     const bool after = r.top > s.top || (r.top == s.top && r.left > s.left);
     if (after && Passes(c, filter) && (!best || before(c, best))) best = c;
-  }
+  });
   if (best || !wrap) return best;
-  for (const auto& [key, c] : itemsByPos_) {
+  itemsByPos_.ForEach([&](uint64_t, CQ7Item* c) {
     const RECT r = c->GetDrawRect();
-    if (r.left < 0 || r.top < 0 || r.top > s.top || r.left >= ext.right - 1) continue;
+    if (r.left < 0 || r.top < 0 || r.top > s.top || r.left >= ext.right - 1) return;
     if (Passes(c, filter) && (!best || before(c, best))) best = c;
-  }
+  });
   return best;
 }
 
@@ -428,23 +523,23 @@ CQ7Item* CQ7ListItem::FindPrevious(const CQ7Item* item, BOOL wrap, unsigned filt
     return ra.top != rb.top ? ra.top > rb.top : ra.left > rb.left;
   };
   CQ7Item* best = nullptr;
-  for (const auto& [key, c] : itemsByPos_) {
+  itemsByPos_.ForEach([&](uint64_t, CQ7Item* c) {
     const RECT r = c->GetDrawRect();
-    if (c == item || r.left < 0 || r.top < 0 || r.left >= ext.right || r.top >= ext.bottom) continue;
+    if (c == item || r.left < 0 || r.top < 0 || r.left >= ext.right || r.top >= ext.bottom) return;
     const bool earlier = r.top < s.top || (r.top == s.top && r.left < s.left);
     if (earlier && Passes(c, filter) && (!best || later(c, best))) best = c;
-  }
+  });
   if (best || !wrap) return best;
-  for (const auto& [key, c] : itemsByPos_) {
+  itemsByPos_.ForEach([&](uint64_t, CQ7Item* c) {
     const RECT r = c->GetDrawRect();
-    if (r.left < 0 || r.top < s.top || r.top >= ext.bottom || r.left >= ext.right - 1) continue;
+    if (r.left < 0 || r.top < s.top || r.top >= ext.bottom || r.left >= ext.right - 1) return;
     if (Passes(c, filter) && (!best || later(c, best))) best = c;
-  }
+  });
   return best;
 }
 
 BOOL CQ7ListItem::MoveItemTo(CQ7Item* item, POINT cell) {
-  if (!item || item->IsLink() || !entries_.count(item) || cell.x < 0 || cell.y < 0) return 0;
+  if (!item || item->IsLink() || !Listed(item) || cell.x < 0 || cell.y < 0) return 0;
   const RECT r = item->Rect();
   const RECT moved{cell.x, cell.y, cell.x + (r.right - r.left), cell.y + (r.bottom - r.top)};
   if (Overlaps(item, moved)) return 0;
@@ -456,12 +551,11 @@ BOOL CQ7ListItem::MoveItemTo(CQ7Item* item, POINT cell) {
 
 void CQ7ListItem::SelectAll() {
   selection_.Clear();
-  for (const auto& p : items_) selection_.Add(p.get(), 0);
+  for (CQ7Item* p = head_; p; p = p->listNext_) selection_.Add(p, 0);
 }
 
 void CQ7ListItem::SelectAt(const CQ7CellView* view, POINT pt, BOOL toggle) {
-  for (auto it = items_.rbegin(); it != items_.rend(); ++it) {
-    CQ7Item* c = it->get();
+  for (CQ7Item* c = tail_; c; c = c->listPrev_) {
     if (!c->ContainsPixel(view, pt)) continue;
     if (!c->IsSelected())
       selection_.Add(c, 0);
@@ -480,8 +574,8 @@ void CQ7ListItem::SelectInRect(const CQ7CellView* view, const RECT& pixels) {
   RECT n{std::min(pixels.left, pixels.right), std::min(pixels.top, pixels.bottom), std::max(pixels.left, pixels.right),
          std::max(pixels.top, pixels.bottom)};
   selection_.Clear();
-  for (auto it = items_.rbegin(); it != items_.rend(); ++it)
-    if ((*it)->IntersectsPixels(view, n)) selection_.Add(it->get(), 0);
+  for (CQ7Item* c = tail_; c; c = c->listPrev_)
+    if (c->IntersectsPixels(view, n)) selection_.Add(c, 0);
 }
 
 void CQ7ListItem::SelectNext() {
@@ -501,30 +595,30 @@ void CQ7ListItem::SelectPrevious() {
 CQ7Item* CQ7ListItem::EndInReadingOrder(bool last) const {
   // With nothing selected, navigation starts at the first (or last) item of the diagram.
   CQ7Item* best = nullptr;
-  for (const auto& [key, c] : itemsByPos_) {
+  itemsByPos_.ForEach([&](uint64_t, CQ7Item* c) {
     const RECT r = c->GetDrawRect();
-    if (r.left < 0 || r.top < 0) continue;
+    if (r.left < 0 || r.top < 0) return;
     if (!best) {
       best = c;
-      continue;
+      return;
     }
     const RECT b = best->GetDrawRect();
     const bool earlier = r.top != b.top ? r.top < b.top : r.left < b.left;
     if (earlier != last) best = c;
-  }
+  });
   return best;
 }
 
 std::vector<CQ7Item*> CQ7ListItem::Items() const {
   std::vector<CQ7Item*> out;
-  out.reserve(items_.size());
-  for (const auto& p : items_) out.push_back(p.get());
+  out.reserve(count_);
+  for (CQ7Item* p = head_; p; p = p->listNext_) out.push_back(p);
   return out;
 }
 
 CQ7Item* CQ7ListItem::FindSource(const CQ7Item* link, DWORD* pin) const {
   // Each corner has one input; a chain longer than the number of items can only be a loop.
-  size_t steps = items_.size() + 1;
+  size_t steps = count_ + 1;
   while (link && steps-- > 0) {
     CQ7Item* src = FindItem(link->FromId());
     if (!src) return nullptr;
@@ -559,13 +653,13 @@ void CQ7ListItem::CollectTargets(const CQ7Item* link, std::vector<CQ7Item*>* ite
 
 void CQ7ListItem::DeleteLinksInto(DWORD id, DWORD first, DWORD last, const ItemSink& sink) {
   std::vector<CQ7Item*> doomed;
-  CollectRange(linksByTarget_, id, first, last, &doomed);
+  CollectRange(true, id, first, last, &doomed);
   for (CQ7Item* l : doomed) DeleteLink(l, sink);
 }
 
 void CQ7ListItem::DeleteLinksFrom(DWORD id, DWORD first, DWORD last, const ItemSink& sink) {
   std::vector<CQ7Item*> doomed;
-  CollectRange(linksBySource_, id, first, last, &doomed);
+  CollectRange(false, id, first, last, &doomed);
   for (CQ7Item* l : doomed) DeleteLink(l, sink);
 }
 
@@ -574,8 +668,8 @@ void CQ7ListItem::AutoLinkRails(CQ7Item* item, const ItemSink& sink) {
   const RECT r = item->Rect();
   CQ7Item* left = nullptr;
   CQ7Item* right = nullptr;
-  for (const auto& p : items_) {
-    CQ7Item* c = p.get();
+  for (CQ7Item* p = head_; p; p = p->listNext_) {
+    CQ7Item* c = p;
     if (c == item || c->IsLink()) continue;
     const RECT o = c->Rect();
     if (o.top >= r.bottom || r.top >= o.bottom) continue;
@@ -598,7 +692,7 @@ void CQ7ListItem::AutoLinkRails(CQ7Item* item, const ItemSink& sink) {
 
 std::vector<std::string> CQ7ListItem::LabelNames() const {
   std::vector<std::string> out;
-  for (const auto& p : items_)
+  for (CQ7Item* p = head_; p; p = p->listNext_)
     if ((p->IsJump() || p->IsLabel()) && std::find(out.begin(), out.end(), p->Text()) == out.end())
       out.push_back(p->Text());
   return out;
@@ -607,7 +701,7 @@ std::vector<std::string> CQ7ListItem::LabelNames() const {
 std::string CQ7ListItem::BlockTypeList() const {
   std::string out;
   bool first = true;
-  for (const auto& p : items_) {
+  for (CQ7Item* p = head_; p; p = p->listNext_) {
     if (!p->IsBlock()) continue;
     if (!first) out += '\t';
     first = false;
@@ -655,11 +749,11 @@ BOOL CQ7ListItem::ColumnMarkAt(const CQ7CellView* view, POINT pt) const {
 }
 
 void CQ7ListItem::ResetAllDbHandles() {
-  for (const auto& p : items_) p->ResetDbHandle();
+  for (CQ7Item* p = head_; p; p = p->listNext_) p->ResetDbHandle();
 }
 
 void CQ7ListItem::ResetDbHandleOf(DWORD handle) {
-  for (const auto& p : items_)
+  for (CQ7Item* p = head_; p; p = p->listNext_)
     if (p->DbHandle() == handle) p->ResetDbHandle();
 }
 
@@ -676,14 +770,14 @@ std::string CQ7ListItem::OptionFilePath() const {
 
 BOOL CQ7ListItem::UnresolveAllBlocks() {
   BOOL changed = 0;
-  for (const auto& p : items_)
+  for (CQ7Item* p = head_; p; p = p->listNext_)
     if (p->IsBlock() && p->Unresolve()) changed = 1;
-  for (const auto& p : items_) p->ResetTypeInfo();
+  for (CQ7Item* p = head_; p; p = p->listNext_) p->ResetTypeInfo();
   return changed;
 }
 
 void CQ7ListItem::UnresolveBlocksOf(DWORD handle) {
-  for (const auto& p : items_)
+  for (CQ7Item* p = head_; p; p = p->listNext_)
     if (p->IsBlock()) p->UnresolveIf(handle);
 }
 
@@ -756,7 +850,34 @@ std::string CQ7ListItem::FindVarInput(const std::string& pinName) const {
   return source->GetDisplayText();
 }
 
+void CQ7ListItem::ResolveBlocks() {
+  if (blocksToResolve_.Size() == 0) return;
+  // In list order, as a walk over the list would take them: after a load most blocks wait, and a
+  // walk is cheaper than sorting them.
+  std::vector<CQ7ItemFB*> blocks;
+  if (blocksToResolve_.Size() * 8 > count_) {
+    for (CQ7Item* p = head_; p; p = p->listNext_)
+      if (p->IsBlock() && blocksToResolve_.Find(reinterpret_cast<uintptr_t>(p)))
+        blocks.push_back(static_cast<CQ7ItemFB*>(p));
+  } else {
+    blocksToResolve_.ForEach([&](uintptr_t, CQ7Item* p) {
+      if (Listed(p) && p->IsBlock()) blocks.push_back(static_cast<CQ7ItemFB*>(p));
+    });
+    std::sort(blocks.begin(), blocks.end(),
+              [](const CQ7Item* a, const CQ7Item* b) { return OrderOf(a) < OrderOf(b); });
+  }
+  blocksToResolve_.Clear();
+  for (CQ7ItemFB* block : blocks) {
+    if (!Listed(block)) continue;
+    block->ResolveBlock();
+    DWORD inputsEnd = 0, outputsEnd = 0;
+    if (!block->TakeSurplusPins(&inputsEnd, &outputsEnd)) continue;
+    if (inputsEnd > block->ConnIn()) DeleteLinksInto(block->Id(), block->ConnIn(), inputsEnd - 1);
+    if (outputsEnd > block->ConnOut()) DeleteLinksFrom(block->Id(), block->ConnOut(), outputsEnd - 1);
+  }
+}
+
 void CQ7ListItem::UpdateLinkTypes() {
-  for (const auto& p : items_)
-    if (p->IsLink()) static_cast<CQ7ItemArc*>(p.get())->UpdateTypeInfo();
+  for (CQ7Item* p = head_; p; p = p->listNext_)
+    if (p->IsLink()) static_cast<CQ7ItemArc*>(p)->UpdateTypeInfo();
 }

@@ -6,10 +6,10 @@
 
 #include "CQ7Item.h"
 #include "CQ7Selection.h"
+#include "Q7PtrTable.h"
 
 #include <cstdint>
 #include <functional>
-#include <list>
 #include <map>
 #include <memory>
 #include <set>
@@ -41,6 +41,12 @@ class CQ7ListItem {
   // Keeps the item's id and raises the counter of its id space to it.
   CQ7Item* AddLoaded(std::unique_ptr<CQ7Item> item);
   CQ7Item* Insert(std::unique_ptr<CQ7Item> item);
+  // As AddLoaded, but the item goes right after `after` in list order (at the head when null).
+  CQ7Item* AddLoadedAfter(std::unique_ptr<CQ7Item> item, CQ7Item* after);
+  CQ7Item* InsertAfter(std::unique_ptr<CQ7Item> item, CQ7Item* after);
+  // Takes the item out of the list and deletes it, leaving its links as they are (an undo step
+  // puts an item with the same id back).
+  void RemoveOnly(CQ7Item* item);
   // Deletes the item and every link whose source or target it is; links reach the sink first.
   void DeleteItem(CQ7Item* item, const ItemSink& sink = {});
   void DeleteLink(CQ7Item* link, const ItemSink& sink = {});
@@ -48,8 +54,8 @@ class CQ7ListItem {
   BOOL DeleteSelection(const ItemSink& sink = {});
   void Clear();
 
-  CQ7Item* FindItem(DWORD id) const { return Lookup(itemsById_, id); }
-  CQ7Item* FindLink(DWORD id) const { return Lookup(linksById_, id); }
+  CQ7Item* FindItem(DWORD id) const { return itemsById_.Find(id); }
+  CQ7Item* FindLink(DWORD id) const { return linksById_.Find(id); }
   // The non-link item whose drawn rectangle starts at the cell.
   CQ7Item* ItemAtPos(POINT cell) const;
   // The first non-link item in list order whose rectangle contains the cell.
@@ -73,6 +79,9 @@ class CQ7ListItem {
   BOOL Overlaps(const CQ7Item* item, const RECT& cells) const;
 
   static BOOL TypesMatch(const std::string& a, const std::string& b);
+  // Colour 9 of the drawing-resource library: the colour of comments and breaks recorded without
+  // one. Asked of the library once per process; the library's stock answer when it is missing.
+  static DWORD DefaultItemColour();
   RECT ComputeExtent();
   RECT Extent() const { return extent_; }
   void ComputeStatementDepths();
@@ -100,6 +109,20 @@ class CQ7ListItem {
   // For the single selected block: the display name of the variable that feeds its input of that
   // name, through corners; empty when the pin, its link or a variable source is missing.
   std::string FindVarInput(const std::string& pinName) const;
+  // Resolves every block that is not yet resolved, then deletes the links on the pins that
+  // resolutions took away (a block recorded with more pins than its type has). The one place where
+  // resolving drops links: it runs after loading, pasting and every edit, never inside a walk.
+  void ResolveBlocks();
+  // A listed block that is no longer resolved, or holds links on pins it lost, waits here for
+  // ResolveBlocks; blocks call it themselves.
+  void NoteBlockToResolve(CQ7Item* block) {
+    if (Listed(block)) blocksToResolve_.Set(reinterpret_cast<uintptr_t>(block), block);
+  }
+  // Visits the items in list order; `f` must not add or delete items.
+  template <class F>
+  void ForEachItem(F&& f) const {
+    for (CQ7Item* p = head_; p; p = p->listNext_) f(p);
+  }
   // Recomputes the source, target and type information of every link.
   void UpdateLinkTypes();
   // The distinct texts of all jumps and labels, in list order.
@@ -161,53 +184,49 @@ class CQ7ListItem {
   void SetMarkOfSelected(BOOL on);
   void ToggleMarkOfSelected();
 
-  size_t GetCount() const { return items_.size(); }
+  size_t GetCount() const { return count_; }
+  // Room in the indexes for n more items, before a load.
+  void Reserve(size_t n);
   // Items in list (drawing) order.
   std::vector<CQ7Item*> Items() const;
   DWORD LastItemId() const { return lastItemId_; }
   DWORD LastLinkId() const { return lastLinkId_; }
 
  private:
-  struct Entry {
-    std::list<std::unique_ptr<CQ7Item>>::iterator where;
-    uint64_t order;  // grows with every insertion: smaller means nearer the head
-  };
-  using IdMap = std::unordered_map<DWORD, CQ7Item*>;
-  static CQ7Item* Lookup(const IdMap& map, DWORD id);
   static uint64_t PosKey(LONG x, LONG y);
   void IndexAdd(CQ7Item* item);
   void IndexRemove(CQ7Item* item);
   std::vector<CQ7Item*> Candidates(const RECT& cells) const;
-  uint64_t OrderOf(const CQ7Item* item) const { return entries_.at(const_cast<CQ7Item*>(item)).order; }
+  static uint64_t OrderOf(const CQ7Item* item) { return item->listOrder_; }
+  bool Listed(const CQ7Item* item) const { return item && item->listed_ && item->List() == this; }
   void Unlink(CQ7Item* item, const ItemSink& sink);
   bool Passes(const CQ7Item* item, unsigned filter) const;
-  static uint64_t EndKey(DWORD id, DWORD pin) { return (static_cast<uint64_t>(id) << 32) | pin; }
   void LinkIndexAdd(CQ7Item* link);
   void LinkIndexRemove(CQ7Item* link);
-  void CollectRange(const std::map<uint64_t, std::vector<CQ7Item*>>& index, DWORD id, DWORD first, DWORD last,
-                    std::vector<CQ7Item*>* out) const;
+  // Links whose source (`into` false) or target is item `id` on a pin in first..last, ordered by
+  // pin and then by list order.
+  void CollectRange(bool into, DWORD id, DWORD first, DWORD last, std::vector<CQ7Item*>* out) const;
   CQ7Item* EndInReadingOrder(bool last) const;
 
-  std::list<std::unique_ptr<CQ7Item>> items_;
-  std::unordered_map<CQ7Item*, Entry> entries_;
-  uint64_t nextOrder_ = 0;
-  IdMap itemsById_;
-  IdMap linksById_;
+  // The items in list order, linked through the items themselves; the list owns them.
+  CQ7Item* head_ = nullptr;
+  CQ7Item* tail_ = nullptr;
+  size_t count_ = 0;
+  static constexpr uint64_t kOrderStep = 1024;
+  uint64_t nextOrder_ = kOrderStep;
+  Q7IdIndex<CQ7Item> itemsById_;
+  Q7IdIndex<CQ7Item> linksById_;
   // Non-link items by the top-left cell of their drawn rectangle.
-  std::unordered_map<uint64_t, CQ7Item*> itemsByPos_;
+  Q7PtrTable<uint64_t, CQ7Item> itemsByPos_;
   // Grid buckets of kBucket x kBucket cells holding every non-link item whose rectangle meets them;
   // items too large for a few buckets are kept aside and always tested.
   std::unordered_map<uint64_t, std::vector<CQ7Item*>> buckets_;
   std::vector<CQ7Item*> oversized_;
-  std::unordered_map<CQ7Item*, RECT> indexedRect_;
-  // Links by (end item id, pin), each vector in list order; the keys a link was entered under, so
-  // that it leaves the index even after its ends changed.
-  std::map<uint64_t, std::vector<CQ7Item*>> linksBySource_;
-  std::map<uint64_t, std::vector<CQ7Item*>> linksByTarget_;
-  struct LinkKeys {
-    uint64_t from, to;
-  };
-  std::unordered_map<const CQ7Item*, LinkKeys> linkKeys_;
+  // The first link (in list order) whose source, or target, is the item of that id; the others
+  // follow through the links themselves.
+  Q7IdIndex<CQ7Item> linksFromItem_;
+  Q7IdIndex<CQ7Item> linksIntoItem_;
+  Q7PtrTable<uintptr_t, CQ7Item> blocksToResolve_;
   std::set<int> columnMarks_;
   std::unordered_map<DWORD, int> executionOrder_;
   RECT extent_{0, 0, 1, 1};

@@ -1,33 +1,78 @@
-// libFuzzer target for the document: any input loads, pastes, undoes and redoes without harm, and
-// the text that a loaded diagram writes reads back into a diagram that writes the same text.
+// libFuzzer target for the document: any input loads (from a text and from a file), pastes, deletes,
+// undoes and redoes without harm; the text that a loaded diagram writes reads back into a diagram
+// that writes the same text; and after every operation two texts of the unchanged document are
+// equal and the text's length is the length a host reads (no NUL inside). Blocks resolve against
+// the real block registry when it lies beside the fuzzer, so records with more pins than their
+// type has are exercised too.
 #include "CQ7EditFBDDoc.h"
+#include "db/CQ7EditDB.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+
+#include <unistd.h>
+
+namespace {
+
+CQ7EditDB& Database() {
+  static CQ7EditDB* db = new CQ7EditDB();
+  return *db;
+}
+
+// "GETTEXT" twice and "GETTEXTLENGHT": the same answers for a document nobody changed in between.
+void CheckTexts(const CQ7EditFBDDoc& doc) {
+  const std::string first = doc.GetCount() ? doc.WriteAll() : std::string();
+  const std::string second = doc.GetCount() ? doc.WriteAll() : std::string();
+  const size_t length = doc.GetCount() ? doc.WriteAll().size() : 0;
+  if (first != second) std::abort();
+  if (length != std::strlen(first.c_str())) std::abort();
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // A text buffer ends at its first NUL byte, as the callers' zero-terminated buffers do.
   const std::string input(reinterpret_cast<const char*>(data), size);
 
   CQ7EditFBDDoc doc;
+  doc.db = &Database();
   doc.LoadText(input.c_str());
+  CheckTexts(doc);
   const std::string once = doc.WriteAll();
   CQ7EditFBDDoc again;
+  again.db = &Database();
   again.LoadText(once.c_str());
   if (again.WriteAll() != once) std::abort();
+
+  // A file holds every byte, NULs included.
+  {
+    static const std::string path = "/tmp/q7fuzz_document_" + std::to_string(getpid()) + ".fbd";
+    if (FILE* f = std::fopen(path.c_str(), "wb")) {
+      std::fwrite(data, 1, size, f);
+      std::fclose(f);
+      CQ7EditFBDDoc fromFile;
+      fromFile.db = &Database();
+      fromFile.Load(path.c_str());
+      CheckTexts(fromFile);
+      std::remove(path.c_str());
+    }
+  }
 
   // The same records pasted twice into the loaded diagram, then taken back and done again.
   for (const POINT at : {POINT{3, 4}, POINT{0, 0}}) {
     doc.InsertRecordsSixteenths(input.c_str(), at);
+    CheckTexts(doc);
     doc.PasteRecords(input.c_str(), at);
+    CheckTexts(doc);
   }
   doc.SelectAll();
   doc.DeleteSelected();
-  while (doc.Undo()) {
-  }
+  CheckTexts(doc);
+  while (doc.Undo()) CheckTexts(doc);
   if (doc.WriteAll() != once) std::abort();
-  while (doc.Redo()) {
-  }
+  while (doc.Redo()) CheckTexts(doc);
   return 0;
 }

@@ -4,11 +4,13 @@
 // real project database.
 #include "CQ7EditFBDDoc.h"
 #include "CQ7ItemFB.h"
+#include "binders/CZ8GDIWrapApi.h"
 #include "db/CQ7EditDB.h"
 #include "q7test.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -289,6 +291,96 @@ TEST_F(DocumentTest, InsertRecordsRenumbersMovesAndDropsLinksWithoutBothEnds) {
   EXPECT_EQ(sixteenths[0]->Rect().left, 3);
   EXPECT_EQ(sixteenths[0]->Rect().top, 2);
   EXPECT_EQ(sixteenths[0]->Rect().right, 7);
+}
+
+// The worked files of tests/data, copied beside the test program.
+std::string DataFile(const char* name) { return q7test::BinDir() + "data/" + name; }
+
+// A block recorded with more pins than its type has, links on the surplus pins (inputs and outputs,
+// plain and negated): loading drops those links and keeps the others, and nothing that walks the
+// items afterwards (texts, save, delete, undo) meets a freed link.
+TEST_F(DocumentTest, LinksOnSurplusPinsAreDroppedOnceWhenLoading) {
+  ASSERT_TRUE(doc_.Load(DataFile("surplus_pins.fbd").c_str()));
+  for (DWORD gone : {1u, 2u, 3u, 4u}) EXPECT_EQ(doc_.FindLink(gone), nullptr) << "link " << gone;
+  ASSERT_NE(doc_.FindLink(5), nullptr);
+  ASSERT_NE(doc_.FindLink(6), nullptr);
+  EXPECT_EQ(doc_.GetCount(), 6u);
+  const std::string text = doc_.WriteAll();
+  EXPECT_NE(text.find("@BOX:2,Y=N,P=(10,1),S=(4,4),C=(2,2),X=T1:TON\r\n"), std::string::npos) << text;
+  EXPECT_EQ(doc_.WriteAll(), text);
+  const std::string path = dir_ + "surplus.fbd";
+  ASSERT_TRUE(doc_.Save(path.c_str()));
+  EXPECT_EQ(Slurp(path).find("T=(2,4)"), std::string::npos);
+
+  // Editing after the load: replace a name, delete the block, take both back.
+  ASSERT_TRUE(doc_.Edit([&] { return doc_.FindItem(1)->SetText("Go"); }));
+  doc_.Select(doc_.FindItem(2), 1);
+  ASSERT_TRUE(doc_.DeleteSelected());
+  EXPECT_EQ(doc_.GetCount(), 3u);
+  ASSERT_TRUE(doc_.Undo());
+  ASSERT_TRUE(doc_.Undo());
+  EXPECT_EQ(doc_.WriteAll(), text);
+}
+
+// The first text after loading already shows every block resolved, so that two texts of an
+// unchanged document, its length and its saved file agree.
+TEST_F(DocumentTest, TextsOfAnUnchangedDocumentAreEqual) {
+  ASSERT_TRUE(doc_.Load(DataFile("resolve_once.fbd").c_str()));
+  const std::string first = doc_.WriteAll();
+  EXPECT_NE(first.find("@BOX:1,Y=N,P=(2,2),S=(4,12),C=(11,1),X=ADD\r\n"), std::string::npos) << first;
+  EXPECT_NE(first.find("@BOX:2,Y=N,P=(14,2),S=(4,4),C=(2,2),X=T1:TON\r\n"), std::string::npos) << first;
+  EXPECT_EQ(doc_.WriteAll(), first);
+  const std::string a = dir_ + "a.fbd", b = dir_ + "b.fbd";
+  ASSERT_TRUE(doc_.Save(a.c_str()));
+  ASSERT_TRUE(doc_.Save(b.c_str()));
+  EXPECT_EQ(Slurp(a), Slurp(b));
+  EXPECT_EQ(Slurp(a), first) << "two blocks: the saved file has the text's order";
+  EXPECT_EQ(doc_.WriteAll(), first);
+}
+
+// A NUL byte ends the text it stands in; the rest of that line goes, every later record stays, the
+// same in the text, in undo and in the saved file.
+TEST_F(DocumentTest, ANulByteEndsItsTextAndHidesNothingAfterIt) {
+  ASSERT_TRUE(doc_.Load(DataFile("nul_in_text.fbd").c_str()));
+  ASSERT_EQ(doc_.GetCount(), 4u);
+  EXPECT_EQ(doc_.FindItem(1)->Text(), "Lev");
+  EXPECT_EQ(doc_.FindItem(2)->Text(), "firstsecond");
+  EXPECT_EQ(doc_.FindItem(3)->Text(), "After");
+  const std::string text = doc_.WriteAll();
+  EXPECT_EQ(std::strlen(text.c_str()), text.size()) << "the text holds no NUL";
+  EXPECT_NE(text.find("X=After"), std::string::npos);
+  EXPECT_NE(text.find("@ARC:1,"), std::string::npos);
+
+  doc_.FindItem(1)->SetText(std::string("Lo\0w", 4));
+  EXPECT_EQ(doc_.FindItem(1)->Text(), "Lo");
+  ASSERT_TRUE(doc_.Edit([&] { return doc_.FindItem(3)->SetText("Later"); }));
+  ASSERT_TRUE(doc_.Undo());
+  EXPECT_EQ(doc_.GetCount(), 4u);
+  EXPECT_EQ(doc_.FindItem(3)->Text(), "After");
+  const std::string path = dir_ + "nul.fbd";
+  ASSERT_TRUE(doc_.Save(path.c_str()));
+  CQ7EditFBDDoc back;
+  ASSERT_TRUE(back.Load(path.c_str()));
+  EXPECT_EQ(back.GetCount(), 4u);
+  EXPECT_EQ(back.WriteAll(), doc_.WriteAll());
+}
+
+// Comments and breaks recorded without a colour take colour 9 of the drawing library.
+TEST_F(DocumentTest, CommentsAndBreaksWithoutAColourTakeColourNine) {
+  const CZ8GDIWrapApi gdi(q7test::BinDir().c_str());
+  ASSERT_TRUE(gdi.IsLoaded()) << "the drawing library is built into the bin folder";
+  const DWORD nine = gdi.GetColor(9);
+  ASSERT_NE(nine, 0xFFFFFFu);
+  ASSERT_TRUE(doc_.Load(DataFile("default_colour.fbd").c_str()));
+  for (DWORD id : {1u, 2u, 3u, 4u}) {
+    EXPECT_EQ(doc_.FindItem(id)->StyleMode(), 3u) << id;
+    EXPECT_EQ(doc_.FindItem(id)->StyleValue(), nine) << id;
+  }
+  EXPECT_EQ(doc_.FindItem(5)->StyleValue(), 255u) << "a recorded colour stays";
+  EXPECT_NE(doc_.WriteAll().find("@TXT:4,Y=C" + std::to_string(nine) + ","), std::string::npos);
+  ItemDesc d;
+  d.kind = kQ7KindComment;
+  EXPECT_EQ(doc_.AddNew(doc_.CreateItem(d, "new"))->StyleValue(), nine) << "a new comment";
 }
 
 // A real project: the option file of program "Main" and new programs for user-defined blocks.

@@ -191,3 +191,64 @@ TEST_F(UndoDocTest, AddLinksAndMirroredCornersAreOneStepEach) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every step of undo and redo gives back exactly the text its snapshot had, whatever the edit
+// touched: names, comments over several lines, corners, links, items put in and taken out at the
+// head, in the middle and at the end of their section, and blocks with pin and property texts.
+TEST(UndoTexts, EveryStepRestoresItsSnapshotExactly) {
+  const std::string head = "#info=WSED1EDT\r\n", foot = "#endinfo\r\n";
+  CQ7EditFBDDoc doc;
+  ASSERT_TRUE(doc.LoadText((head +
+                            "@VAR:1,Y=N,P=(0,0),S=(4,1),C=(1,1),X=A\r\n"
+                            "@TXT:2,Y=C255,P=(20,0),S=(10,3),C=(1,1),X={\r\nfirst line\\r\\nsecond } line\r\n}\r\n"
+                            "@BOX:3,Y=N,P=(8,0),S=(1,1),C=(1,1),X={\\div}\r\n"
+                            "@VAR:4,Y=N,P=(12,0),S=(4,1),C=(1,1),X=Q\r\n"
+                            "@BOX:5,Y=N,P=(8,4),S=(4,3),C=(2,1),X=GT\r\n"
+                            "@VAR:6,Y=S5,P=(0,8),S=(4,1),C=(1,1),X=Last\r\n"
+                            "@ARC:1,Y=N,D=1,Z=(50,50),F=(1,0),T=(3,0)\r\n"
+                            "@NOT:2,Y=N,D=2,Z=(50,50),F=(3,0),T=(4,0)\r\n"
+                            "@ARC:3,Y=N,D=3,Z=(50,50),F=(3,0),T=(5,1)\r\n"
+                            "@PRO:5,Y=N,P=(8,4),S=(4,3),C=(2,1),X={\r\nMode=1\r\n}\r\n"
+                            "@PAR:327680,Y=N,P=(8,4),T=(5,0),X=7\r\n" + foot)
+                               .c_str()));
+  doc.History().SetSize(32);
+  std::vector<std::string> texts{doc.WriteAll()};
+  auto step = [&](const std::function<BOOL()>& change) {
+    ASSERT_TRUE(doc.Edit(change));
+    texts.push_back(doc.WriteAll());
+  };
+  step([&] { return doc.FindItem(1)->SetText("Alpha"); });
+  step([&] { return doc.FindItem(2)->SetText("one\r\ntwo } three \\ four"); });
+  step([&] { return doc.FindItem(6)->SetText("End"); });
+  step([&] { return doc.FindItem(1)->SetText("A"); });
+  doc.Select(doc.FindItem(4), 1);
+  step([&] { return doc.DeleteSelection(); });  // a variable and the negated link into it
+  doc.Select(doc.FindItem(1), 1);
+  step([&] { return doc.DeleteSelection(); });  // the first item of its section
+  doc.Select(doc.FindLink(3), 1);
+  step([&] { return doc.DeleteSelection(); });  // the last link
+  ASSERT_TRUE(doc.AddLinks({{3, 0, 6, 0}}));
+  texts.push_back(doc.WriteAll());
+  ASSERT_GT(doc.PasteRecords((head + "@VAR:1,Y=N,P=(0,0),S=(4,1),C=(1,1),X=New\r\n" + foot).c_str(), POINT{0, 12}), 0);
+  texts.push_back(doc.WriteAll());
+  step([&] { return doc.FindItem(5)->SetText("T1:TON") || true; });
+  doc.Select(doc.FindItem(5), 1);
+  step([&] { return doc.DeleteSelection(); });  // a block with its pin and property texts
+
+  for (size_t i = texts.size() - 1; i > 0; --i) {
+    ASSERT_TRUE(doc.Undo()) << i;
+    ASSERT_EQ(doc.WriteAll(), texts[i - 1]) << "undo to step " << i - 1;
+  }
+  EXPECT_FALSE(doc.Undo());
+  for (size_t i = 1; i < texts.size(); ++i) {
+    ASSERT_TRUE(doc.Redo()) << i;
+    ASSERT_EQ(doc.WriteAll(), texts[i]) << "redo to step " << i;
+  }
+  // Links found through the indexes after all that: the pasted variable's link and the corner's.
+  EXPECT_NE(doc.LinkInto(6, 0), nullptr);
+  EXPECT_EQ(doc.LinksFrom(3, 0, nullptr), 1);
+}
+
+}  // namespace

@@ -108,6 +108,29 @@ void ForEachMapped(PixelAccess& px, const Region& clip, const Mapping& m, F&& f)
   }
 }
 
+// A 1:1 SRCCOPY between two colour surfaces: rows are copied straight from the source's pixels,
+// without the temporary image that raster operations, stretching and blits onto the same surface
+// need. False when the case is not that simple (the caller then takes the general way).
+bool CopyRows(DcObj& dc, PixelAccess& px, const Region& clip, DcObj& src, POINT d, POINT s, int w, int h) {
+  if (w <= 0 || h <= 0) return false;
+  if (dc.kind == DcKind::Memory && dc.st.bitmap && dc.st.bitmap->bitsPixel == 1) return false;
+  PixelAccess sp(src);
+  if (!sp.Ok() || sp.Mono() || !px.Ok() || sp.Surface() == px.Surface()) return false;
+  const Region area = Region::Combine(Region(RECT{d.x, d.y, d.x + w, d.y + h}), clip, RGN_AND);
+  // Destination pixels whose source lies outside the source surface are left alone.
+  const RECT fromSource{d.x - s.x, d.y - s.y, d.x - s.x + sp.Width(), d.y - s.y + sp.Height()};
+  for (const RECT& c : area.Rects()) {
+    const RECT r = IntersectRects(IntersectRects(c, RECT{0, 0, px.Width(), px.Height()}), fromSource);
+    if (r.right <= r.left || r.bottom <= r.top) continue;
+    for (int y = r.top; y < r.bottom; ++y) {
+      const uint32_t* from = sp.Row(y - d.y + s.y) + (r.left - d.x + s.x);
+      uint32_t* to = px.Row(y) + r.left;
+      for (int i = 0, n = r.right - r.left; i < n; ++i) to[i] = from[i] | 0xFF000000u;
+    }
+  }
+  return true;
+}
+
 BOOL Transfer(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcSrc, int xSrc, int ySrc, int wSrc,
               int hSrc, DWORD rop) {
   const bool needsSource = UsesSource(rop);
@@ -119,6 +142,9 @@ BOOL Transfer(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcSr
   return WithDrawing(hdcDest, [&](DcObj& dc, PixelAccess& px, const Region& clip) -> BOOL {
     if (wDest == 0 || hDest == 0 || (needsSource && (wSrc == 0 || hSrc == 0))) return TRUE;
     const POINT d = dc.ToDev(POINT{xDest, yDest});
+    if (rop == SRCCOPY && needsSource && wDest == wSrc && hDest == hSrc &&
+        CopyRows(dc, px, clip, *src, d, src->ToDev(POINT{xSrc, ySrc}), wDest, hDest))
+      return TRUE;
     const Mapping m = MakeMapping(d.x, d.y, wDest, hDest, needsSource ? wSrc : wDest, needsSource ? hSrc : hDest);
     SourceImage img;
     if (needsSource) {

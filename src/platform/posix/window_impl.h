@@ -138,6 +138,7 @@ std::shared_ptr<ThreadQueue> CurrentQueue();  // creates the calling thread's qu
 std::shared_ptr<ThreadQueue> QueueOfLocked(DWORD tid);
 Window* FindLocked(HWND hwnd);  // live window of this process, or null
 bool IsLocalHandle(HWND hwnd);  // the handle was made by this process
+long OwnPid();                  // getpid(), asked once per process
 HWND DesktopWindow();
 HWND NewHandleLocked();
 std::string Upper(const char* text);

@@ -1,4 +1,6 @@
 // The process-wide window state, handle values and the calling of window procedures.
+#include <pthread.h>
+#include <atomic>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -61,10 +63,28 @@ std::shared_ptr<ThreadQueue> QueueOfLocked(DWORD tid) {
 
 // A handle carries the id of the process that made it in its high 32 bits and a counter that
 // never repeats in the low 32 bits, so values are unique across the processes of the machine.
-bool IsLocalHandle(HWND hwnd) { return (reinterpret_cast<uintptr_t>(hwnd) >> 32) == static_cast<uintptr_t>(getpid()); }
+namespace {
+// The process id, asked of the system once (and again in a forked child): handles are compared with
+// it on nearly every call, and a system call each time costs more than the rest of the call.
+std::atomic<long> ownPid{0};
+void RefreshPid() { ownPid.store(static_cast<long>(getpid()), std::memory_order_relaxed); }
+}  // namespace
+
+long OwnPid() {
+  long pid = ownPid.load(std::memory_order_relaxed);
+  if (pid == 0) {
+    static const bool hooked = [] { return pthread_atfork(nullptr, nullptr, RefreshPid) == 0; }();
+    (void)hooked;
+    RefreshPid();
+    pid = ownPid.load(std::memory_order_relaxed);
+  }
+  return pid;
+}
+
+bool IsLocalHandle(HWND hwnd) { return (reinterpret_cast<uintptr_t>(hwnd) >> 32) == static_cast<uintptr_t>(OwnPid()); }
 
 HWND NewHandleLocked() {
-  uintptr_t value = (static_cast<uintptr_t>(getpid()) << 32) | ++S().counter;
+  uintptr_t value = (static_cast<uintptr_t>(OwnPid()) << 32) | ++S().counter;
   return reinterpret_cast<HWND>(value);
 }
 

@@ -20,7 +20,9 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <mutex>
 #include <thread>
+#include <time.h>
 
 #include "q7w_internal.h"
 #include "window_impl.h"
@@ -262,8 +264,58 @@ void PublishTopLevelWindows() {
   rename(tmp.c_str(), path.c_str());
 }
 
+namespace {
+
+// The lists of the other processes as the last full search read them. The window directory changes
+// (its modification time moves) whenever a process publishes, renames into place or removes a list,
+// so a search that finds the directory unchanged and every listed process alive answers from here:
+// the search happens on every command of every editor (the monitor lookup), and a directory scan
+// with a socket probe per process is far too slow for that.
+struct ForeignLists {
+  std::mutex mu;
+  bool valid = false;
+  timespec stamp{};
+  std::vector<std::pair<long, std::vector<Entry>>> processes;
+};
+
+ForeignLists& Lists() {
+  static ForeignLists* lists = new ForeignLists;  // kept past exit: other threads may still search
+  return *lists;
+}
+
+bool SameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
+// File times move in steps of the kernel's coarse clock: a change within the step of the scan
+// could keep the time the scan saw. A scan counts only once the directory is older than that.
+bool OldEnough(const timespec& stamp) {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME_COARSE, &now);
+  const long long ageNs =
+      (static_cast<long long>(now.tv_sec) - stamp.tv_sec) * 1000000000LL + (now.tv_nsec - stamp.tv_nsec);
+  return ageNs > 50LL * 1000 * 1000;
+}
+
+}  // namespace
+
 std::vector<HWND> ForeignFind(const char* cls, const char* title) {
   std::vector<HWND> found;
+  auto matches = [&](const Entry& e) {
+    return (!cls || strcasecmp(e.cls.c_str(), cls) == 0) && (!title || strcasecmp(e.title.c_str(), title) == 0);
+  };
+  struct stat before {};
+  const bool stamped = stat(Folder().c_str(), &before) == 0;
+  ForeignLists& lists = Lists();
+  {
+    std::lock_guard<std::mutex> lock(lists.mu);
+    bool fresh = lists.valid && stamped && SameTime(before.st_mtim, lists.stamp);
+    for (size_t i = 0; fresh && i < lists.processes.size(); ++i) fresh = ProcessAlive(lists.processes[i].first);
+    if (fresh) {
+      for (const auto& [pid, entries] : lists.processes)
+        for (const Entry& e : entries)
+          if (matches(e)) found.push_back(e.hwnd);
+      return found;
+    }
+  }
   DIR* dir = opendir(Folder().c_str());
   if (!dir) return found;
   std::vector<long> pids;
@@ -274,20 +326,31 @@ std::vector<HWND> ForeignFind(const char* cls, const char* title) {
     if (pid > 0 && pid != getpid()) pids.push_back(pid);
   }
   closedir(dir);
+  std::vector<std::pair<long, std::vector<Entry>>> processes;
+  bool complete = stamped;
   for (long pid : pids) {
     if (!ProcessAlive(pid)) {
       RemoveFilesOf(pid);  // a process that is gone
+      complete = false;
       continue;
     }
     // A live process that does not answer (busy starting, or a reused id) is skipped, never
     // cleaned: removing its files could race with its own publishing.
     int probe = Connect(pid);
-    if (probe < 0) continue;
+    if (probe < 0) {
+      complete = false;
+      continue;
+    }
     close(probe);
-    for (const Entry& e : ReadList(pid))
-      if ((!cls || strcasecmp(e.cls.c_str(), cls) == 0) && (!title || strcasecmp(e.title.c_str(), title) == 0))
-        found.push_back(e.hwnd);
+    std::vector<Entry> entries = ReadList(pid);
+    for (const Entry& e : entries)
+      if (matches(e)) found.push_back(e.hwnd);
+    processes.emplace_back(pid, std::move(entries));
   }
+  std::lock_guard<std::mutex> lock(Lists().mu);
+  lists.valid = complete && OldEnough(before.st_mtim);
+  lists.stamp = before.st_mtim;
+  lists.processes = std::move(processes);
   return found;
 }
 
