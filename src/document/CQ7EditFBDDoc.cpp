@@ -281,6 +281,7 @@ BOOL CQ7EditFBDDoc::Edit(const std::function<BOOL()>& change) {
   command.text = WriteAll();
   if (!change || !change()) return 0;
   modified_ = 1;
+  ClearOrder();
   for (CQ7Item* item : Items()) item->ResetTypeInfo();
   if (contentChanged) contentChanged(WriteAll());
   history_.Record(command, redoInProgress_);

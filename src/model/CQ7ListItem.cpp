@@ -253,6 +253,7 @@ void CQ7ListItem::Clear() {
   linksBySource_.clear();
   linksByTarget_.clear();
   linkKeys_.clear();
+  executionOrder_.clear();
 }
 
 CQ7Item* CQ7ListItem::ItemAtPos(POINT cell) const {
