@@ -239,7 +239,7 @@ class Planner {
     }
   }
 
-  bool Counts(int u, int v) const {
+  bool Counts(int, int v) const {
     return mark_[static_cast<size_t>(v)] == stamp_ && !broken_[static_cast<size_t>(v)];
   }
 
