@@ -1,6 +1,8 @@
 // The network graph: joining, signal names of links through corners and rails, the line map and the
 // descriptions.
 #include "CZ8FBDFGraph.h"
+#include "db/CQ7EditDB.h"
+#include "q7test.h"
 
 #include <gtest/gtest.h>
 
@@ -124,6 +126,45 @@ TEST(Graph, JoinsPinsAndDescribesNodes) {
   EXPECT_EQ(g.FindLine(15)->Describe(false), "!Line!\r\n!From! ![o0]! (NULL)\r\n!To! ![i0]! !Var!: Out ");
   EXPECT_FALSE(g.Build("not fbd"));
   EXPECT_TRUE(g.Nodes().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Output names from a real project: a user block type and a program called on demand.
+TEST(GraphProject, BlockOutputsAreNamedFromTheProjectDatabase) {
+  CQ7EditDB db{q7test::BinDir().c_str()};
+  if (db.Api() == nullptr) GTEST_SKIP() << "the project database library is not built here";
+  const std::string dir = q7test::MakeTempDir("graphprj") + "prj";
+  ASSERT_TRUE(db.Create(dir.c_str(), "alice"));
+  const DWORD fb = db.CreateProgram("Limiter", Z8DB_PK_UDFB, 4, 0);
+  const DWORD sub = db.CreateProgram("Sub", Z8DB_PK_SUBPROGRAM, 4, 0);
+  const DWORD plain = db.CreateProgram("Plain", Z8DB_PK_SUBPROGRAM, 4, 0);
+  ASSERT_TRUE(fb && sub && plain);
+  const DWORD real = db.FindType("REAL");
+  auto group = [&](DWORD program) {
+    return db.Api()->Z8DB_GetLocalGroup(db.ConnectionHandle(), db.ProjectHandle(), program);
+  };
+  ASSERT_NE(db.CreateVar("Value", group(fb), real, Z8DB_VA_INPUT, "0.0"), 0u);
+  ASSERT_NE(db.CreateVar("Out", group(fb), real, Z8DB_VA_OUTPUT, ""), 0u);
+  ASSERT_NE(db.CreateVar("OK", group(sub), real, Z8DB_VA_OUTPUT, ""), 0u);
+  ASSERT_NE(db.CreateVar("ERR", group(sub), real, Z8DB_VA_OUTPUT, ""), 0u);
+  ASSERT_NE(db.CreateVar("R", group(plain), real, Z8DB_VA_OUTPUT, ""), 0u);
+  ASSERT_EQ(db.Api()->Z8DB_SetProgramOnCall(db.ConnectionHandle(), db.ProjectHandle(), sub, 1), 0u);
+
+  CZ8FBDFGraph g;
+  ASSERT_TRUE(g.Build(Fbd("@BOX:1,Y=N,P=(4,2),S=(4,3),C=(1,1),X=L1:Limiter\r\n"
+                          "@BOX:2,Y=N,P=(4,8),S=(4,3),C=(0,2),X=Sub\r\n"
+                          "@BOX:3,Y=N,P=(4,14),S=(4,3),C=(0,1),X=Plain\r\n"
+                          "@BOX:4,Y=N,P=(4,20),S=(4,3),C=(1,1),X=L2:NoSuchType\r\n")
+                          .c_str()));
+  g.SetProjectPath(dir);
+  EXPECT_EQ(g.FindNode(1)->projectPath, dir);
+  EXPECT_EQ(g.FindNode(1)->OutputName(0), "L1.Out");
+  EXPECT_EQ(g.FindNode(2)->OutputName(1), "Sub.ERR");
+  EXPECT_EQ(g.FindNode(3)->OutputName(0), "_id_FBD_Q3") << "a program not called on demand";
+  EXPECT_EQ(g.FindNode(4)->OutputName(0), "_id_FBD_Q4") << "a type the project does not know";
 }
 
 }  // namespace
