@@ -22,14 +22,15 @@ echo "== Fuzz targets (clang, libFuzzer + ASan + UBSan), 60 seconds each"
 # Only the fuzz targets are built; any crash, leak, sanitizer report, time-out or out-of-memory makes
 # libFuzzer exit nonzero, which fails the script.
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DQ7_FUZZ=ON -DQ7_BUILD_BENCH=OFF > /dev/null
-ninja -C build-fuzz -j "${Q7_JOBS:-2}" fbdfile_fuzz document_fuzz paint_fuzz
+ninja -C build-fuzz -j "${Q7_JOBS:-2}" fbdfile_fuzz document_fuzz paint_fuzz z8cmp_fuzz
 # paint_fuzz loads each input as a file into the real control, paints it and writes it back: -timeout
 # bounds every input, so a diagram that paints for ever fails the run like a crash.
-for target in fbdfile_fuzz document_fuzz paint_fuzz; do
+for target in fbdfile_fuzz document_fuzz paint_fuzz z8cmp_fuzz; do
   corpus="build-fuzz/corpus/$target"
   mkdir -p "$corpus"
   # The painter starts from real diagrams and the small ones that once hung it.
   if [ "$target" = paint_fuzz ]; then cp -n tests/data/*.fbd examples/project/*.fbd "$corpus"/; fi
+  if [ "$target" = z8cmp_fuzz ]; then cp -n libs/z8cmp/examples/*.fbd "$corpus"/; fi
   # Fontconfig's own caches live as long as the process (tests/lsan.supp): not leaks of ours.
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp" \

@@ -362,6 +362,7 @@ BOOL CQ7EditFBDDoc::Edit(const std::function<BOOL()>& change) {
   const std::string before = WriteAll();
   if (!change || !change()) return 0;
   modified_ = 1;
+  ClearOrder();
   ResolveBlocks();
   RecordMap map;
   const std::string after = WriteAll(&map);

@@ -3,6 +3,7 @@
 // whole diagram before the change and records it as one undo step when something changed.
 #pragma once
 
+#include "CQ7EditFBDOrder.h"
 #include "CQ7EditUndoRedo.h"
 #include "CQ7ListItem.h"
 
@@ -96,6 +97,13 @@ class CQ7EditFBDDoc : public CQ7ListItem {
   // When set, pasted variables are linked to adjacent pins.
   DWORD autoLink = 0;
 
+  // Execution order (CQ7EditFBDDocOrder.cpp). Computing it while ranks are shown clears them and
+  // answers kOrderCleared; otherwise answers the number of items ranked (0 = none).
+  static constexpr DWORD kOrderCleared = 65535;
+  BOOL CanComputeOrder() const;
+  DWORD ComputeOrder(const char* programName);
+  CQ7EditFBDOrder& OrderCalculator() { return *order_; }
+
  private:
   BOOL ReadFrom(class CZ8FBDFile& file);
   BOOL Apply(CQ7EditUndoCommand& command);
@@ -119,4 +127,5 @@ class CQ7EditFBDDoc : public CQ7ListItem {
   BOOL modified_ = FALSE;
   BOOL redoInProgress_ = FALSE;
   std::string path_;
+  std::unique_ptr<CQ7EditFBDOrder> order_ = std::make_unique<CQ7EditFBDOrder>();
 };

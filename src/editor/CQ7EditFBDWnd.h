@@ -153,6 +153,11 @@ class CQ7EditFBDWnd : public CQ7EditWnd {
   // The execution-order tags are drawn while this is on.
   void SetOrderDisplay(bool on);
   bool IsOrderDisplay() const { return m_orderDisplay; }
+  // "DISPLAYFBDORDER" numbers the items (or clears the numbers shown); when the calculator is missing
+  // or fails the host gets kNotifyOrderFailed (CQ7EditFBDOrderCmd.cpp).
+  static constexpr int kNotifyOrderFailed = 40;
+  BOOL CanDisplayFBDOrder() override;
+  DWORD DisplayFBDOrder() override;
   CQ7EditFBDDCo& DrawContext() { return *m_dco; }
   // The content's scroll position is the drawing context's, in cells.
   POINT GetScrollOrigin() override;

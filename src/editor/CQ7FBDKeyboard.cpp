@@ -182,7 +182,10 @@ void CQ7FBDKeyboard::Char(unsigned char ch) {
   const CQ7Selection& sel = doc.Selection();
   if (ch == '+') return wnd_.SetZoom(1, 0);
   if (ch == '-') return wnd_.SetZoom(-1, 0);
-  if (ch == kCtrlD) return wnd_.SetOrderDisplay(!wnd_.IsOrderDisplay());
+  if (ch == kCtrlD) {
+    wnd_.DisplayFBDOrder();
+    return;
+  }
   CQ7Item* only = sel.GetCount() == 1 ? sel.GetFirst() : nullptr;
   if (!only) return;
   if (ch == kDegree) {

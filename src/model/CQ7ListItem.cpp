@@ -339,6 +339,7 @@ void CQ7ListItem::Clear() {
   linksFromItem_.Clear();
   linksIntoItem_.Clear();
   blocksToResolve_.Clear();
+  executionOrder_.clear();
 }
 
 CQ7Item* CQ7ListItem::ItemAtPos(POINT cell) const { return itemsByPos_.Find(PosKey(cell.x, cell.y)); }

@@ -145,6 +145,7 @@ class CQ7ListItem {
   // Execution order numbers, filled by the order computation; -1 for an id without one.
   void SetOrder(DWORD id, int order) { executionOrder_[id] = order; }
   void ClearOrder() { executionOrder_.clear(); }
+  bool HasOrder() const { return !executionOrder_.empty(); }
   int GetOrder(DWORD id) const;
 
   // Sizes of the records built for dropped names and blocks, and the editor's display switches.

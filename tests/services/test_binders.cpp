@@ -63,7 +63,7 @@ const BinderCase kBinders[] = {
     {"Z8RTC", false, Q7_PROBE(CZ8RTCApi, Q7_Z8RTC_ENTRIES)},
     {"Z8MW", false, Q7_PROBE(CZ8MWApi, Q7_Z8MW_ENTRIES)},
     {"Z8GDI", false, Q7_PROBE(CZ8GDIApi, Q7_Z8GDI_ENTRIES)},
-    {"Z8Cmp", false, Q7_PROBE(CZ8CmpApi, Q7_Z8CMP_ENTRIES)},
+    {"Z8Cmp", true, Q7_PROBE(CZ8CmpApi, Q7_Z8CMP_ENTRIES)},
     {"Z8Draw", false, Q7_PROBE(CZ8DrawApi, Q7_Z8DRAW_ENTRIES)},
     {"Z8IS", false, Q7_PROBE(CZ8ISApi, Q7_Z8IS_ENTRIES)},
     {"Q7EditPrint", false, Q7_PROBE(CQ7EditPrintApi, Q7_Q7EDITPRINT_ENTRIES)},

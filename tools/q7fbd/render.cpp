@@ -27,7 +27,7 @@ namespace {
 struct Options {
   std::string file, project, program, out;
   int zoom = 100, width = 800, height = 600;
-  bool noGdi = false, grid = false;
+  bool noGdi = false, grid = false, order = false;
 };
 
 void RenderUsage(FILE* f) {
@@ -39,6 +39,7 @@ void RenderUsage(FILE* f) {
       "  --zoom Z      zoom in percent (20..400, default 100)\n"
       "  --size WxH    window size in pixels (default 800x600)\n"
       "  --grid        show the grid dots\n"
+      "  --order       show the execution order of the items (needs the calculator Z8Cmp)\n"
       "  --no-gdi      draw without the drawing library Z8GDI: runs from a copy of this program's\n"
       "                folder that lacks it, so the stock pens, brushes and font are used\n",
       f);
@@ -245,6 +246,8 @@ int RunRender(int argc, char** argv) {
       o.grid = true;
     } else if (a == "--no-gdi") {
       o.noGdi = true;
+    } else if (a == "--order") {
+      o.order = true;
     } else if (a == "--help" || a == "-h") {
       RenderUsage(stdout);
       return 0;
@@ -310,6 +313,11 @@ int RunRender(int argc, char** argv) {
   }
   run("cmd editor SETZOOM 0 " + std::to_string(o.zoom));
   if (o.grid) run("cmd editor SETGRID 1");
+  if (o.order && run("cmd editor DISPLAYFBDORDER") && host.LastResult() == 0) {
+    const std::string why = LibraryProblem("Z8Cmp.dll");
+    std::fprintf(stderr, "q7fbd: no execution order%s\n", why.empty() ? " could be computed" : (": " + why).c_str());
+    ok = false;
+  }
   run("pump");
   run("png editor " + Quote(o.out));
   if (ok) host.Pump(0);

@@ -5,7 +5,7 @@
 #include "CQ7LibraryBinder.h"
 #include "contracts/z8cmp.h"
 
-#define Q7_Z8CMP_ENTRIES(X) X(Z8CmpGetFbdOrderEx)
+#define Q7_Z8CMP_ENTRIES(X) X(Z8CmpGetFbdOrderEx) X(Z8CmpGetFbdPlanEx) X(Z8CmpGetLastError)
 
 class CZ8CmpApi : public CQ7LibraryBinder {
  public:
