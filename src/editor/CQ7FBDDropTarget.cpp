@@ -1,0 +1,220 @@
+#include "CQ7FBDDropTarget.h"
+
+#include "db/CQ7EditDB.h"
+#include "CQ7EditFBDDCo.h"
+#include "CQ7EditFBDDoc.h"
+#include "CQ7EditFBDOps.h"
+#include "CQ7EditFBDWnd.h"
+#include "CQ7FBDClipboard.h"
+#include "CQ7Item.h"
+#include "CZ8RTLOle.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr LONG kMaxCell = 32000;
+constexpr int kNotifySelectionChanged = 3, kNotifyChanging = 19, kNotifyChanged = 20;
+
+bool InRange(const RECT& r) { return r.left >= 0 && r.top >= 0 && r.right <= kMaxCell && r.bottom <= kMaxCell; }
+
+}  // namespace
+
+std::string CQ7FBDDropTarget::Offered(const Q7DropRecord* record, UINT format) {
+  if (!record || !record->formats) return {};
+  for (UINT i = 0; i < record->count; ++i) {
+    const Q7DropFormat& f = record->formats[i];
+    if (f.format != format || !f.data) continue;
+    return std::string(f.data, strnlen(f.data, f.size));
+  }
+  return {};
+}
+
+LRESULT CQ7FBDDropTarget::FBDEffect(const std::string& text, POINT cell, bool move) const {
+  if (CQ7FBDClipboard::Check(text) != CQ7FBDClipboard::Verdict::kOk) return kNone;
+  CQ7EditFBDDoc& doc = wnd_.Document();
+  // The items that would land, built aside: none may leave the range, overlap another landing item
+  // or an item of the diagram (for a move, the moving items do not count).
+  std::vector<std::unique_ptr<CQ7Item>> items = doc.InsertRecords(text.c_str(), cell);
+  if (items.empty()) return kNone;
+  std::vector<RECT> placed;
+  for (const auto& item : items) {
+    if (item->IsLink()) continue;
+    const RECT r = item->Rect();
+    if (!InRange(r)) return kNone;
+    for (const CQ7Item* c : doc.ItemsMeetingCells(r))
+      if (!(move && c->IsSelected()) && c->IntersectRect(r)) return kNone;
+    for (const RECT& p : placed)
+      if (r.left < p.right && p.left < r.right && r.top < p.bottom && p.top < r.bottom) return kNone;
+    placed.push_back(r);
+  }
+  return move ? kMove : kCopy;
+}
+
+LRESULT CQ7FBDDropTarget::OnMessage(WPARAM code, const Q7DropRecord* record) {
+  if (code == kLeave) return kNone;
+  if (!record) return kNone;
+  if (code == kEnter) {
+    enterTick_ = GetTickCount();
+    return kNone;
+  }
+  if (!wnd_.IsEditable() || !wnd_.m_bDragnDrop) return kNone;
+  const CZ8RTLOle& f = CQ7EditFBDWnd::Formats();
+  const POINT cell = wnd_.DrawContext().PixelToCell(record->point);
+  if (code == kOver) {
+    const std::string text = Offered(record, f.Format(CZ8RTLOle::kFBD));
+    if (!text.empty()) {
+      const bool move = draggingHere_ && !prototype_ && !(record->keyState & MK_CONTROL);
+      return FBDEffect(text, cell, move);
+    }
+    CQ7Item* item = wnd_.Document().ItemAtCell(cell);
+    // A block name onto a block selects it; elsewhere a block is made.
+    if (!Offered(record, f.Format(CZ8RTLOle::kFuncBlock)).empty()) return item && item->IsBlock() ? kMove : kCopy;
+    if (item && (!Offered(record, f.Format(CZ8RTLOle::kText)).empty() ||
+                 !Offered(record, f.Format(CZ8RTLOle::kDefine)).empty()))
+      return kCopy;
+    return kNone;
+  }
+  if (code == kDrop) return Drop(record);
+  return kNone;
+}
+
+LRESULT CQ7FBDDropTarget::Drop(const Q7DropRecord* record) {
+  const CZ8RTLOle& f = CQ7EditFBDWnd::Formats();
+  CQ7EditFBDDoc& doc = wnd_.Document();
+  const POINT cell = wnd_.DrawContext().PixelToCell(record->point);
+  lastDropCell_ = cell;
+  // 1. Items.
+  const std::string fbd = Offered(record, f.Format(CZ8RTLOle::kFBD));
+  if (!fbd.empty()) {
+    const bool move = draggingHere_ && !prototype_ && !(record->keyState & MK_CONTROL);
+    const LRESULT effect = FBDEffect(fbd, cell, move);
+    if (effect == kNone) return kNone;
+    wnd_.NotifyHost(kNotifyChanging);
+    BOOL done = 0;
+    if (move) {
+      done = CQ7EditFBDOps(doc).MoveSelection(cell.x - pressCell_.x, cell.y - pressCell_.y);
+      if (done) wnd_.AfterEdit();
+    } else {
+      done = wnd_.InsertRecordsAt(fbd, cell);
+    }
+    if (!done) return kNone;
+    if (wnd_.m_keepSelect) wnd_.ChooseTool(0);
+    return effect;
+  }
+  // 6. A block name from the host's block list.
+  const std::string block = Offered(record, f.Format(CZ8RTLOle::kFuncBlock));
+  if (!block.empty()) {
+    if (CQ7Item* item = doc.ItemAtCell(cell); item && item->IsBlock()) {
+      doc.Selection().Clear();
+      doc.Select(item, 0);
+      wnd_.NotifyHost(kNotifySelectionChanged);
+      InvalidateRect(wnd_.m_hWnd, nullptr, FALSE);
+      return kMove;
+    }
+    // A program or another object of the project that is no block is refused.
+    if (wnd_.m_db->IsOpen() && wnd_.m_db->FindProgram(block.c_str()) != 0 &&
+        wnd_.m_db->FindBlock(block.c_str()) == 0)
+      return kNone;
+    const bool plain = (record->keyState & (MK_CONTROL | MK_SHIFT)) != 0;
+    const std::string text = CQ7EditFBDOps(doc).BlockText(block, wnd_.m_insertVarAfterFB && !plain);
+    return wnd_.InsertRecordsAt(text, cell) ? kCopy : kNone;
+  }
+  // 5 and 8. A name dropped onto an item names it.
+  std::string name = Offered(record, f.Format(CZ8RTLOle::kDefine));
+  if (name.empty()) name = Offered(record, f.Format(CZ8RTLOle::kText));
+  if (!name.empty()) {
+    CQ7Item* item = doc.ItemAtCell(cell);
+    if (!item) return kNone;
+    doc.Selection().Clear();
+    doc.Select(item, 0);
+    wnd_.NotifyHost(kNotifyChanging);
+    if (!CQ7EditFBDOps(doc).RenameItem(item, name)) return kNone;
+    wnd_.AfterEdit();
+    return kCopy;
+  }
+  return kNone;
+}
+
+void CQ7FBDDropTarget::Press(POINT px, POINT cell) {
+  pressed_ = true;
+  dragging_ = false;
+  pressPx_ = px;
+  pressCell_ = cell;
+}
+
+HWND CQ7FBDDropTarget::TargetAt(POINT px) const {
+  POINT screen = px;
+  ClientToScreen(wnd_.m_hWnd, &screen);
+  HWND hwnd = WindowFromPoint(screen);
+  if (hwnd == wnd_.m_hWnd) return hwnd;
+  char cls[32] = {};
+  if (hwnd && GetClassNameA(hwnd, cls, sizeof cls) && std::strcmp(cls, "Q7EditFBD") == 0) return hwnd;
+  return nullptr;
+}
+
+LRESULT CQ7FBDDropTarget::SendTo(HWND target, WPARAM code, POINT px, WPARAM keys) {
+  if (!target) return kNone;
+  POINT at = px;
+  if (target != wnd_.m_hWnd) {
+    ClientToScreen(wnd_.m_hWnd, &at);
+    ScreenToClient(target, &at);
+  }
+  const Q7DropFormat format{CQ7EditFBDWnd::Formats().Format(CZ8RTLOle::kFBD), payload_.c_str(), payload_.size() + 1};
+  DWORD state = static_cast<DWORD>(keys);
+  if (GetKeyState(VK_CONTROL) < 0) state |= MK_CONTROL;
+  Q7DropRecord record{&format, 1, state, at};
+  return SendMessageA(target, kMessage, code, code == kLeave ? 0 : reinterpret_cast<LPARAM>(&record));
+}
+
+bool CQ7FBDDropTarget::Move(POINT px, WPARAM keys) {
+  if (!pressed_) return false;
+  if (!dragging_) {
+    if (std::abs(px.x - pressPx_.x) < kDragThreshold && std::abs(px.y - pressPx_.y) < kDragThreshold) return true;
+    // The drag starts: the selection's records relative to the cell the press was on.
+    payload_ = CQ7FBDClipboard::SelectionPayload(wnd_.Document(), pressCell_);
+    if (payload_.empty()) {
+      pressed_ = false;
+      return false;
+    }
+    dragging_ = true;
+    draggingHere_ = true;
+  }
+  HWND target = TargetAt(px);
+  if (target != over_) {
+    if (over_) SendTo(over_, kLeave, px, keys);
+    over_ = target;
+    if (over_) SendTo(over_, kEnter, px, keys);
+  }
+  const LRESULT effect = over_ ? SendTo(over_, kOver, px, keys) : kNone;
+  // The cursor tells whether the drop would be taken.
+  ::SetCursor(LoadCursorA(nullptr, MAKEINTRESOURCEA(effect == kNone ? 32648 : 32512)));
+  lastEffect_ = effect;
+  return true;
+}
+
+bool CQ7FBDDropTarget::Release(POINT px, WPARAM keys) {
+  if (!pressed_) return false;
+  const bool wasDragging = dragging_;
+  pressed_ = false;
+  if (!wasDragging) return false;
+  Move(px, keys);
+  HWND target = over_;
+  if (target) SendTo(target, kDrop, px, keys);
+  dragging_ = false;
+  draggingHere_ = false;
+  over_ = nullptr;
+  payload_.clear();
+  return true;
+}
+
+bool CQ7FBDDropTarget::Cancel() {
+  if (!pressed_) return false;
+  const bool was = dragging_;
+  if (over_) SendTo(over_, kLeave, pressPx_, 0);
+  pressed_ = dragging_ = draggingHere_ = false;
+  over_ = nullptr;
+  payload_.clear();
+  return was;
+}

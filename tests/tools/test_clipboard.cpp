@@ -1,0 +1,319 @@
+// Clipboard and drag-and-drop of an FBD window, end to end: commands and real input on windows of
+// the control library, a second process that copies, and drops sent as message 1824. The diagram
+// text that the control answers shows what happened; a refused paste or drop leaves it byte for
+// byte as it was, without an undo step.
+#include "CQ7FBDDropTarget.h"
+#include "host.h"
+#include "q7plat.h"
+#include "q7test.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using ExecuteFn = ULONG_PTR (*)(HWND, unsigned, char**);
+
+std::string Diagram(const std::string& records) { return "#info=WSED1EDT\r\n" + records + "#endinfo\r\n"; }
+
+// Variables A and B on row 2 linked, C below A.
+const std::string kVars =
+    "@VAR:1,Y=N,P=(2,2),S=(6,1),C=(1,1),X=A\r\n"
+    "@VAR:2,Y=N,P=(14,2),S=(6,1),C=(1,1),X=B\r\n"
+    "@VAR:3,Y=N,P=(2,5),S=(6,1),C=(1,1),X=C\r\n";
+const std::string kLinkAB = "@ARC:1,Y=N,D=1,Z=(50,50),F=(1,0),T=(2,0)\r\n";
+
+bool PutOnClipboard(const char* formatName, const std::string& text) {
+  const UINT format = RegisterClipboardFormatA(formatName);
+  if (!OpenClipboard(nullptr)) return false;
+  EmptyClipboard();
+  HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+  std::memcpy(GlobalLock(mem), text.c_str(), text.size() + 1);
+  GlobalUnlock(mem);
+  const bool ok = SetClipboardData(format, mem) != nullptr;
+  CloseClipboard();
+  return ok;
+}
+
+std::string ClipboardText(const char* formatName) {
+  const UINT format = RegisterClipboardFormatA(formatName);
+  std::string text;
+  if (!OpenClipboard(nullptr)) return text;
+  if (HANDLE h = GetClipboardData(format)) {
+    text = static_cast<const char*>(GlobalLock(h));
+    GlobalUnlock(h);
+  }
+  CloseClipboard();
+  return text;
+}
+
+class ClipboardScript : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    out_ = std::tmpfile();
+    host_ = new q7fbd::Host(out_, out_);
+    ASSERT_TRUE(host_->Start(800, 600));
+    ASSERT_TRUE(host_->RunLine("load Q7EditFBD.dll"));
+    HMODULE lib = LoadLibraryA("Q7EditFBD.dll");
+    execute_ = reinterpret_cast<ExecuteFn>(reinterpret_cast<void*>(GetProcAddress(lib, "Z8ExecuteCommand")));
+    dir_ = q7test::MakeTempDir("q7clip");
+  }
+  static void TearDownTestSuite() {
+    delete host_;
+    host_ = nullptr;
+    std::fclose(out_);
+  }
+  void SetUp() override {
+    ASSERT_NE(execute_, nullptr);
+    name_ = "c" + std::to_string(++count_);
+    ASSERT_TRUE(Run("window " + name_ + " control 0 0 640 480 7"));
+    hwnd_ = host_->WindowNamed(name_);
+    ASSERT_NE(hwnd_, nullptr);
+  }
+  void TearDown() override { Run("destroy " + name_); }
+
+  bool Run(const std::string& line) { return host_->RunLine(line); }
+  uint64_t Cmd(std::vector<std::string> words) {
+    std::vector<char*> argv;
+    for (auto& s : words) argv.push_back(s.data());
+    argv.push_back(nullptr);
+    return execute_(hwnd_, static_cast<unsigned>(words.size()), argv.data());
+  }
+  std::string Text() {
+    auto p = reinterpret_cast<const char*>(static_cast<uintptr_t>(Cmd({"GETTEXT"})));
+    return p ? p : "";
+  }
+  std::string WriteDiagram(const std::string& file, const std::string& records) {
+    const std::string path = dir_ + file;
+    std::ofstream(path, std::ios::binary) << Diagram(records);
+    return path;
+  }
+  std::string Load(const std::string& records) {
+    Cmd({"LOAD", WriteDiagram(name_ + ".fbd", records)});
+    return Text();
+  }
+  // Sends one drop (code 2 over, then 3 drop) of a format at a cell; the drop's effect.
+  LRESULT DropAt(const char* formatName, const std::string& data, int x, int y, DWORD keys = 0) {
+    const Q7DropFormat format{RegisterClipboardFormatA(formatName), data.c_str(), data.size() + 1};
+    // 16 pixels a cell at zoom 100; the centre of the cell.
+    Q7DropRecord record{&format, 1, keys, POINT{x * 16 + 8, y * 16 + 8}};
+    SendMessageA(hwnd_, CQ7FBDDropTarget::kMessage, CQ7FBDDropTarget::kEnter, reinterpret_cast<LPARAM>(&record));
+    const LRESULT over =
+        SendMessageA(hwnd_, CQ7FBDDropTarget::kMessage, CQ7FBDDropTarget::kOver, reinterpret_cast<LPARAM>(&record));
+    const LRESULT dropped =
+        SendMessageA(hwnd_, CQ7FBDDropTarget::kMessage, CQ7FBDDropTarget::kDrop, reinterpret_cast<LPARAM>(&record));
+    EXPECT_EQ(over, dropped) << formatName;
+    return dropped;
+  }
+  void ExpectUnchanged(const std::string& before, const std::string& what) {
+    EXPECT_EQ(Text(), before) << what;
+    EXPECT_EQ(Cmd({"CANUNDO"}), 0u) << what;
+    EXPECT_EQ(Cmd({"ISMODIFIED"}), 0u) << what;
+  }
+  static bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+  static inline q7fbd::Host* host_ = nullptr;
+  static inline FILE* out_ = nullptr;
+  static inline ExecuteFn execute_ = nullptr;
+  static inline std::string dir_;
+  static inline int count_ = 0;
+  std::string name_;
+  HWND hwnd_ = nullptr;
+};
+
+TEST_F(ClipboardScript, CopyPutsRecordsRelativeToTheSelectionAndABitmap) {
+  Load(kVars + kLinkAB);
+  // Nothing selected: nothing to copy, and the clipboard keeps what it had.
+  ASSERT_TRUE(PutOnClipboard("CF_Z8FUNCBLOCK", "TON"));
+  EXPECT_EQ(Cmd({"CANCOPY"}), 0u);
+  Cmd({"COPY"});
+  EXPECT_EQ(ClipboardText("CF_Z8FUNCBLOCK"), "TON");
+  // A block name alone is enough to paste.
+  EXPECT_EQ(Cmd({"CANPASTE"}), 1u);
+
+  ASSERT_TRUE(Run("click 16 2"));  // B
+  EXPECT_EQ(Cmd({"CANCOPY"}), 1u);
+  Cmd({"COPY"});
+  // The item keeps its id in the payload; a paste gives it a new one.
+  EXPECT_EQ(ClipboardText("CF_Z8FBD"), Diagram("@VAR:2,Y=N,P=(0,0),S=(6,1),C=(1,1),X=B\r\n"));
+  EXPECT_EQ(ClipboardText("CF_Z8FUNCBLOCK"), "");
+  // Copying is allowed read-only; cutting is not.
+  Cmd({"SETREADONLY", "1"});
+  EXPECT_EQ(Cmd({"CANCOPY"}), 1u);
+  EXPECT_EQ(Cmd({"CANCUT"}), 0u);
+  EXPECT_EQ(Cmd({"CANPASTE"}), 0u);
+  Cmd({"SETREADONLY", "0"});
+
+  Cmd({"SELECTALL"});
+  Cmd({"COPYBITMAP", "1"});
+  Cmd({"COPY"});
+  const std::string all = ClipboardText("CF_Z8FBD");
+  EXPECT_TRUE(Has(all, "P=(0,0),S=(6,1),C=(1,1),X=A\r\n")) << all;
+  EXPECT_TRUE(Has(all, "P=(12,0),S=(6,1),C=(1,1),X=B\r\n")) << all;
+  EXPECT_TRUE(Has(all, "P=(0,3),S=(6,1),C=(1,1),X=C\r\n")) << all;
+  EXPECT_TRUE(Has(all, "@ARC:")) << all;
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  HBITMAP bitmap = static_cast<HBITMAP>(GetClipboardData(CF_BITMAP));
+  BITMAP bm{};
+  ASSERT_NE(bitmap, nullptr);
+  ASSERT_NE(GetObjectA(bitmap, sizeof bm, &bm), 0);
+  CloseClipboard();
+  // The selection spans 18 x 4 cells of 16 pixels.
+  EXPECT_GE(bm.bmWidth, 18 * 16);
+  EXPECT_GE(bm.bmHeight, 4 * 16);
+}
+
+TEST_F(ClipboardScript, CutThenPasteRestoresTheRecordsAtTheClickedCell) {
+  const std::string before = Load(kVars + kLinkAB);
+  ASSERT_TRUE(Run("click 3 2"));
+  ASSERT_TRUE(Run("click 16 2 ctrl"));
+  EXPECT_EQ(Cmd({"CANCUT"}), 1u);
+  Cmd({"CUT"});
+  const std::string cut = Text();
+  EXPECT_FALSE(Has(cut, "X=A")) << cut;
+  EXPECT_FALSE(Has(cut, "@ARC")) << cut;
+  EXPECT_EQ(Cmd({"CANPASTE"}), 1u);
+  Cmd({"PASTE"});
+  ASSERT_TRUE(Run("click 10 12"));
+  const std::string pasted = Text();
+  // The same records ten rows lower, with new ids and the link between the new items.
+  EXPECT_TRUE(Has(pasted, ",Y=N,P=(10,12),S=(6,1),C=(1,1),X=A\r\n")) << pasted;
+  EXPECT_TRUE(Has(pasted, ",Y=N,P=(22,12),S=(6,1),C=(1,1),X=B\r\n")) << pasted;
+  EXPECT_TRUE(Has(pasted, "@ARC:")) << pasted;
+  // A paste where the items would land on others is refused.
+  const std::string full = Text();
+  Cmd({"PASTE"});
+  ASSERT_TRUE(Run("click 4 5"));
+  EXPECT_EQ(Text(), full);
+  // Undo: the paste, then the cut.
+  Cmd({"UNDO"});
+  EXPECT_EQ(Text(), cut);
+  Cmd({"UNDO"});
+  EXPECT_EQ(Text(), before);
+}
+
+TEST_F(ClipboardScript, DamagedPayloadsChangeNothing) {
+  std::string many = "#info=WSED1EDT\r\n";
+  for (int i = 0; i < (1 << 21) + 1; ++i) many += "@X\n";
+  many += "#endinfo\r\n";
+  const struct {
+    const char* what;
+    std::string payload;
+  } cases[] = {
+      {"not FBD", "hello world\r\n"},
+      {"newer format", "#info=WSED2EDT\r\n@VAR:1,Y=N,P=(0,0),S=(6,1),C=(1,1),X=Z\r\n#endinfo\r\n"},
+      {"truncated", "#info=WSED1EDT\r\n@VAR:1,Y=N,P=(0,0),S=(6,1),C=(1,1),X=Z\r\n@VAR:2,Y=N,P=(0,2),S=(6"},
+      {"beyond the cell range", Diagram("@VAR:1,Y=N,P=(0,0),S=(6,1),C=(1,1),X=Z\r\n"
+                                        "@VAR:2,Y=N,P=(40000,0),S=(6,1),C=(1,1),X=W\r\n")},
+      {"too many records", many},
+      {"empty", Diagram("")},
+  };
+  const std::string before = Load(kVars);
+  for (const auto& c : cases) {
+    ASSERT_TRUE(PutOnClipboard("CF_Z8FBD", c.payload)) << c.what;
+    Cmd({"PASTE"});
+    ASSERT_TRUE(Run("click 30 20"));
+    ExpectUnchanged(before, c.what);
+    EXPECT_EQ(DropAt("CF_Z8FBD", c.payload, 30, 20), 0) << c.what;
+    ExpectUnchanged(before, c.what);
+  }
+}
+
+TEST_F(ClipboardScript, DragMovesTheSelectionAndCopiesWithCtrl) {
+  const std::string before = Load(kVars + kLinkAB);
+  ASSERT_TRUE(Run("click 3 2"));
+  ASSERT_TRUE(Run("drag 3 2 3 9"));
+  const std::string moved = Text();
+  EXPECT_TRUE(Has(moved, "@VAR:1,Y=N,P=(2,9),S=(6,1),C=(1,1),X=A\r\n")) << moved;
+  EXPECT_TRUE(Has(moved, kLinkAB)) << moved;
+  // One undo step.
+  Cmd({"UNDO"});
+  EXPECT_EQ(Text(), before);
+  EXPECT_EQ(Cmd({"CANUNDO"}), 0u);
+
+  ASSERT_TRUE(Run("click 3 2"));
+  ASSERT_TRUE(Run("drag 3 2 3 9 ctrl"));
+  const std::string copied = Text();
+  EXPECT_TRUE(Has(copied, "@VAR:1,Y=N,P=(2,2),S=(6,1),C=(1,1),X=A\r\n")) << copied;
+  EXPECT_TRUE(Has(copied, ",Y=N,P=(2,9),S=(6,1),C=(1,1),X=A\r\n")) << copied;
+  Cmd({"UNDO"});
+  EXPECT_EQ(Text(), before);
+}
+
+TEST_F(ClipboardScript, ADropOntoItemsIsRefusedWithTheNoDropCursor) {
+  const std::string before = Load(kVars + kLinkAB);
+  ASSERT_TRUE(Run("click 3 2"));
+  ASSERT_TRUE(Run("mousedown 3 2"));
+  ASSERT_TRUE(Run("mousemove 3 4"));
+  ASSERT_TRUE(Run("mousemove 3 5"));  // onto C
+  EXPECT_EQ(GetCursor(), LoadCursorA(nullptr, MAKEINTRESOURCEA(32648)));
+  ASSERT_TRUE(Run("mouseup 3 5"));
+  ExpectUnchanged(before, "drop onto C");
+  // Read-only windows and disabled drag-and-drop take no drop.
+  const std::string records = Diagram("@VAR:1,Y=N,P=(0,0),S=(6,1),C=(1,1),X=Z\r\n");
+  Cmd({"SETREADONLY", "1"});
+  EXPECT_EQ(DropAt("CF_Z8FBD", records, 30, 20), 0);
+  Cmd({"SETREADONLY", "0"});
+  Cmd({"ENABLEDRAGNDROP", "0"});
+  EXPECT_EQ(DropAt("CF_Z8FBD", records, 30, 20), 0);
+  ExpectUnchanged(before, "read-only and disabled");
+  Cmd({"ENABLEDRAGNDROP", "1"});
+  EXPECT_EQ(DropAt("CF_Z8FBD", records, 30, 20), 1);
+  EXPECT_TRUE(Has(Text(), ",Y=N,P=(30,20),S=(6,1),C=(1,1),X=Z\r\n"));
+}
+
+TEST_F(ClipboardScript, NamesDroppedFromHostLists) {
+  const std::string before = Load(kVars);
+  // A block name makes a block at the cell.
+  EXPECT_EQ(DropAt("CF_Z8FUNCBLOCK", "AND", 30, 10), 1);
+  EXPECT_TRUE(Has(Text(), "P=(30,10)")) << Text();
+  EXPECT_TRUE(Has(Text(), "AND")) << Text();
+  // Onto that block the name selects it and changes nothing.
+  const std::string withBlock = Text();
+  EXPECT_EQ(DropAt("CF_Z8FUNCBLOCK", "OR", 31, 11), 2);
+  EXPECT_EQ(Text(), withBlock);
+  // A text onto a variable names it; onto empty cells it is refused.
+  EXPECT_EQ(DropAt("Q7-unused-name", "x", 3, 2), 0);
+  const Q7DropFormat text{CF_TEXT, "Speed", 6};
+  Q7DropRecord record{&text, 1, 0, POINT{3 * 16 + 8, 5 * 16 + 8}};
+  EXPECT_EQ(SendMessageA(hwnd_, CQ7FBDDropTarget::kMessage, CQ7FBDDropTarget::kDrop, reinterpret_cast<LPARAM>(&record)),
+            1);
+  EXPECT_TRUE(Has(Text(), "@VAR:3,Y=N,P=(2,5),S=(6,1),C=(1,1),X=Speed\r\n")) << Text();
+  record.point = POINT{40 * 16, 25 * 16};
+  const std::string named = Text();
+  EXPECT_EQ(SendMessageA(hwnd_, CQ7FBDDropTarget::kMessage, CQ7FBDDropTarget::kDrop, reinterpret_cast<LPARAM>(&record)),
+            0);
+  EXPECT_EQ(Text(), named);
+}
+
+#ifndef _WIN32
+// Copy in a second process (the host program running a script), paste here: new ids, the link
+// re-pointed to them.
+TEST_F(ClipboardScript, CopyInAnotherProcessPasteHere) {
+  const std::string source = WriteDiagram("source.fbd", kVars + kLinkAB);
+  const std::string script = dir_ + "copy.q7s";
+  std::ofstream(script) << "load Q7EditFBD.dll\nwindow w control 0 0 640 480 7\ncmd w LOAD " << source
+                        << "\ncmd w SELECTALL\ncmd w COPY\n";
+  const std::string cmd = q7test::BinDir() + "q7fbd " + script + " > " + dir_ + "copy.txt 2>&1";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  // The target holds items with the ids 1 to 3 already.
+  Load("@VAR:1,Y=N,P=(2,20),S=(6,1),C=(1,1),X=P\r\n@VAR:2,Y=N,P=(14,20),S=(6,1),C=(1,1),X=Q\r\n"
+       "@VAR:3,Y=N,P=(2,24),S=(6,1),C=(1,1),X=R\r\n");
+  EXPECT_EQ(Cmd({"CANPASTE"}), 1u);
+  Cmd({"PASTE"});
+  ASSERT_TRUE(Run("click 30 2"));
+  const std::string text = Text();
+  EXPECT_TRUE(Has(text, "@VAR:4,Y=N,P=(30,2),S=(6,1),C=(1,1),X=A\r\n")) << text;
+  EXPECT_TRUE(Has(text, "@VAR:5,Y=N,P=(42,2),S=(6,1),C=(1,1),X=B\r\n")) << text;
+  EXPECT_TRUE(Has(text, "@VAR:6,Y=N,P=(30,5),S=(6,1),C=(1,1),X=C\r\n")) << text;
+  EXPECT_TRUE(Has(text, "F=(4,0),T=(5,0)")) << text;
+}
+#endif
+
+}  // namespace
