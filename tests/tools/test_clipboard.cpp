@@ -9,10 +9,15 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <cairo.h>
+#endif
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -313,6 +318,69 @@ TEST_F(ClipboardScript, CopyInAnotherProcessPasteHere) {
   EXPECT_TRUE(Has(text, "@VAR:5,Y=N,P=(42,2),S=(6,1),C=(1,1),X=B\r\n")) << text;
   EXPECT_TRUE(Has(text, "@VAR:6,Y=N,P=(30,5),S=(6,1),C=(1,1),X=C\r\n")) << text;
   EXPECT_TRUE(Has(text, "F=(4,0),T=(5,0)")) << text;
+}
+#endif
+
+#ifndef _WIN32
+// A comment naming a PNG shows the picture stretched over its frame, at every zoom; its record
+// survives save, load, copy, paste and undo unchanged. A missing or damaged picture leaves the
+// note frame with the file name, and the text saves as it was.
+TEST_F(ClipboardScript, CommentPictures) {
+  const std::string picture = std::string(Q7_SOURCE_DIR) + "/docs/pictures/comment-picture.png";
+  const std::string damaged = dir_ + "damaged.png";
+  std::ofstream(damaged, std::ios::binary) << "\x89PNG\r\n\x1a\n not really";
+  // The pixel of the window at (x, y), as painted.
+  auto pixel = [&](int x, int y) -> uint32_t {
+    const std::string png = dir_ + name_ + "-shot.png";
+    if (!Q7Plat_WriteWindowPng(hwnd_, png.c_str())) return 0xDEADu;
+    cairo_surface_t* image = cairo_image_surface_create_from_png(png.c_str());
+    uint32_t value = 0xDEADu;
+    if (cairo_surface_status(image) == CAIRO_STATUS_SUCCESS) {
+      cairo_surface_flush(image);
+      const unsigned char* row = cairo_image_surface_get_data(image) + y * cairo_image_surface_get_stride(image);
+      value = reinterpret_cast<const uint32_t*>(row)[x] & 0xFFFFFF;
+    }
+    cairo_surface_destroy(image);
+    return value;
+  };
+  // A comment's text goes between "{" and "}" lines.
+  auto comment = [](int id, const char* at, const std::string& text) {
+    return "@TXT:" + std::to_string(id) + ",Y=C16777215,P=" + at + ",S=(8,3),C=(1,1),X={\r\n" + text + "\r\n}\r\n";
+  };
+  const std::string before = Load(comment(1, "(2,2)", picture));
+  ASSERT_EQ(before, Diagram(comment(1, "(2,2)", picture)));
+  // Cells of 16 pixels: the comment spans x 32..160, y 32..80; the picture's left half is red,
+  // its right half blue.
+  EXPECT_EQ(pixel(50, 56), 0xC8281Eu);
+  EXPECT_EQ(pixel(140, 56), 0x1E3CC8u);
+  // Zoomed in, the picture grows with the frame.
+  Cmd({"SETZOOM", "1", "0"});
+  const uint32_t zoomed = Cmd({"GETZOOM"});
+  ASSERT_GT(zoomed, 100u);
+  const int right = static_cast<int>(150 * zoomed / 100);
+  EXPECT_EQ(pixel(right, static_cast<int>(56 * zoomed / 100)), 0x1E3CC8u);
+  Cmd({"SETZOOM", "-1", "0"});
+
+  const std::string saved = dir_ + name_ + "-saved.fbd";
+  Cmd({"SAVE", saved});
+  Cmd({"LOAD", saved});
+  EXPECT_EQ(Text(), before);
+  ASSERT_TRUE(Run("click 4 3"));
+  Cmd({"COPY"});
+  Cmd({"PASTE"});
+  ASSERT_TRUE(Run("click 20 10"));
+  EXPECT_TRUE(Has(Text(), comment(2, "(20,10)", picture))) << Text();
+  Cmd({"UNDO"});
+  EXPECT_EQ(Text(), before);
+
+  for (const std::string& name : {dir_ + "missing.png", damaged}) {
+    const std::string text = Load(comment(1, "(2,2)", name));
+    EXPECT_EQ(pixel(50, 56), 0xFFFFFFu) << name;  // the note's white inside, no picture
+    Cmd({"SAVE", saved});
+    std::ifstream in(saved, std::ios::binary);
+    const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(file, text) << name;
+  }
 }
 #endif
 
