@@ -53,11 +53,19 @@ void CQ7EditFBDWnd::Paste() {
   ChooseTool(CQ7DragItems::kPaste);
 }
 
+DWORD CQ7EditFBDWnd::ProjectProgram() {
+  // The program given by id, else the one named by "SETINFOS" 3.
+  if (!m_db->IsOpen()) return 0;
+  if (m_dwID != 0) return m_dwID;
+  return m_programName.empty() ? 0 : m_db->FindProgram(m_programName.c_str());
+}
+
 std::vector<DWORD> CQ7EditFBDWnd::SelectionVariables() {
   std::vector<DWORD> vars;
-  if (!m_db->IsOpen()) return vars;
+  const DWORD program = ProjectProgram();
+  if (program == 0) return vars;
   for (const std::string& name : CQ7FBDClipboard::SymbolNames(*m_doc)) {
-    const DWORD var = m_db->FindVar(name.c_str(), 0, m_dwID, true);
+    const DWORD var = m_db->FindVar(name.c_str(), 0, program, true);
     if (var != 0 && std::find(vars.begin(), vars.end(), var) == vars.end()) vars.push_back(var);
   }
   return vars;
@@ -128,14 +136,15 @@ HBITMAP CQ7EditFBDWnd::SelectionBitmap() {
 void CQ7EditFBDWnd::PasteDefinitions() {
   // The symbols of the pasted (now selected) items that the target project lacks are created from
   // the definitions that came with them; names it knows stay as they are.
-  if (!m_db->IsOpen() || m_dwID == 0) return;
+  const DWORD program = ProjectProgram();
+  if (program == 0) return;
   bool missing = false;
   for (const std::string& name : CQ7FBDClipboard::SymbolNames(*m_doc))
-    if (m_db->FindVar(name.c_str(), 0, m_dwID, true) == 0) missing = true;
+    if (m_db->FindVar(name.c_str(), 0, program, true) == 0) missing = true;
   if (!missing) return;
   const CZ8RTLOle& f = Formats();
   std::string defs = f.GetText(CZ8RTLOle::kVarSpy, m_hWnd);
   if (defs.empty()) defs = f.GetText(CZ8RTLOle::kDBEdit, m_hWnd);
-  const DWORD group = m_db->LocalGroup(m_dwID);
+  const DWORD group = m_db->LocalGroup(program);
   if (!defs.empty() && group != 0) m_db->PasteSerializedVar(group, defs.c_str());
 }

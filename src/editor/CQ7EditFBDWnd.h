@@ -246,6 +246,7 @@ class CQ7EditFBDWnd : public CQ7EditWnd {
   friend class CQ7FBDMouse;
   friend class CQ7FBDDropTarget;
   std::vector<DWORD> SelectionVariables();
+  DWORD ProjectProgram();
   std::shared_ptr<CQ7FBDDropTarget> m_drop;
   friend class CQ7FBDKeyboard;
 

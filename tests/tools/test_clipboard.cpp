@@ -3,6 +3,7 @@
 // text that the control answers shows what happened; a refused paste or drop leaves it byte for
 // byte as it was, without an undo step.
 #include "CQ7FBDDropTarget.h"
+#include "db/CZ8DBWrapRW.h"
 #include "host.h"
 #include "q7plat.h"
 #include "q7test.h"
@@ -383,5 +384,58 @@ TEST_F(ClipboardScript, CommentPictures) {
   }
 }
 #endif
+
+// Definitions travel with the items: pasted into a window whose project lacks the variables, they
+// are created there with their types; names the project knows stay as they are.
+TEST_F(ClipboardScript, DefinitionsAreCreatedInTheTargetProject) {
+  auto makeProject = [&](const std::string& name, const std::string& description) {
+    const std::string desc = dir_ + name + ".txt", folder = dir_ + name;
+    std::ofstream(desc) << description;
+    const std::string cmd = q7test::BinDir() + "q7project " + desc + " " + folder + " > " + dir_ + name + ".log 2>&1";
+    return std::system(cmd.c_str()) == 0 ? folder : std::string();
+  };
+  const std::string first = makeProject("first", "program Main 1 4\nvar Main Running BOOL 0 FALSE\nvar Main Count DINT 0 7\n");
+  const std::string second = makeProject("second", "program Main 1 4\nvar Main Count INT 0 0\n");
+  if (first.empty() || second.empty()) GTEST_SKIP() << "no project database on this target";
+  static const char kMain[] = "Main";
+  const std::string mainAddress = std::to_string(reinterpret_cast<uintptr_t>(kMain));
+
+  ASSERT_EQ(Cmd({"SETPROJECTPATH", first}), 1u);
+  Cmd({"SETINFOS", "3", mainAddress});
+  Load("@VAR:1,Y=N,P=(2,2),S=(6,1),C=(1,1),X=Running\r\n@VAR:2,Y=N,P=(2,4),S=(6,1),C=(1,1),X=Count\r\n");
+  Cmd({"SELECTALL"});
+  Cmd({"COPY"});
+  EXPECT_NE(ClipboardText("CF_Z8DBEDIT"), "");
+  EXPECT_NE(ClipboardText("CF_DBNVARSPY"), "");
+
+  ASSERT_TRUE(Run("window target control 0 0 640 480 8"));
+  HWND source = hwnd_;
+  hwnd_ = host_->WindowNamed("target");
+  ASSERT_EQ(Cmd({"SETPROJECTPATH", second}), 1u);
+  Cmd({"SETINFOS", "3", mainAddress});
+  ASSERT_TRUE(Run("target target"));
+  ASSERT_TRUE(Run("hide " + name_));
+  Cmd({"PASTE"});
+  ASSERT_TRUE(Run("click 10 10"));
+  EXPECT_TRUE(Has(Text(), "X=Running\r\n")) << Text();
+  Cmd({"SETPROJECTPATH", ""});
+  Run("destroy target");
+  hwnd_ = source;
+  ASSERT_TRUE(Run("show " + name_));
+  ASSERT_TRUE(Run("target " + name_));
+
+  // The second project has Running now, with its type; its own Count stays an INT.
+  CZ8DBWrapRW db;
+  ASSERT_TRUE(db.OpenLocal(second.c_str(), "checker"));
+  const DWORD main = db.FindProgram("Main");
+  const DWORD running = db.FindProgramVar(main, "Running");
+  ASSERT_NE(running, 0u);
+  std::string type;
+  EXPECT_TRUE(db.VarTypeName(running, type));
+  EXPECT_EQ(type, "BOOL");
+  ASSERT_TRUE(db.VarTypeName(db.FindProgramVar(main, "Count"), type));
+  EXPECT_EQ(type, "INT");
+  db.Close();
+}
 
 }  // namespace
