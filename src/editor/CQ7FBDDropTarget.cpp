@@ -9,6 +9,7 @@
 #include "CQ7Item.h"
 #include "CZ8RTLOle.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -31,7 +32,15 @@ std::string CQ7FBDDropTarget::Offered(const Q7DropRecord* record, UINT format) {
   return {};
 }
 
-LRESULT CQ7FBDDropTarget::FBDEffect(const std::string& text, POINT cell, bool move) const {
+bool CQ7FBDDropTarget::HasFormat(const Q7DropRecord* record, UINT format) {
+  if (!record || !record->formats) return false;
+  for (UINT i = 0; i < record->count; ++i)
+    if (record->formats[i].format == format && record->formats[i].data) return true;
+  return false;
+}
+
+LRESULT CQ7FBDDropTarget::FBDEffect(const std::string& text, POINT cell, bool move, RECT* outline) const {
+  if (outline) *outline = RECT{0, 0, 0, 0};
   if (CQ7FBDClipboard::Check(text) != CQ7FBDClipboard::Verdict::kOk) return kNone;
   CQ7EditFBDDoc& doc = wnd_.Document();
   // The items that would land, built aside: none may leave the range, overlap another landing item
@@ -42,6 +51,16 @@ LRESULT CQ7FBDDropTarget::FBDEffect(const std::string& text, POINT cell, bool mo
   for (const auto& item : items) {
     if (item->IsLink()) continue;
     const RECT r = item->Rect();
+    if (outline) {
+      if (placed.empty() && outline->right <= outline->left) {
+        *outline = r;
+      } else {
+        outline->left = std::min(outline->left, r.left);
+        outline->top = std::min(outline->top, r.top);
+        outline->right = std::max(outline->right, r.right);
+        outline->bottom = std::max(outline->bottom, r.bottom);
+      }
+    }
     if (!InRange(r)) return kNone;
     for (const CQ7Item* c : doc.ItemsMeetingCells(r))
       if (!(move && c->IsSelected()) && c->IntersectRect(r)) return kNone;
@@ -52,7 +71,23 @@ LRESULT CQ7FBDDropTarget::FBDEffect(const std::string& text, POINT cell, bool mo
   return move ? kMove : kCopy;
 }
 
+void CQ7FBDDropTarget::ShowOutline(const RECT& cells) {
+  // Drawn inverted: drawing the same rectangle again erases it.
+  HWND hwnd = wnd_.m_hWnd;
+  HDC dc = hwnd ? GetDC(hwnd) : nullptr;
+  if (!dc) return;
+  const int oldRop = SetROP2(dc, R2_NOT);
+  if (outlineShown_) wnd_.DrawContext().DrawRubberBand(dc, outline_);
+  outlineShown_ = cells.right > cells.left && cells.bottom > cells.top;
+  outline_ = cells;
+  if (outlineShown_) wnd_.DrawContext().DrawRubberBand(dc, outline_);
+  SetROP2(dc, oldRop);
+  ReleaseDC(hwnd, dc);
+}
+
 LRESULT CQ7FBDDropTarget::OnMessage(WPARAM code, const Q7DropRecord* record) {
+  // The outline of the last drag-over goes before anything else happens.
+  if (code != kOver && outlineShown_) ShowOutline(RECT{0, 0, 0, 0});
   if (code == kLeave) return kNone;
   if (!record) return kNone;
   if (code == kEnter) {
@@ -66,9 +101,13 @@ LRESULT CQ7FBDDropTarget::OnMessage(WPARAM code, const Q7DropRecord* record) {
     const std::string text = Offered(record, f.Format(CZ8RTLOle::kFBD));
     if (!text.empty()) {
       const bool move = draggingHere_ && !prototype_ && !(record->keyState & MK_CONTROL);
-      return FBDEffect(text, cell, move);
+      RECT outline;
+      const LRESULT effect = FBDEffect(text, cell, move, &outline);
+      ShowOutline(outline);
+      return effect;
     }
     CQ7Item* item = wnd_.Document().ItemAtCell(cell);
+    if (HasFormat(record, CF_HDROP)) return item && item->IsComment() ? kCopy : kNone;
     // A block name onto a block selects it; elsewhere a block is made.
     if (!Offered(record, f.Format(CZ8RTLOle::kFuncBlock)).empty()) return item && item->IsBlock() ? kMove : kCopy;
     if (item && (!Offered(record, f.Format(CZ8RTLOle::kText)).empty() ||
@@ -89,7 +128,7 @@ LRESULT CQ7FBDDropTarget::Drop(const Q7DropRecord* record) {
   const std::string fbd = Offered(record, f.Format(CZ8RTLOle::kFBD));
   if (!fbd.empty()) {
     const bool move = draggingHere_ && !prototype_ && !(record->keyState & MK_CONTROL);
-    const LRESULT effect = FBDEffect(fbd, cell, move);
+    const LRESULT effect = FBDEffect(fbd, cell, move, nullptr);
     if (effect == kNone) return kNone;
     wnd_.NotifyHost(kNotifyChanging);
     BOOL done = 0;
@@ -103,6 +142,9 @@ LRESULT CQ7FBDDropTarget::Drop(const Q7DropRecord* record) {
     if (wnd_.m_keepSelect) wnd_.ChooseTool(0);
     return effect;
   }
+  // 5. A name dropped onto an item names it.
+  const std::string defined = Offered(record, f.Format(CZ8RTLOle::kDefine));
+  if (!defined.empty()) return NameItemAt(cell, defined);
   // 6. A block name from the host's block list.
   const std::string block = Offered(record, f.Format(CZ8RTLOle::kFuncBlock));
   if (!block.empty()) {
@@ -121,20 +163,32 @@ LRESULT CQ7FBDDropTarget::Drop(const Q7DropRecord* record) {
     const std::string text = CQ7EditFBDOps(doc).BlockText(block, wnd_.m_insertVarAfterFB && !plain);
     return wnd_.InsertRecordsAt(text, cell) ? kCopy : kNone;
   }
-  // 5 and 8. A name dropped onto an item names it.
-  std::string name = Offered(record, f.Format(CZ8RTLOle::kDefine));
-  if (name.empty()) name = Offered(record, f.Format(CZ8RTLOle::kText));
-  if (!name.empty()) {
+  // 7. Files: only onto a comment, which is selected (its graphic control takes them).
+  if (HasFormat(record, CF_HDROP)) {
     CQ7Item* item = doc.ItemAtCell(cell);
-    if (!item) return kNone;
+    if (!item || !item->IsComment()) return kNone;
     doc.Selection().Clear();
     doc.Select(item, 0);
-    wnd_.NotifyHost(kNotifyChanging);
-    if (!CQ7EditFBDOps(doc).RenameItem(item, name)) return kNone;
-    wnd_.AfterEdit();
+    wnd_.NotifyHost(kNotifySelectionChanged);
+    InvalidateRect(wnd_.m_hWnd, nullptr, FALSE);
     return kCopy;
   }
+  // 8. A text dropped onto an item names it.
+  const std::string text = Offered(record, f.Format(CZ8RTLOle::kText));
+  if (!text.empty()) return NameItemAt(cell, text);
   return kNone;
+}
+
+LRESULT CQ7FBDDropTarget::NameItemAt(POINT cell, const std::string& name) {
+  CQ7EditFBDDoc& doc = wnd_.Document();
+  CQ7Item* item = doc.ItemAtCell(cell);
+  if (!item) return kNone;
+  doc.Selection().Clear();
+  doc.Select(item, 0);
+  wnd_.NotifyHost(kNotifyChanging);
+  if (!CQ7EditFBDOps(doc).RenameItem(item, name)) return kNone;
+  wnd_.AfterEdit();
+  return kCopy;
 }
 
 void CQ7FBDDropTarget::Press(POINT px, POINT cell) {

@@ -63,8 +63,14 @@ class CQ7FBDDropTarget {
   // The text of a format offered by the record; empty when it is not offered.
   static std::string Offered(const Q7DropRecord* record, UINT format);
   // The effect of dropping FBD records at a cell (overlap test, move or copy).
-  LRESULT FBDEffect(const std::string& text, POINT cell, bool move) const;
+  // `outline` (may be null) receives the cells the items would cover.
+  LRESULT FBDEffect(const std::string& text, POINT cell, bool move, RECT* outline) const;
+  static bool HasFormat(const Q7DropRecord* record, UINT format);
+  // Moves the inverted outline of the landing items to `cells` (an empty rectangle removes it).
+  void ShowOutline(const RECT& cells);
   LRESULT Drop(const Q7DropRecord* record);
+  // Selects the item at the cell and gives it the name (one undo step); refused without an item.
+  LRESULT NameItemAt(POINT cell, const std::string& name);
   // The window under a client point of the source window, when it is an FBD editor window.
   HWND TargetAt(POINT px) const;
   // Sends the drag's record to `target` with a code; the effect answered.
@@ -78,6 +84,8 @@ class CQ7FBDDropTarget {
   std::string payload_;
   HWND over_ = nullptr;
   LRESULT lastEffect_ = 0;
+  bool outlineShown_ = false;
+  RECT outline_{0, 0, 0, 0};
   DWORD enterTick_ = 0;
   POINT lastDropCell_{0, 0};
 };

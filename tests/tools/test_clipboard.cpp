@@ -4,6 +4,7 @@
 // byte as it was, without an undo step.
 #include "CQ7FBDDropTarget.h"
 #include "db/CZ8DBWrapRW.h"
+#include <shlobj.h>
 #include "host.h"
 #include "q7plat.h"
 #include "q7test.h"
@@ -296,6 +297,19 @@ TEST_F(ClipboardScript, NamesDroppedFromHostLists) {
   EXPECT_EQ(SendMessageA(hwnd_, CQ7FBDDropTarget::kMessage, CQ7FBDDropTarget::kDrop, reinterpret_cast<LPARAM>(&record)),
             0);
   EXPECT_EQ(Text(), named);
+  // Files go only onto a comment, which is selected.
+  Load(kVars + "@TXT:4,Y=C16777215,P=(30,2),S=(8,3),C=(1,1),X={\r\nnote\r\n}\r\n");
+  const std::string files = std::string(sizeof(DROPFILES), '\0') + "a.png";
+  const Q7DropFormat hdrop{CF_HDROP, files.data(), files.size() + 1};
+  Q7DropRecord fileRecord{&hdrop, 1, 0, POINT{31 * 16 + 8, 3 * 16 + 8}};
+  EXPECT_EQ(SendMessageA(hwnd_, CQ7FBDDropTarget::kMessage, CQ7FBDDropTarget::kDrop,
+                         reinterpret_cast<LPARAM>(&fileRecord)),
+            1);
+  EXPECT_EQ(Cmd({"GETITEMID"}), 4u);
+  fileRecord.point = POINT{3 * 16 + 8, 2 * 16 + 8};
+  EXPECT_EQ(SendMessageA(hwnd_, CQ7FBDDropTarget::kMessage, CQ7FBDDropTarget::kDrop,
+                         reinterpret_cast<LPARAM>(&fileRecord)),
+            0);
 }
 
 #ifndef _WIN32
