@@ -253,6 +253,36 @@ TEST_F(ClipboardScript, DragMovesTheSelectionAndCopiesWithCtrl) {
   EXPECT_EQ(Text(), before);
 }
 
+// Dragged from one editor window into another of the process: a copy there, with new ids and the
+// link between the items; the source keeps its items.
+TEST_F(ClipboardScript, DragIntoAnotherWindowCopies) {
+  Run("resize " + name_ + " 300 480");
+  const std::string before = Load(kVars + kLinkAB);
+  ASSERT_TRUE(Run("window other control 320 0 300 480 9"));
+  HWND source = hwnd_;
+  hwnd_ = host_->WindowNamed("other");
+  Load("@VAR:1,Y=N,P=(0,0),S=(6,1),C=(1,1),X=Z\r\n");
+  hwnd_ = source;
+  // A new control window becomes the input verbs' target: back to the source.
+  ASSERT_TRUE(Run("target " + name_));
+  ASSERT_TRUE(Run("click 3 2"));
+  ASSERT_TRUE(Run("click 16 2 ctrl"));
+  ASSERT_TRUE(Run("mousedown 3 2"));
+  ASSERT_TRUE(Run("mousemove 5 2"));
+  ASSERT_TRUE(Run("target other"));
+  ASSERT_TRUE(Run("mousemove 2 6"));
+  ASSERT_TRUE(Run("mouseup 2 8"));
+  ASSERT_TRUE(Run("target " + name_));
+  EXPECT_EQ(Text(), before);
+  hwnd_ = host_->WindowNamed("other");
+  const std::string copied = Text();
+  Run("destroy other");
+  hwnd_ = source;
+  EXPECT_TRUE(Has(copied, "@VAR:2,Y=N,P=(1,8),S=(6,1),C=(1,1),X=A\r\n")) << copied;
+  EXPECT_TRUE(Has(copied, "@VAR:3,Y=N,P=(13,8),S=(6,1),C=(1,1),X=B\r\n")) << copied;
+  EXPECT_TRUE(Has(copied, "F=(2,0),T=(3,0)")) << copied;
+}
+
 TEST_F(ClipboardScript, ADropOntoItemsIsRefusedWithTheNoDropCursor) {
   const std::string before = Load(kVars + kLinkAB);
   ASSERT_TRUE(Run("click 3 2"));
