@@ -134,17 +134,21 @@ HBITMAP CQ7EditFBDWnd::SelectionBitmap() {
 }
 
 void CQ7EditFBDWnd::PasteDefinitions() {
-  // The symbols of the pasted (now selected) items that the target project lacks are created from
-  // the definitions that came with them; names it knows stay as they are.
+  const CZ8RTLOle& f = Formats();
+  std::string defs = f.GetText(CZ8RTLOle::kVarSpy, m_hWnd);
+  if (defs.empty()) defs = f.GetText(CZ8RTLOle::kDBEdit, m_hWnd);
+  CreateDefinitions(defs);
+}
+
+void CQ7EditFBDWnd::CreateDefinitions(const std::string& defs) {
+  // The symbols of the new (now selected) items that the target project lacks are created from the
+  // definitions that came with them; names it knows stay as they are.
   const DWORD program = ProjectProgram();
-  if (program == 0) return;
+  if (program == 0 || defs.empty()) return;
   bool missing = false;
   for (const std::string& name : CQ7FBDClipboard::SymbolNames(*m_doc))
     if (m_db->FindVar(name.c_str(), 0, program, true) == 0) missing = true;
   if (!missing) return;
-  const CZ8RTLOle& f = Formats();
-  std::string defs = f.GetText(CZ8RTLOle::kVarSpy, m_hWnd);
-  if (defs.empty()) defs = f.GetText(CZ8RTLOle::kDBEdit, m_hWnd);
   const DWORD group = m_db->LocalGroup(program);
-  if (!defs.empty() && group != 0) m_db->PasteSerializedVar(group, defs.c_str());
+  if (group != 0) m_db->PasteSerializedVar(group, defs.c_str());
 }

@@ -241,6 +241,8 @@ class CQ7EditFBDWnd : public CQ7EditWnd {
   HBITMAP SelectionBitmap();
   // After a paste: definitions that came with the items are created in the window's project.
   void PasteDefinitions();
+  // Creates the symbols of the selected items that the project lacks from definition texts.
+  void CreateDefinitions(const std::string& defs);
 
  private:
   friend class CQ7FBDMouse;

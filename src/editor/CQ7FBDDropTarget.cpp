@@ -137,6 +137,12 @@ LRESULT CQ7FBDDropTarget::Drop(const Q7DropRecord* record) {
       if (done) wnd_.AfterEdit();
     } else {
       done = wnd_.InsertRecordsAt(fbd, cell);
+      // Symbols the window's project lacks are created from the definitions that came along.
+      if (done) {
+        std::string defs = Offered(record, f.Format(CZ8RTLOle::kVarSpy));
+        if (defs.empty()) defs = Offered(record, f.Format(CZ8RTLOle::kDBEdit));
+        if (!defs.empty()) wnd_.CreateDefinitions(defs);
+      }
     }
     if (!done) return kNone;
     if (wnd_.m_keepSelect) wnd_.ChooseTool(0);
@@ -215,11 +221,32 @@ LRESULT CQ7FBDDropTarget::SendTo(HWND target, WPARAM code, POINT px, WPARAM keys
     ClientToScreen(wnd_.m_hWnd, &at);
     ScreenToClient(target, &at);
   }
-  const Q7DropFormat format{CQ7EditFBDWnd::Formats().Format(CZ8RTLOle::kFBD), payload_.c_str(), payload_.size() + 1};
+  const CZ8RTLOle& f = CQ7EditFBDWnd::Formats();
+  std::vector<Q7DropFormat> formats{{f.Format(CZ8RTLOle::kFBD), payload_.c_str(), payload_.size() + 1}};
+  const std::pair<int, const std::string*> extras[] = {
+      {CZ8RTLOle::kDBEdit, &firstDefinition_}, {CZ8RTLOle::kVarSpy, &allDefinitions_}, {CZ8RTLOle::kMultiSpy, &symbols_}};
+  for (const auto& [index, text] : extras)
+    if (!text->empty()) formats.push_back(Q7DropFormat{f.Format(index), text->c_str(), text->size() + 1});
   DWORD state = static_cast<DWORD>(keys);
   if (GetKeyState(VK_CONTROL) < 0) state |= MK_CONTROL;
-  Q7DropRecord record{&format, 1, state, at};
+  Q7DropRecord record{formats.data(), static_cast<UINT>(formats.size()), state, at};
   return SendMessageA(target, kMessage, code, code == kLeave ? 0 : reinterpret_cast<LPARAM>(&record));
+}
+
+void CQ7FBDDropTarget::DescribeSymbols() {
+  // What goes with the items: the definition of the first symbol, those of all symbols when more
+  // than one item is dragged, and for a watch list one section per named item.
+  firstDefinition_.clear();
+  allDefinitions_.clear();
+  symbols_.clear();
+  const std::vector<std::string> names = CQ7FBDClipboard::SymbolNames(wnd_.Document());
+  const std::string project = wnd_.m_db->IsOpen() ? wnd_.m_db->ProjectPath() : std::string();
+  for (size_t i = 0; i < names.size(); ++i)
+    symbols_ += "[ITEM" + std::to_string(i) + "]\r\nITEMNAME=" + names[i] + "\r\nPROJECT=" + project + "\r\n";
+  const std::vector<DWORD> vars = wnd_.SelectionVariables();
+  if (vars.empty()) return;
+  wnd_.m_db->SerializeVar(0, vars.front(), firstDefinition_);
+  if (wnd_.Document().Selection().GetCount() > 1) wnd_.m_db->SerializeSelection(vars, allDefinitions_);
 }
 
 bool CQ7FBDDropTarget::Move(POINT px, WPARAM keys) {
@@ -234,6 +261,7 @@ bool CQ7FBDDropTarget::Move(POINT px, WPARAM keys) {
     }
     dragging_ = true;
     draggingHere_ = true;
+    DescribeSymbols();
   }
   HWND target = TargetAt(px);
   if (target != over_) {

@@ -75,6 +75,8 @@ class CQ7FBDDropTarget {
   HWND TargetAt(POINT px) const;
   // Sends the drag's record to `target` with a code; the effect answered.
   LRESULT SendTo(HWND target, WPARAM code, POINT px, WPARAM keys);
+  // Fills the definition and watch-list texts when a drag starts.
+  void DescribeSymbols();
 
   CQ7EditFBDWnd& wnd_;
   bool pressed_ = false, dragging_ = false, prototype_ = false;
@@ -84,6 +86,8 @@ class CQ7FBDDropTarget {
   std::string payload_;
   HWND over_ = nullptr;
   LRESULT lastEffect_ = 0;
+  // Texts of the drag besides the items: definitions and the watch-list sections.
+  std::string firstDefinition_, allDefinitions_, symbols_;
   bool outlineShown_ = false;
   RECT outline_{0, 0, 0, 0};
   DWORD enterTick_ = 0;

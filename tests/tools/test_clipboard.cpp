@@ -124,6 +124,23 @@ class ClipboardScript : public ::testing::Test {
     EXPECT_EQ(Cmd({"ISMODIFIED"}), 0u) << what;
   }
   static bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+  // A project database built by the project tool from a description; empty when it cannot be made.
+  std::string MakeProject(const std::string& name, const std::string& description) {
+    const std::string desc = dir_ + name + ".txt", folder = dir_ + name;
+    std::ofstream(desc) << description;
+    const std::string cmd = q7test::BinDir() + "q7project " + desc + " " + folder + " > " + dir_ + name + ".log 2>&1";
+    return std::system(cmd.c_str()) == 0 ? folder : std::string();
+  }
+  // The type of a variable of program Main in a project; empty when it has none.
+  static std::string MainVarType(const std::string& project, const char* var) {
+    CZ8DBWrapRW db;
+    std::string type;
+    if (!db.OpenLocal(project.c_str(), "checker")) return "no project";
+    const DWORD id = db.FindProgramVar(db.FindProgram("Main"), var);
+    if (id == 0 || !db.VarTypeName(id, type)) type.clear();
+    db.Close();
+    return type;
+  }
 
   static inline q7fbd::Host* host_ = nullptr;
   static inline FILE* out_ = nullptr;
@@ -432,14 +449,8 @@ TEST_F(ClipboardScript, CommentPictures) {
 // Definitions travel with the items: pasted into a window whose project lacks the variables, they
 // are created there with their types; names the project knows stay as they are.
 TEST_F(ClipboardScript, DefinitionsAreCreatedInTheTargetProject) {
-  auto makeProject = [&](const std::string& name, const std::string& description) {
-    const std::string desc = dir_ + name + ".txt", folder = dir_ + name;
-    std::ofstream(desc) << description;
-    const std::string cmd = q7test::BinDir() + "q7project " + desc + " " + folder + " > " + dir_ + name + ".log 2>&1";
-    return std::system(cmd.c_str()) == 0 ? folder : std::string();
-  };
-  const std::string first = makeProject("first", "program Main 1 4\nvar Main Running BOOL 0 FALSE\nvar Main Count DINT 0 7\n");
-  const std::string second = makeProject("second", "program Main 1 4\nvar Main Count INT 0 0\n");
+  const std::string first = MakeProject("first", "program Main 1 4\nvar Main Running BOOL 0 FALSE\nvar Main Count DINT 0 7\n");
+  const std::string second = MakeProject("second", "program Main 1 4\nvar Main Count INT 0 0\n");
   if (first.empty() || second.empty()) GTEST_SKIP() << "no project database on this target";
   static const char kMain[] = "Main";
   const std::string mainAddress = std::to_string(reinterpret_cast<uintptr_t>(kMain));
@@ -469,17 +480,40 @@ TEST_F(ClipboardScript, DefinitionsAreCreatedInTheTargetProject) {
   ASSERT_TRUE(Run("target " + name_));
 
   // The second project has Running now, with its type; its own Count stays an INT.
-  CZ8DBWrapRW db;
-  ASSERT_TRUE(db.OpenLocal(second.c_str(), "checker"));
-  const DWORD main = db.FindProgram("Main");
-  const DWORD running = db.FindProgramVar(main, "Running");
-  ASSERT_NE(running, 0u);
-  std::string type;
-  EXPECT_TRUE(db.VarTypeName(running, type));
-  EXPECT_EQ(type, "BOOL");
-  ASSERT_TRUE(db.VarTypeName(db.FindProgramVar(main, "Count"), type));
-  EXPECT_EQ(type, "INT");
-  db.Close();
+  EXPECT_EQ(MainVarType(second, "Running"), "BOOL");
+  EXPECT_EQ(MainVarType(second, "Count"), "INT");
+}
+
+// Dragged into a window of another project, the items bring their definitions along too.
+TEST_F(ClipboardScript, DefinitionsTravelWithADrag) {
+  const std::string first = MakeProject("dfirst", "program Main 1 4\nvar Main Running BOOL 0 FALSE\n");
+  const std::string second = MakeProject("dsecond", "program Main 1 4\n");
+  if (first.empty() || second.empty()) GTEST_SKIP() << "no project database on this target";
+  static const char kMain[] = "Main";
+  const std::string mainAddress = std::to_string(reinterpret_cast<uintptr_t>(kMain));
+  Run("resize " + name_ + " 300 480");
+  ASSERT_EQ(Cmd({"SETPROJECTPATH", first}), 1u);
+  Cmd({"SETINFOS", "3", mainAddress});
+  Load("@VAR:1,Y=N,P=(2,2),S=(6,1),C=(1,1),X=Running\r\n");
+  ASSERT_TRUE(Run("window other control 320 0 300 480 9"));
+  HWND source = hwnd_;
+  hwnd_ = host_->WindowNamed("other");
+  ASSERT_EQ(Cmd({"SETPROJECTPATH", second}), 1u);
+  Cmd({"SETINFOS", "3", mainAddress});
+  hwnd_ = source;
+  ASSERT_TRUE(Run("target " + name_));
+  ASSERT_TRUE(Run("click 3 2"));
+  ASSERT_TRUE(Run("mousedown 3 2"));
+  ASSERT_TRUE(Run("mousemove 5 2"));
+  ASSERT_TRUE(Run("target other"));
+  ASSERT_TRUE(Run("mouseup 4 6"));
+  hwnd_ = host_->WindowNamed("other");
+  EXPECT_TRUE(Has(Text(), "X=Running\r\n")) << Text();
+  Cmd({"SETPROJECTPATH", ""});
+  Run("destroy other");
+  hwnd_ = source;
+  Cmd({"SETPROJECTPATH", ""});
+  EXPECT_EQ(MainVarType(second, "Running"), "BOOL");
 }
 
 }  // namespace
