@@ -5,6 +5,8 @@
 #include "CQ7EditFBDDoc.h"
 #include "CQ7EditFBDOps.h"
 #include "CQ7EditFBDWnd.h"
+#include "CQ7FBDClipboard.h"
+#include "CQ7FBDDropTarget.h"
 #include "CQ7EditTooltip.h"
 #include "CQ7FBDKeyboard.h"
 #include "CQ7FBDMouse.h"
@@ -158,6 +160,10 @@ bool CQ7EditFBDWnd::HandleEditMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM
       }
       *result = 0;
       return true;
+    case CQ7FBDDropTarget::kMessage:
+      // Drag-and-drop: enter, over, drop, leave; the answer is the drop effect.
+      *result = DropTarget().OnMessage(wParam, reinterpret_cast<const Q7DropRecord*>(lParam));
+      return true;
     case kConnectionListMessage:
       // The connections for the next "CONNECT", given by the host.
       SetConnectionList(lParam ? reinterpret_cast<LPCSTR>(lParam) : "");
@@ -194,7 +200,8 @@ std::string CQ7EditFBDWnd::ClipboardRecords() const {
     return text;
   };
   std::string text = read("CF_Z8FBD");
-  if (!text.empty()) return text;
+  // A damaged or foreign payload is refused whole: nothing of it is pasted.
+  if (!text.empty()) return CQ7FBDClipboard::Check(text) == CQ7FBDClipboard::Verdict::kOk ? text : std::string();
   const std::string block = read("CF_Z8FUNCBLOCK");
   if (block.empty()) return {};
   const bool plain = GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_SHIFT) < 0;

@@ -10,6 +10,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CQ7CellView;
 class CQ7EditFBDDCo;
@@ -20,6 +21,8 @@ class CQ7DragItems;
 class CQ7FBDMouse;
 class CQ7FBDKeyboard;
 class CQ7Item;
+class CQ7FBDDropTarget;
+class CZ8RTLOle;
 
 class CQ7EditFBDWnd : public CQ7EditWnd {
  public:
@@ -228,8 +231,31 @@ class CQ7EditFBDWnd : public CQ7EditWnd {
   int SetHorzVarSize(int iWidth) override;
   LPCSTR FindVarInput(LPCSTR szInput) override;
 
+  // Clipboard and drag-and-drop (CQ7EditFBDClip.cpp, CQ7FBDDropTarget.cpp).
+  BOOL CanCut() override;
+  void Cut() override;
+  BOOL CanCopy() override;
+  void Copy() override;
+  BOOL CanPaste() override;
+  void Paste() override;
+  // The registered clipboard formats.
+  static const CZ8RTLOle& Formats();
+  CQ7FBDDropTarget& DropTarget();
+  // Puts the selection on the clipboard: records, definitions and, when asked, its bitmap.
+  BOOL CopySelection(bool withBitmap);
+  // The selected items drawn unselected on the background, at the current zoom; null when empty.
+  HBITMAP SelectionBitmap();
+  // After a paste: definitions that came with the items are created in the window's project.
+  void PasteDefinitions();
+  // Creates the symbols of the selected items that the project lacks from definition texts.
+  void CreateDefinitions(const std::string& defs);
+
  private:
   friend class CQ7FBDMouse;
+  friend class CQ7FBDDropTarget;
+  std::vector<DWORD> SelectionVariables();
+  DWORD ProjectProgram();
+  std::shared_ptr<CQ7FBDDropTarget> m_drop;
   friend class CQ7FBDKeyboard;
 
   void LoadCursors(HINSTANCE resources);

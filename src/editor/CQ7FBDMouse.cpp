@@ -5,6 +5,7 @@
 #include "CQ7EditFBDDoc.h"
 #include "CQ7EditFBDOps.h"
 #include "CQ7EditFBDWnd.h"
+#include "CQ7FBDDropTarget.h"
 #include "CQ7FBDLinkRouter.h"
 #include "CQ7ItemArc.h"
 
@@ -172,6 +173,9 @@ void CQ7FBDMouse::SelectClick(POINT cell, POINT px, WPARAM keys) {
       const CQ7Item* source = doc.FindItem(only->FromId());
       if (source) link_ = LinkDrag{source->OutputPoint(static_cast<int>(only->FromPin())), cell, true, false};
       if (link_) Feedback();
+    } else if (wnd_.m_bDragnDrop) {
+      // Pressing on the selection may start dragging it (moved, or copied with Ctrl).
+      wnd_.DropTarget().Press(px, cell);
     }
     return;
   }
@@ -269,9 +273,10 @@ void CQ7FBDMouse::EraseFeedback() {
   feedbackShown_ = false;
 }
 
-void CQ7FBDMouse::Drag(POINT px, WPARAM) {
+void CQ7FBDMouse::Drag(POINT px, WPARAM keys) {
   CQ7EditFBDDoc& doc = *wnd_.m_doc;
   lastPx_ = px;
+  if (wnd_.DropTarget().Move(px, keys)) return;
   const POINT cell = CellOf(px);
   if (!IsDragging()) return;
   EraseFeedback();
@@ -326,7 +331,8 @@ void CQ7FBDMouse::AutoScroll() {
   Drag(pt, 0);
 }
 
-void CQ7FBDMouse::ButtonUp(POINT px, WPARAM) {
+void CQ7FBDMouse::ButtonUp(POINT px, WPARAM keys) {
+  if (wnd_.DropTarget().Release(px, keys)) return;
   CQ7EditFBDDoc& doc = *wnd_.m_doc;
   CQ7DragItems& tools = *wnd_.m_tools;
   CQ7EditFBDOps ops(doc);
@@ -418,6 +424,8 @@ void CQ7FBDMouse::InsertAtCell(POINT cell) {
     text = CQ7DragItems::RecordText(*p);
   } else if (tools.Current() == CQ7DragItems::kPaste) {
     text = wnd_.ClipboardRecords();
+    if (!text.empty() && wnd_.InsertRecordsAt(text, cell)) wnd_.PasteDefinitions();
+    return;
   }
   if (text.empty()) return;
   wnd_.InsertRecordsAt(text, cell);
@@ -430,6 +438,7 @@ void CQ7FBDMouse::KeepSelect() {
 }
 
 bool CQ7FBDMouse::Cancel() {
+  if (wnd_.DropTarget().Cancel()) return true;
   if (!IsDragging()) return false;
   EraseFeedback();
   Reset();
@@ -438,6 +447,7 @@ bool CQ7FBDMouse::Cancel() {
 }
 
 void CQ7FBDMouse::Abort() {
+  wnd_.DropTarget().Cancel();
   EraseFeedback();
   Reset();
   wnd_.m_tools->SetPending(false);

@@ -3,7 +3,10 @@
 // comes with the comment contents.
 #pragma once
 
+#include "CQ7CommentContent.h"
 #include "CQ7Item.h"
+
+#include <memory>
 
 class CQ7ItemComment : public CQ7Item {
  public:
@@ -23,4 +26,9 @@ class CQ7ItemComment : public CQ7Item {
   std::string GetTypeName() const override { return "Comment"; }
   // Comments show their whole text, colons included.
   std::string GetDisplayText() const override { return symbol_.Text(); }
+  // What the text names, decided again whenever the text changed (at the next drawing).
+  const CQ7CommentContent& Content() const { return *content_; }
+
+ private:
+  std::shared_ptr<CQ7CommentContent> content_ = std::make_shared<CQ7CommentContent>();
 };

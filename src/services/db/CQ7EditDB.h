@@ -27,6 +27,8 @@ class CQ7EditDB : public CZ8DBWrapRW {
                 std::vector<std::string>& outNames, bool& needEN, bool& needENO);
   // A new instance variable in `program`'s local group for the block; its actual name, or "".
   std::string NewInstanceVar(DWORD program, const char* blockType, const char* name, bool isFunctionBlock);
+  // The local group of a program (where pasted definitions go); 0 when none.
+  DWORD LocalGroup(DWORD program) { return BlockGroup(program); }
 
   // The block's description for tooltips: heading (description and comment, left out when
   // `heading` is false), then "\nIN" and "\nOUT" with one indented line per pin. Empty when unknown.

@@ -1,0 +1,95 @@
+// CQ7FBDDropTarget: the drop target and drag source of an FBD window. A drop reaches the window as
+// message 1824 with code 1 (enter), 2 (over), 3 (drop) or 4 (leave) and, except for leave, a
+// Q7DropRecord: the formats offered with their data, the key state and the point in client pixels.
+// The window answers the drop effect: 0 refused, 1 copy, 2 move.
+//
+// Dragging the selection with the mouse is the drag source: the payload is written relative to the
+// cell under the mouse when the drag starts, and the window under the cursor (this one or another
+// editor window) is sent the record. Within the window that started it the drop moves the items
+// (one undo step) unless Ctrl is held, which copies them; a drop where items would overlap is
+// refused and shows the no-drop cursor while the drag is over it.
+#pragma once
+
+#include "win32.h"
+
+#include <string>
+#include <vector>
+
+class CQ7EditFBDWnd;
+
+// One format offered by a drop: its clipboard format id and its data (a text with or without its
+// terminating zero; `size` bytes are read, never more).
+struct Q7DropFormat {
+  UINT format;
+  const char* data;
+  SIZE_T size;
+};
+
+struct Q7DropRecord {
+  const Q7DropFormat* formats;
+  UINT count;
+  DWORD keyState;  // MK_ flags
+  POINT point;     // client pixels of the target window
+};
+
+class CQ7FBDDropTarget {
+ public:
+  static constexpr UINT kMessage = 1824;
+  enum Code : WPARAM { kEnter = 1, kOver = 2, kDrop = 3, kLeave = 4 };
+  enum Effect : LRESULT { kNone = 0, kCopy = 1, kMove = 2 };
+  // Mouse travel in pixels before a press on the selection becomes a drag.
+  static constexpr int kDragThreshold = 4;
+
+  explicit CQ7FBDDropTarget(CQ7EditFBDWnd& wnd) : wnd_(wnd) {}
+
+  // Message 1824 of the window: the effect.
+  LRESULT OnMessage(WPARAM code, const Q7DropRecord* record);
+
+  // Drag source. A press on a selected item may start a drag of the selection.
+  void Press(POINT px, POINT cell);
+  // The mouse moved with the button held; true while this drag handles the mouse.
+  bool Move(POINT px, WPARAM keys);
+  // The button went up; true when this drag handled it (dropped or refused).
+  bool Release(POINT px, WPARAM keys);
+  // Esc or lost capture: the drag ends without a drop.
+  bool Cancel();
+  bool IsDragging() const { return dragging_; }
+  // The effect the window under the cursor answered last (0: the no-drop cursor shows).
+  LRESULT LastEffect() const { return lastEffect_; }
+  // The prototype-drag flag: a drag of a prototype or of clipboard text (always a copy).
+  void SetPrototypeDrag(bool on) { prototype_ = on; }
+
+ private:
+  // The text of a format offered by the record; empty when it is not offered.
+  static std::string Offered(const Q7DropRecord* record, UINT format);
+  // The effect of dropping FBD records at a cell (overlap test, move or copy).
+  // `outline` (may be null) receives the cells the items would cover.
+  LRESULT FBDEffect(const std::string& text, POINT cell, bool move, RECT* outline) const;
+  static bool HasFormat(const Q7DropRecord* record, UINT format);
+  // Moves the inverted outline of the landing items to `cells` (an empty rectangle removes it).
+  void ShowOutline(const RECT& cells);
+  LRESULT Drop(const Q7DropRecord* record);
+  // Selects the item at the cell and gives it the name (one undo step); refused without an item.
+  LRESULT NameItemAt(POINT cell, const std::string& name);
+  // The window under a client point of the source window, when it is an FBD editor window.
+  HWND TargetAt(POINT px) const;
+  // Sends the drag's record to `target` with a code; the effect answered.
+  LRESULT SendTo(HWND target, WPARAM code, POINT px, WPARAM keys);
+  // Fills the definition and watch-list texts when a drag starts.
+  void DescribeSymbols();
+
+  CQ7EditFBDWnd& wnd_;
+  bool pressed_ = false, dragging_ = false, prototype_ = false;
+  // Set while a drag started by this window runs: its own drop is a move.
+  bool draggingHere_ = false;
+  POINT pressPx_{0, 0}, pressCell_{0, 0};
+  std::string payload_;
+  HWND over_ = nullptr;
+  LRESULT lastEffect_ = 0;
+  // Texts of the drag besides the items: definitions and the watch-list sections.
+  std::string firstDefinition_, allDefinitions_, symbols_;
+  bool outlineShown_ = false;
+  RECT outline_{0, 0, 0, 0};
+  DWORD enterTick_ = 0;
+  POINT lastDropCell_{0, 0};
+};

@@ -1,0 +1,112 @@
+#include "CQ7CommentContent.h"
+
+#include "binders/CZ8GDIWrapApi.h"
+
+#include <cctype>
+#include <fstream>
+
+namespace {
+
+constexpr size_t kMaxPath = 260;
+// A text file larger than this is not shown (a comment is no file viewer).
+constexpr std::streamoff kMaxTextFile = 1 << 20;
+
+bool EndsWithNoCase(const std::string& s, const char* suffix) {
+  const std::string x(suffix);
+  if (s.size() < x.size()) return false;
+  for (size_t i = 0; i < x.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(s[s.size() - x.size() + i])) != x[i]) return false;
+  return true;
+}
+
+std::string TabsAsBlanks(const std::string& s) {
+  std::string out;
+  for (char c : s) {
+    if (c == '\t')
+      out += "    ";
+    else
+      out += c;
+  }
+  return out;
+}
+
+bool FileExists(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  return f.good();
+}
+
+}  // namespace
+
+CQ7CommentContent::~CQ7CommentContent() { Clear(); }
+
+void CQ7CommentContent::Clear() {
+  if (bitmap_) DeleteObject(bitmap_);
+  bitmap_ = nullptr;
+  shown_.clear();
+  graphic_.clear();
+  kind_ = Kind::kText;
+}
+
+std::string CQ7CommentContent::FileName(const std::string& text) {
+  const size_t a = text.find_first_not_of(" \t\r\n");
+  if (a == std::string::npos) return {};
+  const size_t b = text.find_last_not_of(" \t\r\n");
+  return text.substr(a, b - a + 1);
+}
+
+bool CQ7CommentContent::ReadTextFile(const std::string& path, std::string* out) {
+  out->clear();
+  if (path.empty() || path.size() >= kMaxPath) return false;
+  std::ifstream f(path, std::ios::binary);
+  if (!f) return false;
+  f.seekg(0, std::ios::end);
+  if (f.tellg() > kMaxTextFile) return false;
+  f.seekg(0);
+  std::string line;
+  while (std::getline(f, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    *out += TabsAsBlanks(line) + "\r\n";
+  }
+  return true;
+}
+
+std::string CQ7CommentContent::Resolve(const std::string& name) const {
+  if (FileExists(name) || baseFolder_.empty()) return name;
+  const std::string inFolder = baseFolder_ + name;
+  return inFolder.size() < kMaxPath && FileExists(inFolder) ? inFolder : name;
+}
+
+void CQ7CommentContent::Update(const std::string& text, const CZ8GDIWrapApi& gdi) {
+  if (seen_ && text == text_) return;
+  seen_ = true;
+  text_ = text;
+  Clear();
+  const std::string name = FileName(text);
+  const bool oneLine = name.find_first_of("\r\n") == std::string::npos;
+  if (oneLine && !name.empty() && name.size() < kMaxPath) {
+    if (EndsWithNoCase(name, ".txt")) {
+      std::string content;
+      if (ReadTextFile(Resolve(name), &content)) {
+        kind_ = Kind::kTextFile;
+        shown_ = content;
+        return;
+      }
+    } else if (EndsWithNoCase(name, ".png") || EndsWithNoCase(name, ".bmp")) {
+      bitmap_ = gdi.LoadBitmap(Resolve(name).c_str());
+      kind_ = bitmap_ ? Kind::kPicture : Kind::kMissingPicture;
+      shown_ = name;
+      return;
+    }
+  }
+  std::string upper;
+  for (char c : text.substr(0, 9)) upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  if (upper == "[ACTIVEX]") {
+    // The graphic control framework makes the control from this description; until it exists the
+    // comment shows its text.
+    const size_t close = text.find(']');
+    const size_t start = text.find_first_not_of(" \t\r\n", close + 1);
+    graphic_ = start == std::string::npos ? std::string() : text.substr(start);
+    kind_ = Kind::kGraphic;
+  }
+  shown_ = TabsAsBlanks(text);
+}
