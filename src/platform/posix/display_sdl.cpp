@@ -10,6 +10,7 @@
 #include "display.h"
 
 #include <dlfcn.h>
+#include <unistd.h>
 #include <strings.h>
 
 #include <algorithm>
@@ -78,7 +79,7 @@ namespace {
   X(SDL_GetWindowSurface) X(SDL_UpdateWindowSurface) X(SDL_GetWindowID) X(SDL_PollEvent) X(SDL_StartTextInput) \
   X(SDL_CreateSystemCursor) X(SDL_CreateColorCursor) X(SDL_SetCursor) X(SDL_CreateRGBSurfaceWithFormatFrom)   \
   X(SDL_FreeSurface) X(SDL_UpperBlit) X(SDL_SetClipboardText) X(SDL_GetClipboardText) X(SDL_HasClipboardText) \
-  X(SDL_free) X(SDL_ShowMessageBox) X(SDL_RaiseWindow) X(SDL_GetWindowFlags)
+  X(SDL_free) X(SDL_ShowMessageBox) X(SDL_RaiseWindow) X(SDL_GetWindowFlags) X(SDL_GetCurrentVideoDriver)
 
 struct Sdl {
 #define Q7W_DECLARE(name) decltype(&::name) name = nullptr;
@@ -130,6 +131,33 @@ uint64_t g_lastPresent = 0;
 bool g_inPump = false;
 std::string g_desktopText;  // the desktop clipboard text last exchanged with our store
 DWORD g_clipSeq = 0;
+
+// The X server went away (Xlib calls this, then would end the process): every top-level window
+// gets WM_ENDSESSION, as at the end of a Windows session, so that programs can keep their unsaved
+// work; then the process ends with a message. The display is not used any more meanwhile.
+int DisplayLost(void*) {
+  g_active = false;
+  std::fprintf(stderr, "q7win32: the desktop display went away; closing\n");
+  std::vector<HWND> tops;
+  {
+    std::lock_guard<std::mutex> lock(S().mu);
+    tops = S().topLevels;
+  }
+  for (HWND h : tops)
+    if (IsWindow(h)) CallProc(h, WM_ENDSESSION, TRUE, 0);
+  std::fflush(nullptr);
+  _exit(1);
+}
+
+void WatchX11Connection() {
+  const char* driver = sdl().SDL_GetCurrentVideoDriver();
+  if (!driver || std::strcmp(driver, "x11") != 0) return;
+  void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+  if (!x11) return;
+  using Handler = int (*)(void*);
+  auto set = reinterpret_cast<Handler (*)(Handler)>(dlsym(x11, "XSetIOErrorHandler"));
+  if (set) set(DisplayLost);
+}
 
 HWND WindowOf(uint32_t id) {
   for (auto& [hwnd, s] : shown())
@@ -627,6 +655,7 @@ bool DisplayStart(bool askedByProgram) {
     return false;
   }
   sdl().SDL_StartTextInput();
+  WatchX11Connection();
   g_thread = CurrentThreadId();
   g_active = true;
   return true;
