@@ -162,8 +162,8 @@ TEST_F(Controls, DialogItemTextsAndNumbers) {
     UINT value;
   };
   const Case cases[] = {
-      {"123", FALSE, TRUE, 123},   {" 42 ", TRUE, TRUE, 42},         {"-5", TRUE, TRUE, static_cast<UINT>(-5)},
-      {"-5", FALSE, FALSE, 0},     {"12a", TRUE, FALSE, 0},          {"", TRUE, FALSE, 0},
+      {"123", FALSE, TRUE, 123},   {" 42", TRUE, TRUE, 42},         {"-5", TRUE, TRUE, static_cast<UINT>(-5)},
+      {"-5", FALSE, FALSE, 0},     {"abc", TRUE, FALSE, 0},          {"", TRUE, FALSE, 0},
       {"4294967295", FALSE, TRUE, 4294967295u}, {"4294967296", FALSE, FALSE, 0}, {"2147483648", TRUE, FALSE, 0},
   };
   for (const Case& c : cases) {

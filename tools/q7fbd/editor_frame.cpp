@@ -8,6 +8,7 @@
 #include "win32.h"
 #include "q7plat.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
