@@ -11,6 +11,7 @@ PACKAGES=(
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-x86-64-dev
   clang-format
   clang libclang-rt-dev
+  libsdl2-dev xvfb xdotool x11-apps x11-utils imagemagick
 )
 
 missing=()

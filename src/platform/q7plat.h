@@ -30,6 +30,12 @@ Q7PLAT_API void Q7Plat_InjectMouse(UINT msg, int screenX, int screenY, int wheel
 // WM_KEYDOWN/WM_KEYUP for the focus window (TranslateMessage makes WM_CHAR from them).
 Q7PLAT_API void Q7Plat_InjectKey(UINT virtualKey, BOOL down);
 
+// --- Desktop display ---------------------------------------------------------------------------
+// Asks for the program's windows to be shown on the desktop. POSIX: starts the SDL2 display when
+// DISPLAY or WAYLAND_DISPLAY is set (Q7W_BACKEND=sdl|headless overrides); FALSE means the windows
+// stay headless. Windows: always TRUE.
+Q7PLAT_API BOOL Q7Plat_UseDesktopDisplay(void);
+
 // --- Images ------------------------------------------------------------------------------------
 // Paints what is pending (WM_PAINT) and writes the window with its visible children as PNG.
 Q7PLAT_API BOOL Q7Plat_WriteWindowPng(HWND hwnd, const char* path);

@@ -1,5 +1,6 @@
 // q7fbd: the host program. It creates a frame window, runs script commands against windows of
 // any registered class (and of a loaded control library), pumps messages and writes PNGs.
+#include "editor_frame.h"
 #include "host.h"
 #include "monitor.h"
 #include "render.h"
@@ -16,6 +17,7 @@ void Usage(FILE* f) {
   std::fputs(
       "usage: q7fbd [--size WxH] [-e LINE]... [SCRIPT]...\n"
       "       q7fbd --monitor [--count N]\n"
+      "       q7fbd --edit [FILE.fbd] [--project DIR [--program NAME]]   (an editor window on the desktop)\n"
       "       q7fbd --render FILE.fbd | --project DIR --program NAME [--zoom Z] [--size WxH] [--grid]\n"
       "             [--no-gdi] -o OUT.png   (draws an FBD program; see --render --help)\n"
       "  --monitor prints every command and notification that controls mirror to the monitor window,\n"
@@ -42,6 +44,7 @@ void Usage(FILE* f) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (q7fbd::IsEditRequest(argc, argv)) return q7fbd::RunEditor(argc, argv);
   if (q7fbd::IsRenderRequest(argc, argv)) return q7fbd::RunRender(argc, argv);
   if (argc >= 2 && std::strcmp(argv[1], "--monitor") == 0) {
     int count = 0;

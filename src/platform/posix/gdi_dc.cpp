@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "display.h"
 #include "gdi_internal.h"
 
 namespace q7w::gdi {
@@ -142,6 +143,7 @@ HDC q7w::CreateWindowDC(HWND hwnd, const RECT* clip) {
 void q7w::ReleaseWindowDC(HDC hdc) {
   Guard<int>(0, [&] {
     if (auto dc = LookupDc(hdc); dc && dc->kind != DcKind::Memory) {
+      q7w::DisplayDrawn(dc->hwnd);
       {
         WindowDcs& w = TheWindowDcs();
         std::lock_guard lock(w.mutex);

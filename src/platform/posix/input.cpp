@@ -146,6 +146,31 @@ thread_local BYTE t_keys[256];
 
 }  // namespace
 
+namespace q7w {
+
+// What a cursor was loaded as, for the desktop display: module and name, or a system cursor id.
+bool CursorIdentity(HCURSOR cursor, HINSTANCE* module, std::string* name, unsigned* id) {
+  CursorTable& t = Cursors();
+  std::lock_guard<std::mutex> lock(t.mu);
+  for (const auto& [key, handle] : t.byKey) {
+    if (handle != cursor || key.empty() || key[0] != 'C') continue;
+    size_t colon = key.find(':');
+    *module = reinterpret_cast<HINSTANCE>(static_cast<uintptr_t>(std::stoull(key.substr(1, colon - 1))));
+    std::string rest = key.substr(colon + 1);
+    if (!rest.empty() && rest[0] == '#') {
+      *id = static_cast<unsigned>(std::stoul(rest.substr(1)));
+      name->clear();
+    } else {
+      *name = rest;
+      *id = 0;
+    }
+    return true;
+  }
+  return false;
+}
+
+}  // namespace q7w
+
 namespace q7w::win {
 
 bool BeforeDeliveringInput(const MSG& msg) {

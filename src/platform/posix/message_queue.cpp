@@ -7,6 +7,7 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "display.h"
 #include "window_impl.h"
 
 using namespace q7w::win;
@@ -56,6 +57,7 @@ int Retrieve(MSG* out, HWND filter, UINT min, UINT max, UINT flags, bool wait) {
   bool remove = (flags & PM_REMOVE) != 0;
   auto q = CurrentQueue();
   for (;;) {
+    q7w::DisplayPump();
     ProcessIncomingSent();
     std::unique_lock<std::mutex> lock(S().mu);
     if (!q->sent.empty()) continue;
@@ -283,6 +285,8 @@ BOOL WINAPI TranslateMessage(const MSG* msg) {
   std::lock_guard<std::mutex> lock(S().mu);
   int ch = CharacterOf(static_cast<UINT>(msg->wParam), keys);
   if (ch < 0) return TRUE;
+  // On the desktop, printable characters come from its text input (the user's keyboard layout).
+  if (m == WM_KEYDOWN && ch >= 0x20 && ch != 0x7F && q7w::DisplayTypesCharacters()) return TRUE;
   Window* w = FindLocked(msg->hwnd);
   std::shared_ptr<ThreadQueue> q = w ? w->queue : QueueOfLocked(CurrentThreadId());
   if (q)

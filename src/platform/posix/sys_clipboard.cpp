@@ -6,6 +6,7 @@
 // SetClipboardData copies the data into the file and keeps the caller's handle; GetClipboardData
 // gives a handle made from the file. Both belong to the clipboard and are freed here once the
 // entry they show has been replaced or removed, by this process or any other.
+#include "display.h"
 #include "q7w_internal.h"
 #include "sys_common.h"
 
@@ -255,7 +256,16 @@ BOOL NotOpen() {
 
 extern "C" {
 
+BOOL OpenClipboardStore(HWND hWndNewOwner);
+
+// The desktop's clipboard text is taken in once the clipboard is open, and given out on closing.
 BOOL WINAPI OpenClipboard(HWND hWndNewOwner) {
+  if (!OpenClipboardStore(hWndNewOwner)) return FALSE;
+  q7w::DisplayClipboardOpened();
+  return TRUE;
+}
+
+BOOL OpenClipboardStore(HWND hWndNewOwner) {
   try {
     Local& l = local();
     std::lock_guard lock(l.mutex);
@@ -286,6 +296,7 @@ BOOL WINAPI OpenClipboard(HWND hWndNewOwner) {
 }
 
 BOOL WINAPI CloseClipboard(void) {
+  q7w::DisplayClipboardClosing();
   try {
     Local& l = local();
     std::lock_guard lock(l.mutex);

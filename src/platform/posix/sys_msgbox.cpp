@@ -2,6 +2,7 @@
 // else by its default button, as if the user had pressed Enter.
 #include <windows.h>
 
+#include "display.h"
 #include "q7plat.h"
 
 #include <mutex>
@@ -61,6 +62,8 @@ int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType) {
   }
   // The hook runs without our lock: it may show another box.
   if (hook) return hook(hWnd, lpText ? lpText : "", lpCaption ? lpCaption : "Error", uType);
+  // On the desktop display the box really shows and waits for the user.
+  if (int answer = q7w::DisplayMessageBox(hWnd, lpText, lpCaption, uType); answer > 0) return answer;
   return DefaultAnswer(uType);
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "display.h"
 #include "win32.h"
 #include "window_impl.h"
 
@@ -63,6 +64,14 @@ void WaitForWork(std::unique_lock<std::mutex>& lock, ThreadQueue& q) {
     Clock& c = TheClock();
     std::lock_guard<std::mutex> clockLock(c.mu);
     frozen = c.frozen;
+  }
+  if (q7w::DisplayOnThisThread()) {
+    // The desktop's events arrive outside our queues: look at them again soon.
+    uint64_t now = NowMs();
+    uint64_t slice = static_cast<uint64_t>(q7w::kDisplayPollMs);
+    if (next != UINT64_MAX && !frozen) slice = std::min(slice, next > now ? next - now : 0);
+    q.cv.wait_for(lock, std::chrono::milliseconds(slice));
+    return;
   }
   if (next == UINT64_MAX || frozen) {
     q.cv.wait(lock);  // a frozen clock moves only by an advance, which wakes every queue

@@ -115,6 +115,8 @@ Q7PlatMessageBoxHook g_hook = nullptr;
 extern "C" {
 
 void Q7Plat_FreezeClock(BOOL) {}
+
+BOOL Q7Plat_UseDesktopDisplay(void) { return TRUE; }
 void Q7Plat_AdvanceClock(DWORD milliseconds) { Sleep(milliseconds); }
 
 void Q7Plat_InjectMouse(UINT msg, int screenX, int screenY, int wheelDelta) {

@@ -8,3 +8,4 @@
 #include "q7w/wingdi.h"
 #include "q7w/winreg.h"
 #include "q7w/winsys.h"
+#include "q7w/winctrl.h"
