@@ -11,6 +11,7 @@ PACKAGES=(
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-x86-64-dev
   clang-format
   clang libclang-rt-dev
+  wine64 xvfb xauth
 )
 
 missing=()

@@ -1,34 +1,41 @@
 #!/usr/bin/env bash
-# Runs the Windows x64 test programs under Wine (wine64 + xvfb): the same sources checked against the
-# Windows API rather than our Linux layer. Not part of CI yet. Left out for now: platform_tests (its
-# message-box test waits for a real click under Wine) and the one control test that reads back the
-# pixels of a window, which xvfb does not keep for a window that is not mapped.
+# Builds the Windows x64 target (Release) and runs every Windows test program under Wine (wine64 on a
+# virtual X server from xvfb-run): the same test sources checked against the Windows API rather than
+# our Linux layer. Where Wine itself falls short of Windows, the test says so where it stands
+# (q7test::UnderWine) instead of being left out here.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
-if [ ! -x /usr/lib/wine/wine64 ] || ! command -v xvfb-run > /dev/null; then
-  if [ "$(id -u)" -ne 0 ]; then
-    echo "wine64 and xvfb are missing: install them as root (apt-get install wine64 xvfb)" >&2
-    exit 1
-  fi
-  apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends wine64 xvfb
-fi
 bash scripts/build.sh windows
+wine=/usr/lib/wine/wine64
+if [ ! -x "$wine" ] || ! command -v xvfb-run > /dev/null; then
+  echo "wine64 and xvfb are missing: run scripts/setup.sh as root" >&2
+  exit 1
+fi
+# A prefix of our own, made once; no prompts for the optional Mono and Gecko runtimes, no debug noise.
+export WINEPREFIX="${Q7_WINEPREFIX:-$PWD/build-win64/wineprefix}"
+export WINEDLLOVERRIDES="mscoree=d;mshtml=d"
 export WINEDEBUG=-all
+if [ ! -d "$WINEPREFIX" ]; then
+  echo "== making the Wine prefix"
+  xvfb-run -a "$wine" wineboot --init > /dev/null 2>&1 || true
+fi
 failed=()
-for program in model_tests document_tests editor_tests util_tests services_tests tools_tests control_tests \
-               z8gdi_tests z8caps_tests z8dbreg_tests z8hlp_tests q7editres_tests; do
-  filter=()
-  if [ "$program" = control_tests ]; then
-    filter=(--gtest_filter=-GenericWindowTest.BitmapExportWritesWhatTheWindowShows)
-  fi
-  echo "== $program"
-  if ! xvfb-run -a /usr/lib/wine/wine64 "build-win64/bin/$program.exe" "${filter[@]}" --gtest_brief=1; then
-    failed+=("$program")
+programs=(build-win64/bin/*_tests.exe)
+if [ ! -e "${programs[0]}" ]; then
+  echo "no Windows test programs in build-win64/bin" >&2
+  exit 1
+fi
+for program in "${programs[@]}"; do
+  name=$(basename "$program" .exe)
+  echo "== $name (Wine)"
+  # One virtual X server per program; a hung program fails after 10 minutes instead of holding CI.
+  if ! timeout 600 xvfb-run -a "$wine" "$program" --gtest_brief=1; then
+    failed+=("$name")
   fi
 done
 if [ ${#failed[@]} -gt 0 ]; then
   echo "failed under Wine: ${failed[*]}" >&2
   exit 1
 fi
-echo "all Windows test programs passed under Wine"
+echo "all ${#programs[@]} Windows test programs passed under Wine"

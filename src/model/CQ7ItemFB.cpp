@@ -265,7 +265,10 @@ void CQ7ItemFB::SavePinStatus() {
   if (path.empty()) return;
   EnsureResolved();
   std::string entry;
-  for (size_t i = 0; i < pins_.size(); ++i) entry += (i ? "," : "") + std::to_string(pins_[i]->status ? 1 : 0);
+  for (size_t i = 0; i < pins_.size(); ++i) {
+    if (i) entry += ',';
+    entry += pins_[i]->status ? '1' : '0';
+  }
   CZ8FIni(path).WriteString(kPinStatusSection, OptionKey().c_str(), entry.c_str());
 }
 

@@ -1,5 +1,6 @@
 #include "render.h"
 
+#include "db/CZ8DBWrapR.h"
 #include "host.h"
 
 #include <cctype>
@@ -143,6 +144,17 @@ int RunWithoutDrawingLibrary(int argc, char** argv) {
   return status;
 }
 
+// The id of the program NAME in the project database of DIR, 0 when it cannot be found. The control
+// resolves a program's local variables only when the host gives it the program's id, as the
+// project's own host does.
+DWORD ProgramId(const std::string& project, const std::string& program) {
+  CZ8DBWrapR db;
+  if (!db.OpenLocal(project.c_str(), "q7fbd")) return 0;
+  const DWORD id = db.FindProgram(program.c_str());
+  db.Close();
+  return id;
+}
+
 }  // namespace
 
 bool IsRenderRequest(int argc, char** argv) {
@@ -195,7 +207,13 @@ int RunRender(int argc, char** argv) {
   const std::string library = (ProgramFolder() / "Q7EditFBD.dll").string();
   std::vector<std::string> lines{"load " + Quote(library), "window editor control 0 0 " + std::to_string(o.width) +
                                                                " " + std::to_string(o.height) + " 1"};
-  if (!o.project.empty()) lines.push_back("cmd editor SETPROJECTPATH " + Quote(o.project));
+  if (!o.project.empty()) {
+    lines.push_back("cmd editor SETPROJECTPATH " + Quote(o.project));
+    // A program's file is NAME.fbd beside the database: a file given by path names its program too.
+    const std::string program = o.program.empty() ? fs::path(o.file).stem().string() : o.program;
+    const DWORD id = ProgramId(o.project, program);
+    if (id != 0) lines.push_back("cmd editor SETID " + std::to_string(id));
+  }
   lines.push_back("cmd editor LOAD " + Quote(o.file));
   lines.push_back("cmd editor SETZOOM 0 " + std::to_string(o.zoom));
   if (o.grid) lines.push_back("cmd editor SETGRID 1");

@@ -118,8 +118,6 @@ bool KnownCursor(HCURSOR handle) {
   return std::any_of(t.byKey.begin(), t.byKey.end(), [&](const auto& kv) { return kv.second == handle; });
 }
 
-int g_cursorShown = 0;
-
 // The thread's view of the keys, from the last input message it took; before any, the live state.
 thread_local bool t_hasKeys = false;
 thread_local BYTE t_keys[256];
@@ -376,14 +374,6 @@ HWND WINAPI SetActiveWindow(HWND hwnd) {
   return Activate(hwnd, WA_ACTIVE);
 }
 
-HWND WINAPI GetForegroundWindow(void) { return GetActiveWindow(); }
-
-BOOL WINAPI SetForegroundWindow(HWND hwnd) {
-  if (!IsWindow(hwnd)) return FALSE;
-  Activate(hwnd, WA_ACTIVE);
-  return TRUE;
-}
-
 BOOL WINAPI GetCursorPos(LPPOINT pt) {
   if (!pt) {
     SetLastError(ERROR_INVALID_PARAMETER);
@@ -402,8 +392,6 @@ BOOL WINAPI SetCursorPos(int x, int y) {
 
 HCURSOR WINAPI LoadCursorA(HINSTANCE module, LPCSTR name) { return LoadShared('C', module, name); }
 
-HICON WINAPI LoadIconA(HINSTANCE module, LPCSTR name) { return reinterpret_cast<HICON>(LoadShared('I', module, name)); }
-
 HCURSOR WINAPI SetCursor(HCURSOR cursor) {
   std::lock_guard<std::mutex> lock(S().mu);
   HCURSOR old = S().cursor;
@@ -416,23 +404,14 @@ HCURSOR WINAPI GetCursor(void) {
   return S().cursor;
 }
 
-// Loaded cursors and icons are shared: destroying one succeeds and leaves it usable.
-BOOL WINAPI DestroyCursor(HCURSOR cursor) {
-  if (!KnownCursor(cursor)) {
+// Loaded icons are shared: destroying one succeeds and leaves it usable.
+BOOL WINAPI DestroyIcon(HICON icon) {
+  if (!KnownCursor(icon)) {
     SetLastError(ERROR_INVALID_CURSOR_HANDLE);
     return FALSE;
   }
   return TRUE;
 }
-
-BOOL WINAPI DestroyIcon(HICON icon) { return DestroyCursor(icon); }
-
-int WINAPI ShowCursor(BOOL show) {
-  std::lock_guard<std::mutex> lock(S().mu);
-  return show ? ++g_cursorShown : --g_cursorShown;
-}
-
-UINT WINAPI GetDoubleClickTime(void) { return kDoubleClickTime; }
 
 int WINAPI GetSystemMetrics(int index) {
   switch (index) {
@@ -489,7 +468,5 @@ int WINAPI GetSystemMetrics(int index) {
       return 0;
   }
 }
-
-BOOL WINAPI MessageBeep(UINT) { return TRUE; }
 
 }  // extern "C"
