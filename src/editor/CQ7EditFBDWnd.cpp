@@ -38,8 +38,7 @@ CQ7EditFBDWnd::CQ7EditFBDWnd(const char* gdiFolder)
 }
 
 CQ7EditFBDWnd::~CQ7EditFBDWnd() {
-  delete m_pTooltip;
-  m_pTooltip = nullptr;
+  m_pTooltip.reset();
   // Emptying the document on the way out is no change the host must hear of.
   m_doc->Selection().SetNotify({});
   m_doc.reset();
@@ -51,11 +50,10 @@ void CQ7EditFBDWnd::CreateFBD(HWND hwnd, LPVOID createParams, HINSTANCE resource
   m_dco->UpdateExtents(DiagramBounds(false));
   // The document and drawing state bind to the window here as they arrive.
   LoadCursors(resources);
-  m_pTooltip = new CQ7EditTooltip();
+  m_pTooltip = std::make_unique<CQ7EditTooltip>();
   if (!m_pTooltip->Create(hwnd, resources)) {
     // Without its window the tooltip has nothing to show: the editor goes on without one.
-    delete m_pTooltip;
-    m_pTooltip = nullptr;
+    m_pTooltip.reset();
     return;
   }
   m_pTooltip->SetDebug(m_bDebug);

@@ -39,7 +39,7 @@ class CQ7EditFBDWnd : public CQ7EditWnd {
   HCURSOR GetArcNoCursor() const { return m_cursorArcNo; }
   // The cursor of a tool (0 to 16); tools without one, and numbers outside, get the default cursor.
   HCURSOR GetToolCursor(int tool) const;
-  CQ7EditTooltip* GetTooltip() const { return m_pTooltip; }
+  CQ7EditTooltip* GetTooltip() const { return m_pTooltip.get(); }
   CQ7EditFBDDoc& Document() { return *m_doc; }
   // Editing is allowed: enabled, not read-only and not in debug mode.
   bool IsEditable() const { return m_bEnable && !m_bReadOnly && !m_bDebug; }

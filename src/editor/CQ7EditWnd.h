@@ -152,6 +152,6 @@ class CQ7EditWnd : public CQ7EditOperations {
   std::string m_text1;
   std::string m_text2;
   POINT* m_panOrigin = nullptr;
-  // Made and owned by the FBD editor at creation; the generic operations pass their values on.
-  CQ7EditTooltip* m_pTooltip = nullptr;
+  // Made by the FBD editor at creation; the generic operations pass their values on.
+  std::unique_ptr<CQ7EditTooltip> m_pTooltip;
 };
