@@ -207,15 +207,26 @@ int HookAnswer(HWND, const char* text, const char*, UINT type) {
 
 #ifdef _WIN32
 // The real box waits for the user: a thread timer, which the box's own message loop runs, answers
-// it as Enter would, with its default button.
+// it as Enter would, by clicking its default push button (the first button when none is).
+struct BoxButtons {
+  HWND first = nullptr, byDefault = nullptr;
+};
+BOOL CALLBACK FindButtons(HWND child, LPARAM param) {
+  auto* buttons = reinterpret_cast<BoxButtons*>(param);
+  char name[16] = {};
+  GetClassNameA(child, name, sizeof(name));
+  if (lstrcmpiA(name, "Button") != 0) return TRUE;
+  if (!buttons->first) buttons->first = child;
+  if ((GetWindowLongA(child, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON) buttons->byDefault = child;
+  return TRUE;
+}
 BOOL CALLBACK PressDefaultButton(HWND window, LPARAM) {
   char name[16] = {};
   GetClassNameA(window, name, sizeof(name));
   if (std::strcmp(name, "#32770") != 0 || !IsWindowVisible(window)) return TRUE;
-  const LRESULT def = SendMessageA(window, DM_GETDEFID, 0, 0);
-  if (HIWORD(def) == DC_HASDEFID)
-    PostMessageA(window, WM_COMMAND, MAKEWPARAM(LOWORD(def), BN_CLICKED),
-                 reinterpret_cast<LPARAM>(GetDlgItem(window, LOWORD(def))));
+  BoxButtons buttons;
+  EnumChildWindows(window, FindButtons, reinterpret_cast<LPARAM>(&buttons));
+  if (HWND button = buttons.byDefault ? buttons.byDefault : buttons.first) PostMessageA(button, BM_CLICK, 0, 0);
   return FALSE;
 }
 void CALLBACK AnswerOpenBox(HWND, UINT, UINT_PTR, DWORD) {
