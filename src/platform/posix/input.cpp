@@ -101,8 +101,16 @@ HICON LoadShared(char kind, HINSTANCE module, LPCSTR name) {
     SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
     return nullptr;
   }
-  std::string key = std::string(1, kind) + std::to_string(reinterpret_cast<uintptr_t>(module)) + ":" +
-                    (IS_INTRESOURCE(name) ? "#" + std::to_string(reinterpret_cast<uintptr_t>(name)) : Upper(name));
+  // Appended piece by piece (GCC 12 at -O3 mistakes the concatenation of temporaries for overlapping copies).
+  std::string key(1, kind);
+  key += std::to_string(reinterpret_cast<uintptr_t>(module));
+  key += ':';
+  if (IS_INTRESOURCE(name)) {
+    key += '#';
+    key += std::to_string(reinterpret_cast<uintptr_t>(name));
+  } else {
+    key += Upper(name);
+  }
   CursorTable& t = Cursors();
   std::lock_guard<std::mutex> lock(t.mu);
   auto it = t.byKey.find(key);
