@@ -21,4 +21,4 @@ for program in Main Conveyor; do
       -o "out/render/${program}_z${zoom}_nogdi.png"
   done
 done
-build/bin/q7fbd --size 640x400 examples/demo.q7s
+build/bin/q7fbd --size 800x560 examples/demo.q7s

@@ -12,6 +12,7 @@ PACKAGES=(
   clang-format
   clang libclang-rt-dev
   libsdl2-dev xvfb xdotool x11-apps x11-utils imagemagick
+  wine64 xauth
 )
 
 missing=()

@@ -1,8 +1,9 @@
 #include "CQ7CommandCatalogue.h"
 
-#include "CQ7EditWnd.h"
+#include "CQ7EditOperations.h"
 
 #include <cstddef>
+#include <iterator>
 #include <type_traits>
 #include <utility>
 
@@ -28,7 +29,8 @@ uint64_t ToResult(T r) {
 }
 
 template <class R, class... A, size_t... I>
-uint64_t InvokeWith(R (CQ7EditWnd::*op)(A...), CQ7EditWnd* w, const uint64_t* a, std::index_sequence<I...>) {
+uint64_t InvokeWith(R (CQ7EditOperations::*op)(A...), CQ7EditOperations* w, const uint64_t* a,
+                    std::index_sequence<I...>) {
   if constexpr (std::is_void_v<R>) {
     (w->*op)(FromArg<A>(a[I])...);
     return 0;
@@ -38,13 +40,14 @@ uint64_t InvokeWith(R (CQ7EditWnd::*op)(A...), CQ7EditWnd* w, const uint64_t* a,
 }
 
 template <class R, class... A>
-uint64_t Invoke(R (CQ7EditWnd::*op)(A...), CQ7EditWnd* w, const uint64_t* a) {
+uint64_t Invoke(R (CQ7EditOperations::*op)(A...), CQ7EditOperations* w, const uint64_t* a) {
   return InvokeWith(op, w, a, std::index_sequence_for<A...>{});
 }
 
-#define Q7_OP(num, name, func, ret, cls, ...)                           \
-  Q7CommandInfo(num, name, #func, ret, Q7Behaviour::cls, {__VA_ARGS__}, \
-                [](CQ7EditWnd* w, const uint64_t* a) -> uint64_t { return Invoke(&CQ7EditWnd::func, w, a); }),
+#define Q7_OP(num, name, func, ret, cls, ...)                 \
+  Q7CommandInfo(                                              \
+      num, name, #func, ret, Q7Behaviour::cls, {__VA_ARGS__}, \
+      [](CQ7EditOperations* w, const uint64_t* a) -> uint64_t { return Invoke(&CQ7EditOperations::func, w, a); }),
 #define Q7_SPECIAL(num, name, func, ret, cls, ...) \
   Q7CommandInfo(num, name, #func, ret, Q7Behaviour::cls, {__VA_ARGS__}, nullptr),
 

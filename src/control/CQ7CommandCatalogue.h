@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <initializer_list>
 
-class CQ7EditWnd;
+class CQ7EditOperations;
 
 // What the FBD editor does with a command.
 enum class Q7Behaviour : uint8_t {
@@ -30,7 +30,7 @@ enum class Q7ArgKind : uint8_t {
 };
 
 struct Q7CommandInfo {
-  using InvokeFn = uint64_t (*)(CQ7EditWnd* editor, const uint64_t* args);
+  using InvokeFn = uint64_t (*)(CQ7EditOperations* editor, const uint64_t* args);
   static constexpr int kMaxParams = 6;
 
   constexpr Q7CommandInfo(int num, const char* commandName, const char* func, const char* ret, Q7Behaviour cls,

@@ -1,7 +1,7 @@
 #include "CQ7EditCommand.h"
 
 #include "CQ7CommandCatalogue.h"
-#include "CQ7EditWnd.h"
+#include "CQ7EditOperations.h"
 #include "CQ7HelpWriter.h"
 #include "CQ7MapCommand.h"
 #include "CQ7MonitorMirror.h"

@@ -8,12 +8,12 @@
 #include <cstdint>
 #include <string>
 
-class CQ7EditWnd;
+class CQ7EditOperations;
 struct Q7CommandInfo;
 
 class CQ7EditCommand {
  public:
-  explicit CQ7EditCommand(CQ7EditWnd* owner) : m_owner(owner) {}
+  explicit CQ7EditCommand(CQ7EditOperations* owner) : m_owner(owner) {}
   CQ7EditCommand(const CQ7EditCommand&) = delete;
   CQ7EditCommand& operator=(const CQ7EditCommand&) = delete;
 
@@ -37,7 +37,7 @@ class CQ7EditCommand {
   void DescribeAll();
   void Describe(const Q7CommandInfo& info);
 
-  CQ7EditWnd* m_owner;
+  CQ7EditOperations* m_owner;
   std::string m_text;
   DWORD m_helpMode = 0;
   WORD m_helpFormat = 0;

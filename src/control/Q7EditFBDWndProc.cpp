@@ -4,12 +4,9 @@
 #include "CQ7EditFBDWnd.h"
 #include "CQ7EditTooltip.h"
 #include "binders/CZ8GDIApi.h"
+#include "q7raii.h"
 
 namespace {
-
-// Brush of a colour role from the drawing-resource library.
-constexpr int kTooltipBrushRole = 33;
-constexpr UINT kTooltipLiveValue = 1025;
 
 CQ7EditFBDWnd* BoundEditor(HWND hwnd) { return reinterpret_cast<CQ7EditFBDWnd*>(GetWindowLongPtrA(hwnd, 0)); }
 
@@ -26,7 +23,7 @@ LRESULT EditorProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (editor->IsEnable()) {
       if (editor->HandleFBDMessage(hwnd, msg, wParam, lParam, &result)) return result;
       // Notifications of the graphic controls hosted in comments; they are answered here.
-      if (msg >= 1824 && msg <= 1924) return 0;
+      if (msg >= q7msg::kMsgGraphicFirst && msg <= q7msg::kMsgGraphicLast) return 0;
     }
   }
   LONG& capture = CQ7EditFBDApp::CaptureFlag();
@@ -118,11 +115,7 @@ LRESULT EditorProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 LRESULT CALLBACK Q7EditFBDWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   // Nothing thrown by an editor may reach the caller of the window procedure.
-  try {
-    return EditorProc(hwnd, msg, wParam, lParam);
-  } catch (...) {
-    return 0;
-  }
+  return q7::NoThrow<LRESULT>(0, [&] { return EditorProc(hwnd, msg, wParam, lParam); });
 }
 
 LRESULT CALLBACK Q7EditFBDTooltipProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -134,7 +127,7 @@ LRESULT CALLBACK Q7EditFBDTooltipProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM
       {
         // The drawing-resource library is held for this paint only: its brushes belong to it.
         CZ8GDIApi gdi;
-        HBRUSH brush = gdi.Z8GDI_GetBrush ? gdi.Z8GDI_GetBrush(kTooltipBrushRole) : nullptr;
+        HBRUSH brush = gdi.Z8GDI_GetBrush ? gdi.Z8GDI_GetBrush(q7role::kRoleOrderTag) : nullptr;
         if (!brush) brush = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
         RECT rc;
         GetClientRect(hwnd, &rc);
@@ -146,7 +139,7 @@ LRESULT CALLBACK Q7EditFBDTooltipProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM
       EndPaint(hwnd, &ps);
       return 0;
     }
-    if (msg == kTooltipLiveValue) {
+    if (msg == q7msg::kMsgLiveValue) {
       if (tooltip) tooltip->OnLiveValue(wParam, lParam);
       return 0;
     }

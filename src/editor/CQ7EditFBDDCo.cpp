@@ -1,6 +1,8 @@
 #include "CQ7EditFBDDCo.h"
 
 #include "CQ7Item.h"
+#include "contracts/q7protocol.h"
+#include "q7raii.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,8 +11,8 @@ namespace {
 constexpr int kDefaultFontSize = 12;
 constexpr int kAutoScrollMargin = 10;
 // Colour roles of the item device context and of the feedback lines.
-constexpr int kRoleDefault = 1, kRoleFeedback = 8, kRoleStyle1 = 19, kRoleStyle2 = 20, kRoleGuide = 124,
-              kRoleGreyed = 127;
+using q7role::kRoleDefault, q7role::kRoleFeedback, q7role::kRoleStyle1, q7role::kRoleStyle2, q7role::kRoleGreyed;
+constexpr int kRoleGuide = q7role::kRolePageLine;
 
 // Half away from zero, as the print mapping rounds.
 int RoundAway(double v) { return static_cast<int>(v < 0 ? std::ceil(v - 0.5) : std::floor(v + 0.5)); }
@@ -315,25 +317,22 @@ int CQ7EditFBDDCo::DrawItemText(HDC dc, const std::string& text, RECT* rect, UIN
 
 void CQ7EditFBDDCo::DrawRubberBand(HDC dc, const RECT& cells) const {
   const RECT r = CellsToPixels(cells);
-  HGDIOBJ old = SelectObject(dc, GetPen(kRoleFeedback));
+  const q7::SelectedObject pen(dc, GetPen(kRoleFeedback));
   const POINT pts[5] = {{r.left, r.top}, {r.right, r.top}, {r.right, r.bottom}, {r.left, r.bottom}, {r.left, r.top}};
   Polyline(dc, pts, 5);
-  SelectObject(dc, old);
 }
 
 void CQ7EditFBDDCo::DrawConnectionLine(HDC dc, POINT fromCell, POINT toCell) const {
   const POINT p = CellToPixel(fromCell), q = CellToPixel(toCell);
   const int hw = CellPixelWidth() / 2, hh = CellPixelHeight() / 2;
-  HGDIOBJ old = SelectObject(dc, GetPen(kRoleFeedback));
+  const q7::SelectedObject pen(dc, GetPen(kRoleFeedback));
   MoveToEx(dc, p.x, p.y + hh, nullptr);
   LineTo(dc, q.x + hw, q.y + hh);
-  SelectObject(dc, old);
 }
 
 void CQ7EditFBDDCo::DrawGuide(HDC dc, int column, int row1, int row2) const {
   const POINT a = CellToPixel(POINT{column, row1}), b = CellToPixel(POINT{column, row2});
-  HGDIOBJ old = SelectObject(dc, LoadPen(GetColor(kRoleGuide), 1, 0));
+  const q7::SelectedObject pen(dc, LoadPen(GetColor(kRoleGuide), 1, 0));
   MoveToEx(dc, a.x, a.y, nullptr);
   LineTo(dc, b.x, b.y);
-  SelectObject(dc, old);
 }

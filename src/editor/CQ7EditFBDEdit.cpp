@@ -5,6 +5,7 @@
 #include "CQ7EditFBDDoc.h"
 #include "CQ7EditFBDOps.h"
 #include "CQ7EditFBDWnd.h"
+#include "Q7BlockHelp.h"
 #include "CQ7FBDClipboard.h"
 #include "CQ7FBDDropTarget.h"
 #include "CQ7EditTooltip.h"
@@ -257,7 +258,7 @@ void CQ7EditFBDWnd::ShowHelp() {
   CQ7Item* item = sel.GetCount() == 1 ? sel.GetFirst() : m_doc->ItemAtCell(m_curPos);
   if (item && item->IsBlock()) {
     const std::string type = item->GetDbTypeText();
-    if (m_db->FindBlock(type.c_str()) != 0 && m_db->BlockHelp(m_hWnd, type.c_str())) return;
+    if (m_db->FindBlock(type.c_str()) != 0 && Q7ShowBlockHelp(*m_db, m_hWnd, type.c_str())) return;
   }
   CZ8HLPApi help;
   if (help.Z8HLP_Call) help.Z8HLP_Call(m_hWnd, "FBD", "Main");

@@ -9,10 +9,9 @@
 #include <cctype>
 
 namespace {
-// Flags of the request that the name matcher reads. Bit 4 limits the search to the places that
-// are written (coils); it is a find only.
-constexpr DWORD kFlagMatchCase = 0x1, kFlagWholeName = 0x2, kFlagWrittenOnly = 0x4;
-constexpr int kNotifyChanging = 19, kNotifyChanged = 20;
+// Flags of the request that the name matcher reads.
+constexpr DWORD kFlagMatchCase = 0x1, kFlagWholeName = 0x2;
+using q7notify::kNotifyChanging, q7notify::kNotifyChanged;
 // What a replace step answers: only found (the hit is selected), or replaced.
 constexpr BOOL kStepFound = 1, kStepReplaced = 2;
 
@@ -59,10 +58,8 @@ struct NameMatch {
 };
 
 NameMatch MatchItem(const CQ7Item& item, const str_Q7FindReplace& fr) {
-  const bool writtenOnly = (fr.dwFlags & kFlagWrittenOnly) != 0;
   if (item.IsLink()) return {};
   if (item.IsBlock()) {
-    if (writtenOnly) return {};
     // Only the instance name of a block is renamed; its type changes through its description.
     const auto* block = dynamic_cast<const CQ7ItemFB*>(&item);
     const std::string instance = block ? block->GetInstanceName() : std::string();
@@ -72,11 +69,10 @@ NameMatch MatchItem(const CQ7Item& item, const str_Q7FindReplace& fr) {
     return {};
   }
   if (item.HasVariableName()) {
-    if (writtenOnly && !item.IsCoil()) return {};
     const std::string name = item.Text();
     return Matches(name, fr) ? NameMatch{name, true} : NameMatch{};
   }
-  if (item.IsComment() && !writtenOnly) {
+  if (item.IsComment()) {
     const std::string text = item.Text();
     return Matches(text, fr) ? NameMatch{text, true} : NameMatch{};
   }

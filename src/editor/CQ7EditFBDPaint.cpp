@@ -5,13 +5,15 @@
 #include "CQ7EditFBDDCo.h"
 #include "CQ7EditFBDDoc.h"
 #include "CQ7EditFBDWnd.h"
+#include "q7raii.h"
 
 #include <algorithm>
 #include <cstdlib>
 
 namespace {
 // Colour roles of the pipeline.
-constexpr int kRoleBackground = 24, kRolePageArea = 123, kRolePageLine = 124, kRoleRule = 124;
+using q7role::kRoleBackground, q7role::kRolePageArea, q7role::kRolePageLine;
+constexpr int kRoleRule = q7role::kRolePageLine;
 // Width of the band drawn at the page-width limit, in pixels.
 constexpr int kPageBand = 4;
 // Brush style of the limit band (hatched).
@@ -78,10 +80,9 @@ void CQ7EditFBDWnd::PaintDiagram(HDC dc, const RECT& client, const RECT& cells) 
     if (area.left < area.right) FillRect(dc, &area, dco.GetBrush(kRolePageArea));
     const RECT band{x, client.top - 1, x + kPageBand, client.bottom + 1};
     FillRect(dc, &band, dco.LoadBrush(0, kPageBandStyle));
-    HGDIOBJ old = SelectObject(dc, dco.GetPen(kRolePageLine));
+    const q7::SelectedObject pen(dc, dco.GetPen(kRolePageLine));
     MoveToEx(dc, x, client.top - 1, nullptr);
     LineTo(dc, x, client.bottom + 1);
-    SelectObject(dc, old);
   }
   if (m_bGrid) {
     // One-pixel dots in the pen the memory device context holds, one per cell corner.
@@ -125,7 +126,7 @@ void CQ7EditFBDWnd::PaintItems(CQ7PaintContext& pc) {
 
   const std::vector<int> rules = ParseRules(m_doc->GetColumnMarks());
   if (rules.empty()) return;
-  HGDIOBJ old = SelectObject(pc.dc, dco->LoadPen(dco->GetColor(kRoleRule), 1, kRuleStyle));
+  const q7::SelectedObject pen(pc.dc, dco->LoadPen(dco->GetColor(kRoleRule), 1, kRuleStyle));
   const int bottom = dco->CellToPixel(POINT{cells.left, cells.bottom}).y;
   for (int c : rules) {
     if (c < 0 || c < cells.left || c > cells.right) continue;
@@ -133,14 +134,13 @@ void CQ7EditFBDWnd::PaintItems(CQ7PaintContext& pc) {
     MoveToEx(pc.dc, top.x, 0, nullptr);
     LineTo(pc.dc, top.x, bottom);
   }
-  SelectObject(pc.dc, old);
 }
 
 void CQ7EditFBDWnd::PaintFolioOverlay(HDC dc, const RECT& client, int folioW, int folioH) {
   if (folioW <= 0 || folioH <= 0) return;
   const RECT cells = m_dco->VisibleCells();
-  HPEN pen = CreatePen(PS_SOLID, kFolioPenWidth, kFolioColor);
-  HGDIOBJ old = SelectObject(dc, pen);
+  const q7::GdiObject<HPEN> pen(CreatePen(PS_SOLID, kFolioPenWidth, kFolioColor));
+  const q7::SelectedObject selected(dc, pen.get());
   for (int c = cells.left; c <= cells.right + 1; ++c) {
     if (c == 0 || c % folioW) continue;
     const int x = m_dco->CellToPixel(POINT{c, 0}).x;
@@ -153,8 +153,6 @@ void CQ7EditFBDWnd::PaintFolioOverlay(HDC dc, const RECT& client, int folioW, in
     MoveToEx(dc, client.left, y, nullptr);
     LineTo(dc, client.right, y);
   }
-  SelectObject(dc, old);
-  DeleteObject(pen);
 }
 
 int CQ7EditFBDWnd::PaintToDC(HDC hDC, int iLeft, int iTop, int iRight, int iBottom) {
@@ -191,7 +189,7 @@ void CQ7EditFBDWnd::SetZoom(int iDir, int iRatio) {
       changed = m_dco->ZoomIn();
       break;
     case 2: {
-      RECT all = m_doc->ComputeExtent();
+      const RECT all = DiagramBounds(true);
       changed = m_dco->ZoomToFit(all);
       m_dco->SetScrollPos(0, 0);
       changed = true;
@@ -209,7 +207,7 @@ void CQ7EditFBDWnd::SetZoom(int iDir, int iRatio) {
       break;
   }
   if (!changed) return;
-  m_dco->UpdateExtents(m_doc->Extent());
+  m_dco->UpdateExtents(DiagramBounds(false));
   if (m_hWnd) InvalidateRect(m_hWnd, nullptr, FALSE);
 }
 
@@ -227,6 +225,11 @@ void CQ7EditFBDWnd::SetRules(LPCSTR szRules) {
   }
   m_doc->SetColumnMarks(list);
   if (m_hWnd) InvalidateRect(m_hWnd, nullptr, FALSE);
+}
+
+LPCSTR CQ7EditFBDWnd::GetRules() {
+  m_rulesText = m_doc->GetColumnMarks();
+  return m_rulesText.c_str();
 }
 
 BOOL CQ7EditFBDWnd::SetBW(BOOL b) {
@@ -252,13 +255,22 @@ BOOL CQ7EditFBDWnd::HideScroll(BOOL bHide) {
   return TRUE;
 }
 
+RECT CQ7EditFBDWnd::DiagramBounds(bool recompute) {
+  // The item list's extent keeps one spare cell right of and below the items; the view measures
+  // the items themselves.
+  RECT r = recompute ? m_doc->ComputeExtent() : m_doc->Extent();
+  r.right = std::max(r.left, r.right - 1);
+  r.bottom = std::max(r.top, r.bottom - 1);
+  return r;
+}
+
 int CQ7EditFBDWnd::GetContentWidth() {
-  const RECT r = m_doc->ComputeExtent();
+  const RECT r = DiagramBounds(true);
   return std::max<LONG>(0, r.right) * m_dco->CellPixelWidth();
 }
 
 int CQ7EditFBDWnd::GetContentHeight() {
-  const RECT r = m_doc->ComputeExtent();
+  const RECT r = DiagramBounds(true);
   return std::max<LONG>(0, r.bottom) * m_dco->CellPixelHeight();
 }
 
@@ -282,7 +294,7 @@ void CQ7EditFBDWnd::EnsureSelVisible() {
 
 void CQ7EditFBDWnd::OnScroll(int bar, int code, int thumb) { m_dco->Scroll(bar, code, thumb); }
 
-void CQ7EditFBDWnd::OnSize() { m_dco->UpdateExtents(m_doc->Extent()); }
+void CQ7EditFBDWnd::OnSize() { m_dco->UpdateExtents(DiagramBounds(false)); }
 
 void CQ7EditFBDWnd::SetOrderDisplay(bool on) {
   m_orderDisplay = on;

@@ -15,7 +15,7 @@
 
 namespace {
 // Change notifications of the host: a diagram change is coming, the diagram changed.
-constexpr int kNotifyChanging = 19, kNotifyChanged = 20;
+using q7notify::kNotifyChanging, q7notify::kNotifyChanged;
 
 // Cursor resource of each tool; the rule tool (15) has none. The structured-text break (16)
 // shares the break's cursor.
@@ -55,8 +55,7 @@ CQ7EditFBDWnd::CQ7EditFBDWnd(const char* gdiFolder)
 }
 
 CQ7EditFBDWnd::~CQ7EditFBDWnd() {
-  delete m_pTooltip;
-  m_pTooltip = nullptr;
+  m_pTooltip.reset();
   // Emptying the document on the way out is no change the host must hear of.
   m_doc->Selection().SetNotify({});
   m_doc.reset();
@@ -65,14 +64,13 @@ CQ7EditFBDWnd::~CQ7EditFBDWnd() {
 void CQ7EditFBDWnd::CreateFBD(HWND hwnd, LPVOID createParams, HINSTANCE resources) {
   Create(hwnd, createParams);
   m_dco->SetWindow(hwnd);
-  m_dco->UpdateExtents(m_doc->Extent());
+  m_dco->UpdateExtents(DiagramBounds(false));
   // The document and drawing state bind to the window here as they arrive.
   LoadCursors(resources);
-  m_pTooltip = new CQ7EditTooltip();
+  m_pTooltip = std::make_unique<CQ7EditTooltip>();
   if (!m_pTooltip->Create(hwnd, resources)) {
     // Without its window the tooltip has nothing to show: the editor goes on without one.
-    delete m_pTooltip;
-    m_pTooltip = nullptr;
+    m_pTooltip.reset();
     return;
   }
   m_pTooltip->SetDebug(m_bDebug);
@@ -116,89 +114,80 @@ bool CQ7EditFBDWnd::HandleHostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM
     case WM_SIZE:
       OnSize();
       return ret(0);
-    case 1026:
+    case q7msg::kMsgSetId:
       SetID(static_cast<DWORD>(lParam));
       return ret(0);
-    case 1050:
+    case q7msg::kMsgCanInsertSymbol:
       return ret(CanInsertSymbol());
-    case 1051:
+    case q7msg::kMsgInsertSymbol:
       InsertSymbol(text);
       return ret(0);
-    case 1054:
-    case 1056:
-    case 1083:
-    case 1148:
-    case 1075:
-    case 1076:
+    case q7msg::kMsgReserved1054:
+    case q7msg::kMsgReserved1056:
+    case q7msg::kMsgReserved1083:
+    case q7msg::kMsgReserved1148:
+    case q7msg::kMsgReserved1075:
+    case q7msg::kMsgReserved1076:
       return ret(0);
-    case 1055:
+    case q7msg::kMsgCanSetTab:
       return ret(CanSetTab());
-    case 1057:
+    case q7msg::kMsgCanSetZoom:
       return ret(CanSetZoom());
-    case 1058:
+    case q7msg::kMsgSetZoom:
       SetZoom(static_cast<int>(wParam), static_cast<int>(lParam));
       return ret(0);
-    case 1059:
+    case q7msg::kMsgCanSetGrid:
       return ret(CanSetGrid());
-    case 1060:
+    case q7msg::kMsgSetGrid:
       SetGrid(wb);
       return ret(0);
-    case 1065:
+    case q7msg::kMsgGetCurPos:
       return ret(GetCurPos());
-    case 1066:
+    case q7msg::kMsgIsCheck:
       return ret(IsCheck(static_cast<int>(wParam)));
-    case 1067:
+    case q7msg::kMsgCanCheck:
       return ret(CanCheck(static_cast<int>(wParam)));
-    case 1068:
+    case q7msg::kMsgCheck:
       Check(static_cast<int>(wParam));
       return ret(0);
-    case 1069:
+    case q7msg::kMsgCanFormatProgram:
       return ret(CanFormatProgram());
-    case 1070:
+    case q7msg::kMsgFormatProgram:
       FormatProgram();
       return ret(0);
-    case 1071:
+    case q7msg::kMsgCanViewInfo:
       return ret(CanViewInfo());
-    case 1072:
+    case q7msg::kMsgViewInfo:
       ViewInfo();
       return ret(0);
-    case 1073:
+    case q7msg::kMsgCanInsertFile:
       return ret(CanInsertFile());
-    case 1080:
+    case q7msg::kMsgSetBGColor:
       SetBGColor(static_cast<COLORREF>(wParam), static_cast<BOOL>(lParam));
       return ret(0);
-    case 1082:
+    case q7msg::kMsgCanInsertFB:
       return ret(CanInsertFB());
-    case 1087:
+    case q7msg::kMsgGetSymbolName:
       return ret(reinterpret_cast<LONG_PTR>(GetSymbolName()));
-    case 1088:
+    case q7msg::kMsgGetTypeName:
       return ret(reinterpret_cast<LONG_PTR>(GetTypeName()));
-    case 1090:
+    case q7msg::kMsgIsGridVisible:
       return ret(IsGridVisible());
-    case 1095:
-      KeepFBDSelect(wb);
-      return ret(0);
-    case 1100:
-      SetVertVarSize(static_cast<int>(wParam));
-      return ret(0);
-    case 1101:
-      SetHorzVarSize(static_cast<int>(wParam));
-      return ret(0);
-    case 1102:
+    case q7msg::kMsgSetPageWidth:
       SetPageWidth(static_cast<int>(wParam));
       return ret(0);
-    case 1113:
+    case q7msg::kMsgHasSelection:
       return ret(HasSelection());
-    case 1136:
+    case q7msg::kMsgDisplayFBDOrder:
       return ret(static_cast<LONG_PTR>(DisplayFBDOrder()));
-    case 1137:
+    case q7msg::kMsgCanChangeProperties:
       return ret(CanChangeProperties());
-    case 1138:
+    case q7msg::kMsgSetProperties:
       SetProperties(text);
       return ret(0);
-    case 1139:
+    case q7msg::kMsgGetProperties:
       return ret(reinterpret_cast<LONG_PTR>(GetProperties()));
-    case 1140:
+    case q7msg::kMsgEnsureSelVisible:
       EnsureSelVisible();
       return ret(0);
     default:
@@ -222,7 +211,7 @@ void CQ7EditFBDWnd::Refresh() {
   m_doc->ComputeExtent();
   m_doc->ComputeStatementDepths();
   m_linkIndex.Invalidate();
-  m_dco->UpdateExtents(m_doc->Extent());
+  m_dco->UpdateExtents(DiagramBounds(false));
   if (m_hWnd) InvalidateRect(m_hWnd, nullptr, FALSE);
 }
 

@@ -47,7 +47,7 @@ class CQ7EditFBDWnd : public CQ7EditWnd {
   HCURSOR GetArcNoCursor() const { return m_cursorArcNo; }
   // The cursor of a tool (0 to 16); tools without one, and numbers outside, get the default cursor.
   HCURSOR GetToolCursor(int tool) const;
-  CQ7EditTooltip* GetTooltip() const { return m_pTooltip; }
+  CQ7EditTooltip* GetTooltip() const { return m_pTooltip.get(); }
   CQ7EditFBDDoc& Document() { return *m_doc; }
   // Editing is allowed: enabled, not read-only and not in debug mode.
   bool IsEditable() const { return m_bEnable && !m_bReadOnly && !m_bDebug; }
@@ -63,7 +63,7 @@ class CQ7EditFBDWnd : public CQ7EditWnd {
   void SetActive(BOOL bActive) override {
     const BOOL wasActive = m_bActive;
     CQ7EditWnd::SetActive(bActive);
-    if (bActive && !wasActive) NotifyHost(8);
+    if (bActive && !wasActive) NotifyHost(q7notify::kNotifyFocus);
   }
   BOOL IsReadOnly() override { return m_bReadOnly || m_bDebug; }
   LONG GetCurPos() override { return (static_cast<LONG>(m_curPos.y) << 16) | (m_curPos.x & 0xFFFF); }
@@ -139,6 +139,11 @@ class CQ7EditFBDWnd : public CQ7EditWnd {
   void SetZoom(int iDir, int iRatio) override;
   int SetPageWidth(int iWidth) override;
   void SetRules(LPCSTR szRules) override;
+  // The rule columns as the document keeps them: "10,20", or "-1" when there are none.
+  LPCSTR GetRules() override;
+  // The rectangle the items take, from cell (0,0): what zoom to fit, the content size and the
+  // scroll extents measure. `recompute` asks the document for its extent anew.
+  RECT DiagramBounds(bool recompute);
   BOOL SetBW(BOOL b) override;
   BOOL SnapFBDGrid(BOOL b) override;
   BOOL DrawFBDBridge(BOOL b) override;
@@ -271,6 +276,7 @@ class CQ7EditFBDWnd : public CQ7EditWnd {
   CQ7PaintBuffer m_paintBuffer;
   // Texts answered to the host, valid until the next command that produces the same kind of text.
   std::string m_textResult;
+  std::string m_rulesText;
   std::string m_usedBlocks;
 
   HCURSOR m_cursorLinkPossible = nullptr, m_cursorArrow = nullptr, m_cursorMiddle = nullptr, m_cursorArcNo = nullptr;

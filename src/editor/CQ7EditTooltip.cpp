@@ -1,5 +1,7 @@
 #include "CQ7EditTooltip.h"
 
+#include "q7raii.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -94,7 +96,7 @@ void CQ7EditTooltip::Paint(HDC dc) {
   if (!m_hWnd) return;
   RECT client;
   GetClientRect(m_hWnd, &client);
-  HGDIOBJ oldFont = SelectObject(dc, m_font ? static_cast<HGDIOBJ>(m_font) : GetStockObject(DEFAULT_GUI_FONT));
+  const q7::SelectedObject font(dc, m_font ? static_cast<HGDIOBJ>(m_font) : GetStockObject(DEFAULT_GUI_FONT));
   TEXTMETRICA tm = {};
   GetTextMetricsA(dc, &tm);
   const int lineHeight = std::max<int>(1, tm.tmHeight);
@@ -108,7 +110,6 @@ void CQ7EditTooltip::Paint(HDC dc) {
     DrawTextA(dc, line.c_str(), static_cast<int>(line.size()), &row, DT_LEFT | DT_TOP | DT_NOPREFIX | DT_SINGLELINE);
     y += lineHeight;
   }
-  SelectObject(dc, oldFont);
 }
 
 void CQ7EditTooltip::SetWord(LPCSTR word) {
@@ -154,13 +155,14 @@ void CQ7EditTooltip::Show() {
 
   RECT rc = {anchor.x + 16, anchor.y + 20, anchor.x + 16, anchor.y + 20};
   if (HDC dc = GetDC(m_hWnd)) {
-    HGDIOBJ oldFont = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
-    DrawTextA(dc, text.c_str(), -1, &rc, DT_CALCRECT | DT_NOPREFIX);
-    if (m_maxWidth >= 0 && rc.right - rc.left > m_maxWidth) {
-      rc.right = rc.left + m_maxWidth;
-      DrawTextA(dc, text.c_str(), -1, &rc, DT_CALCRECT | DT_NOPREFIX | DT_WORDBREAK);
+    {
+      const q7::SelectedObject font(dc, GetStockObject(DEFAULT_GUI_FONT));
+      DrawTextA(dc, text.c_str(), -1, &rc, DT_CALCRECT | DT_NOPREFIX);
+      if (m_maxWidth >= 0 && rc.right - rc.left > m_maxWidth) {
+        rc.right = rc.left + m_maxWidth;
+        DrawTextA(dc, text.c_str(), -1, &rc, DT_CALCRECT | DT_NOPREFIX | DT_WORDBREAK);
+      }
     }
-    SelectObject(dc, oldFont);
     ReleaseDC(m_hWnd, dc);
   }
   rc.right += 6;

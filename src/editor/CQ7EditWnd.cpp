@@ -2,8 +2,10 @@
 
 #include "CQ7EditTooltip.h"
 #include "CQ7MonitorMirror.h"
+#include "binders/CZ8DBRegApi.h"
 #include "binders/CZ8GDIWrapApi.h"
 #include "db/CQ7EditDB.h"
+#include "q7raii.h"
 
 #include <cstring>
 
@@ -17,22 +19,14 @@ constexpr UINT_PTR kEditorTimer = 1000;
 constexpr UINT kEditorTimerPeriod = 50;
 // Object kind of a program in the project database.
 constexpr DWORD kKindProgram = 3;
-// Format number of PNG for the drawing-resource library.
-constexpr int kBitmapFormatPng = 71;
 // Find-and-replace command and flag bits.
 constexpr DWORD kCmdFindNext = 0x1, kCmdReplaceNext = 0x2, kCmdReplaceAll = 0x4, kCmdFindOther = 0x8;
-constexpr DWORD kFlagWrittenOnly = 0x4, kFlagTakeFocus = 0x40;
+constexpr DWORD kFlagFind = 0x4, kFlagTakeFocus = 0x40;
 
 // The block registry is optional: without it the default block gets the id 0.
 DWORD FindRegistryBlock(const char* name) {
-  DWORD id = 0;
-  if (HMODULE lib = LoadLibraryA("Z8DBReg.dll")) {
-    using FindBlockFn = DWORD (*)(const char*);
-    if (auto fn = reinterpret_cast<FindBlockFn>(reinterpret_cast<void*>(GetProcAddress(lib, "Z8DBReg_FindBlock"))))
-      id = fn(name);
-    FreeLibrary(lib);
-  }
-  return id;
+  const CZ8DBRegApi registry;
+  return registry.Z8DBReg_FindBlock ? registry.Z8DBReg_FindBlock(name) : 0;
 }
 }  // namespace
 
@@ -102,19 +96,19 @@ BOOL CQ7EditWnd::ExportBitmap(WPARAM, LPCSTR szPath) {
   if (width <= 0 || height <= 0) return FALSE;
   // The export shows the content from its origin, whatever the user scrolled to.
   const POINT scrolled = GetScrollOrigin();
-  SetScrollOrigin(POINT{0, 0});
   HDC windowDC = GetDC(m_hWnd);
-  HDC mem = CreateCompatibleDC(windowDC);
-  HBITMAP bitmap = CreateCompatibleBitmap(windowDC, width, height);
+  const q7::GdiObject<HBITMAP> bitmap(CreateCompatibleBitmap(windowDC, width, height));
+  const q7::MemoryDC mem(windowDC);
   ReleaseDC(m_hWnd, windowDC);
-  HGDIOBJ old = SelectObject(mem, bitmap);
-  Paint(mem, &client);
-  SelectObject(mem, old);
-  DeleteDC(mem);
-  SetScrollOrigin(scrolled);
-  const BOOL saved = gdi.SaveBitmap(bitmap, kBitmapFormatPng, szPath);
-  DeleteObject(bitmap);
-  return saved;
+  if (!bitmap || !mem) return FALSE;
+  {
+    // The scroll position comes back however the paint ends.
+    const q7::Guard restore([&] { SetScrollOrigin(scrolled); });
+    const q7::SelectedObject selected(mem.get(), bitmap.get());
+    SetScrollOrigin(POINT{0, 0});
+    Paint(mem.get(), &client);
+  }
+  return gdi.SaveBitmap(bitmap.get(), q7bitmap::kBitmapPng, szPath);
 }
 
 POINT CQ7EditWnd::GetScrollOrigin() {
@@ -194,9 +188,9 @@ LONG_PTR CQ7EditWnd::FindReplace(str_Q7FindReplace* fr) {
   const bool hasReplace = fr->szReplace != nullptr;
   if (fr->dwCommand & kCmdFindOther) {
     if (FindOther(fr)) result |= 1;
-  } else if (fr->dwFlags & kFlagWrittenOnly) {
-    // A search of the written places only finds; it never replaces.
-    if (fr->szFind && FindNext(fr)) result |= 1;
+  } else if (fr->dwFlags & kFlagFind) {
+    // Flag 4 asks for the next hit whatever the command says; it never replaces.
+    if (hasFind && FindNext(fr)) result |= 1;
   } else if (hasFind) {
     if ((fr->dwCommand & kCmdFindNext) && FindNext(fr)) result |= 1;
     // The replace step answers 1 when it only found (and selected) the next hit, 2 when it replaced.
@@ -328,205 +322,205 @@ bool CQ7EditWnd::HandleMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
     case WM_UNDO:
       Undo();
       return done();
-    case 1024:
+    case q7msg::kMsgDatabaseEvent:
       return ret(OnDatabaseEvent(static_cast<DWORD>(wParam), static_cast<DWORD>(lParam)));
-    case 1027:
+    case q7msg::kMsgSetProjectPath:
       return ret(SetProjectPath(text));
-    case 1028:
+    case q7msg::kMsgIsReadOnly:
       return ret(IsReadOnly());
-    case 1029:
+    case q7msg::kMsgSetReadOnly:
       SetReadOnly(wb);
       return done();
-    case 1030:
+    case q7msg::kMsgIsEnable:
       return ret(IsEnable());
-    case 1031:
+    case q7msg::kMsgSetEnable:
       SetEnable(wb);
       return done();
-    case 1032:
+    case q7msg::kMsgSetDebug:
       SetDebug(wb);
       return done();
-    case 1033:
+    case q7msg::kMsgCanSave:
       return ret(CanSave());
-    case 1034:
+    case q7msg::kMsgSave:
       Save(text);
       return done();
-    case 1035:
+    case q7msg::kMsgLoad:
       Load(text);
       return done();
-    case 1036:
+    case q7msg::kMsgCanUndo:
       return ret(CanUndo());
-    case 1037:
+    case q7msg::kMsgUndo:
       Undo();
       return done();
-    case 1038:
+    case q7msg::kMsgCanRedo:
       return ret(CanRedo());
-    case 1039:
+    case q7msg::kMsgRedo:
       Redo();
       return done();
-    case 1040:
+    case q7msg::kMsgCanCut:
       return ret(CanCut());
-    case 1041:
+    case q7msg::kMsgCut:
       Cut();
       return done();
-    case 1042:
+    case q7msg::kMsgCanCopy:
       return ret(CanCopy());
-    case 1043:
+    case q7msg::kMsgCopy:
       Copy();
       return done();
-    case 1044:
+    case q7msg::kMsgCanPaste:
       return ret(CanPaste());
-    case 1045:
+    case q7msg::kMsgPaste:
       Paste();
       return done();
-    case 1046:
+    case q7msg::kMsgCanClear:
       return ret(CanClear());
-    case 1047:
+    case q7msg::kMsgClear:
       Clear();
       return done();
-    case 1048:
+    case q7msg::kMsgCanSelectAll:
       return ret(CanSelectAll());
-    case 1049:
+    case q7msg::kMsgSelectAll:
       SelectAll();
       return done();
-    case 1061:
+    case q7msg::kMsgFindReplace:
       return ret(FindReplace(reinterpret_cast<str_Q7FindReplace*>(lParam)));
-    case 1062:
+    case q7msg::kMsgIsModified:
       return ret(IsModified());
-    case 1063:
-    case 1064:
+    case q7msg::kMsgLocateError:
+    case q7msg::kMsgLocateError2:
       LocateError(text);
       return done();
-    case 1074:
+    case q7msg::kMsgInsertFile:
       InsertFile(text);
       return done();
-    case 1077:
+    case q7msg::kMsgSetText:
       SetText(text);
       return done();
-    case 1078:
+    case q7msg::kMsgGetText:
       return ret(reinterpret_cast<LONG_PTR>(GetText()));
-    case 1089:
+    case q7msg::kMsgGetFirstChar:
       return ret(m_firstChar);
-    case 1091:
+    case q7msg::kMsgIsEmpty:
       return ret(IsEmpty());
-    case 1092:
+    case q7msg::kMsgSetModified:
       SetModified(wb);
       return done();
-    case 1093:
+    case q7msg::kMsgEnableDragnDrop:
       EnableDragnDrop(wb);
       return done();
-    case 1094:
+    case q7msg::kMsgUndoRedoSize:
       UndoRedoSize(static_cast<int>(wParam));
       return done();
-    case 1095:
+    case q7msg::kMsgKeepFBDSelect:
       KeepFBDSelect(wb);
       return done();
-    case 1096:
+    case q7msg::kMsgCopyBitmap:
       CopyBitmap(wb);
       return done();
-    case 1097:
+    case q7msg::kMsgPromptVarname:
       PromptVarname(wb);
       return done();
-    case 1098:
+    case q7msg::kMsgPromptInstance:
       PromptInstance(wb);
       return done();
-    case 1099:
+    case q7msg::kMsgEnablePulse:
       EnablePulse(wb);
       return done();
-    case 1100:
+    case q7msg::kMsgSetVertVarSize:
       SetVertVarSize(static_cast<int>(wParam));
       return done();
-    case 1101:
+    case q7msg::kMsgSetHorzVarSize:
       SetHorzVarSize(static_cast<int>(wParam));
       return done();
-    case 1103:
+    case q7msg::kMsgSetContents:
       SetContents(static_cast<int>(wParam), text);
       return done();
-    case 1104:
+    case q7msg::kMsgPrintSetProperty:
       PrintSetProperty(static_cast<int>(wParam), static_cast<DWORD>(lParam));
       return done();
-    case 1105:
+    case q7msg::kMsgPrintGetNbVertFolio:
       return ret(PrintGetNbVertFolio());
-    case 1106:
+    case q7msg::kMsgPrintGetNbHorzFolio:
       return ret(PrintGetNbHorzFolio());
-    case 1109:
+    case q7msg::kMsgGetCellHeight:
       return ret(GetCellHeight());
-    case 1110:
+    case q7msg::kMsgGetCellWidth:
       return ret(GetCellWidth());
-    case 1111:
+    case q7msg::kMsgSetCellHeight:
       SetCellHeight(static_cast<int>(wParam));
       return done();
-    case 1112:
+    case q7msg::kMsgSetCellWidth:
       SetCellWidth(static_cast<int>(wParam));
       return done();
-    case 1142:
+    case q7msg::kMsgCanAlignCoils:
       return ret(CanAlignCoils());
-    case 1143:
+    case q7msg::kMsgCanDisplayFBDOrder:
       return ret(CanDisplayFBDOrder());
-    case 1144:
+    case q7msg::kMsgCanInsertText:
       return ret(CanInsertText());
-    case 1149:
+    case q7msg::kMsgSummaryPrint:
       SummaryPrint(wb, reinterpret_cast<HDC>(lParam));
       return done();
-    case 1150:
+    case q7msg::kMsgAutoDeclareInst:
       AutoDeclareInst(wb);
       return done();
-    case 1152:
+    case q7msg::kMsgSetWidthSummaryPrint:
       m_summaryPrintWidth = static_cast<int>(wParam);
       return done();
-    case 1153:
+    case q7msg::kMsgSetHeightSummaryPrint:
       m_summaryPrintHeight = static_cast<int>(wParam);
       return done();
-    case 1154:
+    case q7msg::kMsgGetTextLength:
       return ret(GetTextLenght());
-    case 1156:
+    case q7msg::kMsgHideScroll:
       HideScroll(wb);
       return done();
-    case 1157:
+    case q7msg::kMsgSetValueInText:
       SetValueInText(wb);
       return done();
-    case 1158:
+    case q7msg::kMsgSetTooltipInfos:
       SetTooltipInfos(wb, reinterpret_cast<str_Q7TooltipInfos*>(lParam));
       return done();
-    case 1161:
+    case q7msg::kMsgAutoDeclareSymbol:
       AutoDeclareSymbol(wb);
       return done();
-    case 1162:
+    case q7msg::kMsgInsertVarAfterInsertFB:
       InsertVarAfterInsertFB(wb);
       return done();
-    case 1165:
+    case q7msg::kMsgSetAutoConnectVariable:
       SetAutoConnectVariable(wb);
       return done();
-    case 1166:
+    case q7msg::kMsgUnderlineGlobal:
       UnderlineGlobal(wb);
       return done();
-    case 1167:
+    case q7msg::kMsgSnapFBDGrid:
       SnapFBDGrid(wb);
       return done();
-    case 1168:
+    case q7msg::kMsgDrawFBDBridge:
       DrawFBDBridge(wb);
       return done();
-    case 1169:
+    case q7msg::kMsgSetCsvSeparatorComa:
       SetCsvSeparatorComa(wb);
       return done();
-    case 1171: {
+    case q7msg::kMsgSetInfos2: {
       DWORD value = static_cast<DWORD>(wParam);
       SetInfos(2, &value);
       return done();
     }
-    case 1108:
+    case q7msg::kMsgExportBitmap:
       ExportBitmap(wParam, text);
       return done();
     // Folio printing and the FBD editor's text operations (1107, 1146, 1147, 1155, 1159, 1160,
     // 1164, 1170) arrive with the printing and editing parts; until then the messages are taken and
     // answer 0.
-    case 1107:
-    case 1146:
-    case 1147:
-    case 1155:
-    case 1159:
-    case 1160:
-    case 1164:
-    case 1170:
+    case q7msg::kMsgPrintFolio:
+    case q7msg::kMsgGetFolioRect:
+    case q7msg::kMsgGetFolioRectEx:
+    case q7msg::kMsgTextOperation:
+    case q7msg::kMsgPrintOperation1159:
+    case q7msg::kMsgPrintOperation1160:
+    case q7msg::kMsgPrintOperation1164:
+    case q7msg::kMsgEditOperation1170:
       return done();
     default:
       return false;

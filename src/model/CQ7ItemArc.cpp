@@ -134,9 +134,10 @@ BOOL CQ7ItemArc::GetEndPoints(const CQ7CellView* view, BOOL simple, POINT* start
   if (dst->IsRail()) endRow = std::clamp(startRow, dst->Rect().top, std::max(dst->Rect().top, dst->Rect().bottom - 1));
   POINT s{g.X(sp.x), g.MidY(startRow)};
   POINT e{g.X(ep.x), g.MidY(endRow)};
-  // Lines stop a quarter cell short of a block's edge, where its pin stub is drawn.
+  // Lines stop a quarter cell short of a block's edge, where its pin stub is drawn. A negated
+  // link's circle takes the stub's place: it ends at the pin as it does at a variable.
   if (!simple && src->IsBlock()) s.x += g.cw / 4;
-  if (!simple && dst->IsBlock()) e.x -= g.cw / 4;
+  if (!simple && dst->IsBlock() && !IsNegatedLink()) e.x -= g.cw / 4;
   e.x += 1;
   if (IsNegatedLink()) e.x -= g.cw / 2;  // room for the negation circle
   if (src->IsCorner() || src->IsRail()) s.x -= g.cw / 2;

@@ -87,23 +87,27 @@ void ThickBridge(HDC dc, LONG x, LONG y, const LinkColors& c) {
   ExcludeClipRect(dc, x - 3, y - 6, x + 5, y + 1);
 }
 
-// The three bands around an interior point, so that they run on around the turn. A pixel of the
-// 4 x 4 patch belongs to the horizontal bands (rows y-2 .. y) on the side of the horizontal segment
-// and to the vertical bands (columns x-1 .. x+1) on the side of the vertical one; the main colour
-// wins over the shades.
+// The three bands around an interior point, so that each runs on around the turn. Band k (0 shade1,
+// 1 shade2, 2 main) lies on row y-k of a horizontal segment and on column x+1-k of a vertical one,
+// so it turns at (x+1-k, y-k): from there one arm runs along its row towards the horizontal
+// segment and the other along its column towards the vertical one. The patch x-1 .. x+2,
+// y-2 .. y+1 is repainted arm by arm, which also mends what the straight segments drew across
+// the corner. In the turns where the outer band of one segment is the inner band of the other
+// (right then down, for instance) two arms must cross; there the main colour wins over the shades.
 void BendPatch(HDC dc, POINT prev, POINT p, POINT next, const LinkColors& c) {
   const POINT h = Horizontal(prev, p) ? prev : (Horizontal(p, next) ? next : p);
   const POINT v = Vertical(prev, p) ? prev : (Vertical(p, next) ? next : p);
+  if (h.x == p.x || v.y == p.y) return;  // not a turn between a horizontal and a vertical segment
   const COLORREF bands[3] = {c.shade1, c.shade2, c.main};
   for (LONG px = p.x - 1; px <= p.x + 2; ++px) {
     for (LONG py = p.y - 2; py <= p.y + 1; ++py) {
       int best = -1;
-      const LONG hb = p.y - py;  // 0 shade1, 1 shade2, 2 main
-      const bool hSide = (h.x < p.x && px <= p.x + 1) || (h.x > p.x && px >= p.x - 1);
-      if (hb >= 0 && hb <= 2 && hSide) best = std::max<int>(best, static_cast<int>(hb));
-      const LONG vb = p.x + 1 - px;
-      const bool vSide = (v.y < p.y && py <= p.y) || (v.y > p.y && py >= p.y - 2);
-      if (vb >= 0 && vb <= 2 && vSide) best = std::max<int>(best, static_cast<int>(vb));
+      for (int k = 0; k < 3; ++k) {
+        const LONG cx = p.x + 1 - k, cy = p.y - k;
+        const bool onRow = py == cy && (h.x < p.x ? px <= cx : px >= cx);
+        const bool onColumn = px == cx && (v.y < p.y ? py <= cy : py >= cy);
+        if (onRow || onColumn) best = k;
+      }
       if (best >= 0) SetPixelV(dc, px, py, bands[best]);
     }
   }

@@ -32,5 +32,8 @@ void CQ7ItemBreak::MoveBy(int dx, int dy) {
 }
 
 RECT CQ7ItemBreak::GetDrawRect() const {
-  return RECT{rect_.left, rect_.top, std::max(diagramWidth_, kMinWidth), rect_.top + 1};
+  // Across the whole diagram: as wide as the list's extent (which breaks do not widen), and never
+  // narrower than 75 cells.
+  const LONG diagram = list_ ? std::max<LONG>(list_->Extent().right, diagramWidth_) : diagramWidth_;
+  return RECT{rect_.left, rect_.top, std::max<LONG>(diagram, kMinWidth), rect_.top + 1};
 }

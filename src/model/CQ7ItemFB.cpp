@@ -292,7 +292,10 @@ void CQ7ItemFB::SavePinStatus() {
   if (path.empty()) return;
   EnsureResolved();
   std::string entry;
-  for (size_t i = 0; i < R().pins.size(); ++i) entry += (i ? "," : "") + std::to_string(R().pins[i]->status ? 1 : 0);
+  for (size_t i = 0; i < R().pins.size(); ++i) {
+    if (i) entry += ',';
+    entry += R().pins[i]->status ? '1' : '0';
+  }
   CZ8FIni(path).WriteString(kPinStatusSection, OptionKey().c_str(), entry.c_str());
 }
 

@@ -15,7 +15,9 @@ extern "C" {
 
 // --- Clock -------------------------------------------------------------------------------------
 // POSIX: the clock behind GetTickCount and the timers is real monotonic time plus every advance;
-// a frozen clock moves only by Q7Plat_AdvanceClock. Windows: advancing sleeps; freezing does nothing.
+// a frozen clock moves only by Q7Plat_AdvanceClock. Windows: advancing sleeps until GetTickCount,
+// which moves in steps of the system timer (10 to 16 ms), has moved by at least that much; freezing
+// does nothing. On both, GetTickCount has moved by at least `milliseconds` when the call returns.
 Q7PLAT_API void Q7Plat_FreezeClock(BOOL frozen);
 Q7PLAT_API void Q7Plat_AdvanceClock(DWORD milliseconds);
 

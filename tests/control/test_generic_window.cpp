@@ -181,17 +181,21 @@ TEST_F(GenericWindowTest, FindSelectsTheNextNameAndReportsIt) {
   EXPECT_EQ(ReportLines()[0], "Main: Find first 'Level'");
   EXPECT_EQ(ReportLines()[1], "Main: Find first 'LevelHigh'");
 
-  // Match case, whole names, written places only (coils), and no hit at all.
+  // Match case, whole names, flag 4 (a find whatever the command, on every kind of name), and no
+  // hit at all.
   EXPECT_EQ(Find("level", "", 1, 0x1), 0u);
   EXPECT_EQ(Find("Alarm", "", 1, 0x2), 1u);
   EXPECT_EQ(Run({"GETITEMID"}), 4u);
   EXPECT_EQ(Find("Level", "", 0, 0x4), 1u);
-  EXPECT_EQ(Run({"GETITEMID"}), 3u);
+  EXPECT_EQ(Run({"GETITEMID"}), 1u);
+  EXPECT_EQ(Find("Alarm", "", 0, 0x4), 1u);
+  EXPECT_EQ(Run({"GETITEMID"}), 4u);
+  EXPECT_EQ(Find("", "", 0, 0x4), 0u);
   EXPECT_EQ(Find("Pressure", "", 1), 0u);
   EXPECT_EQ(Find("", "", 1), 0u);
   // Searching other places answers nothing in the FBD editor.
   EXPECT_EQ(Find("Level", "", 8), 0u);
-  EXPECT_EQ(ReportLines().size(), 6u);
+  EXPECT_EQ(ReportLines().size(), 7u);
 }
 
 TEST_F(GenericWindowTest, ReplaceRenamesAsOneUndoStepAndReportsEachName) {
@@ -280,6 +284,9 @@ TEST_F(GenericWindowTest, BitmapExportWritesWhatTheWindowShows) {
   CZ8GDIApi gdi;
   if (!gdi.IsLoaded()) GTEST_SKIP() << "Z8GDI is not built for this target";
   Run({"SETTEXT", kNames});
+  // Only a window on screen has pixels to read back on Windows: the frame is shown for this test.
+  ShowWindow(frame_, SW_SHOWNOACTIVATE);
+  UpdateWindow(frame_);
   UpdateWindow(editor_);
   const std::string png = Path("export.png");
   SendMessageA(editor_, 1108, 0, reinterpret_cast<LPARAM>(png.c_str()));

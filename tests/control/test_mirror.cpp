@@ -38,7 +38,10 @@ LRESULT CALLBACK MonitorProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
         const char* slot = reinterpret_cast<const char*>(r + M::kArgOffset + i * M::kArgSlotSize);
         std::string s(slot, strnlen(slot, M::kArgSlotSize));
         // Long arguments are shown by their length.
-        std::fprintf(g_out, " a%zu=%s", i, s.size() > 20 ? ("#" + std::to_string(s.size())).c_str() : s.c_str());
+        if (s.size() > 20)
+          std::fprintf(g_out, " a%zu=#%zu", i, s.size());
+        else
+          std::fprintf(g_out, " a%zu=%s", i, s.c_str());
       }
       std::fprintf(g_out, "\n");
       std::fflush(g_out);

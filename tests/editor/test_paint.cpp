@@ -151,8 +151,10 @@ TEST_F(PaintTest, PageWidthBandAtItsColumnAndGoneForNegativeWidth) {
 TEST_F(PaintTest, RulesAreDottedAtTheirColumnsAndClearedByAnEmptyList) {
   Open(400, 160, true);
   const COLORREF bg = BrushColor(Dco().GetBrush(24));
+  EXPECT_STREQ(editor_->GetRules(), "-1") << "no rules yet";
   editor_->SetRules("10,20");
   EXPECT_EQ(editor_->Document().GetColumnMarks(), "10,20");
+  EXPECT_STREQ(editor_->GetRules(), "10,20");
   auto ruled = Render();
   const int at10 = ruled->InkInColumn(160, 160, bg), at20 = ruled->InkInColumn(320, 160, bg);
   EXPECT_GT(at10, 20);
@@ -165,6 +167,7 @@ TEST_F(PaintTest, RulesAreDottedAtTheirColumnsAndClearedByAnEmptyList) {
   EXPECT_EQ(scrolled->InkInColumn(160, 160, bg), 0);
   editor_->SetRules("");
   EXPECT_EQ(Render()->InkInColumn(80, 160, bg), 0);
+  EXPECT_STREQ(editor_->GetRules(), "-1");
 }
 
 TEST_F(PaintTest, OnlyItemsMeetingTheVisibleCellsAreDrawn) {
@@ -252,10 +255,14 @@ TEST_F(PaintTest, ZoomCommandsExtentsAndContentSize) {
   const RECT ext = editor_->Document().Extent();
   ASSERT_GE(ext.right, 68);
   ASSERT_GE(ext.bottom, 31);
-  EXPECT_EQ(Dco().ExtentX(), ext.right - ext.left + 50) << "extents follow the loaded diagram";
-  EXPECT_EQ(Dco().ExtentY(), ext.bottom - ext.top + 30);
-  EXPECT_EQ(editor_->GetContentWidth(), ext.right * 16);
-  EXPECT_EQ(editor_->GetContentHeight(), ext.bottom * 16);
+  // The items end at column 68 and row 31: the list's extent keeps a spare cell beyond them that
+  // the view does not count.
+  ASSERT_EQ(ext.right, 69);
+  ASSERT_EQ(ext.bottom, 32);
+  EXPECT_EQ(Dco().ExtentX(), 68 + 50) << "extents follow the loaded diagram";
+  EXPECT_EQ(Dco().ExtentY(), 31 + 30);
+  EXPECT_EQ(editor_->GetContentWidth(), 68 * 16);
+  EXPECT_EQ(editor_->GetContentHeight(), 31 * 16);
   editor_->SetZoom(0, 110);
   editor_->SetZoom(1, 0);
   EXPECT_EQ(editor_->GetZoom(), 125);
@@ -264,12 +271,28 @@ TEST_F(PaintTest, ZoomCommandsExtentsAndContentSize) {
   EXPECT_EQ(editor_->GetZoom(), 100);
   editor_->SetZoom(0, 1000);
   EXPECT_EQ(editor_->GetZoom(), 400);
-  EXPECT_EQ(editor_->GetContentWidth(), ext.right * 64);
+  EXPECT_EQ(editor_->GetContentWidth(), 68 * 64);
   Dco().SetScrollPos(7, 7);
   editor_->SetZoom(2, 0);
   EXPECT_LT(editor_->GetZoom(), 100) << "the whole diagram fits";
   EXPECT_EQ(Dco().ScrollX(), 0);
   EXPECT_EQ(Dco().ScrollY(), 0);
+}
+
+TEST_F(PaintTest, FitContentWidthAndScrollRangeCountTheItemsOnly) {
+  // A diagram 78 cells wide and 1 high in a client 640 pixels wide: 40 cells at zoom 100, of which
+  // zoom to fit keeps 39 (one cell less on each side of the 41 it sees); 78 / 39 gives zoom 50.
+  Open(640, 320, false);
+  editor_->SetText("#info=WSED1EDT\r\n@VAR:1,Y=N,P=(0,0),S=(78,1),C=(1,1),X=WIDE\r\n#endinfo\r\n");
+  EXPECT_EQ(editor_->GetContentWidth(), 78 * 16);
+  SCROLLINFO si{};
+  si.cbSize = sizeof(si);
+  si.fMask = SIF_RANGE;
+  ASSERT_TRUE(GetScrollInfo(window_->get(), SB_HORZ, &si));
+  EXPECT_EQ(si.nMax, 78 + 50);
+  editor_->SetZoom(2, 0);
+  EXPECT_EQ(editor_->GetZoom(), 50);
+  EXPECT_EQ(editor_->GetContentWidth(), 78 * 8);
 }
 
 TEST_F(PaintTest, GotoSelectsAndShowsScrollMessagesMoveTheView) {

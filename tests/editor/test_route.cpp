@@ -25,7 +25,13 @@ using Path = std::vector<POINT>;
 
 std::string Text(const Path& pts) {
   std::string s;
-  for (const POINT& p : pts) s += "(" + std::to_string(p.x) + "," + std::to_string(p.y) + ")";
+  for (const POINT& p : pts) {
+    s += '(';
+    s += std::to_string(p.x);
+    s += ',';
+    s += std::to_string(p.y);
+    s += ')';
+  }
   return s;
 }
 

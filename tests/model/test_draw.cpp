@@ -461,6 +461,75 @@ TEST_F(LinkDrawTest, ThickBendsKeepTheBandsGoing) {
   }
 }
 
+TEST_F(LinkDrawTest, ThickBandsTurnEveryCorner) {
+  // Band k (shade1, shade2, main) lies on row y-k of a horizontal segment and on column x+1-k of a
+  // vertical one: it turns at (x+1-k, y-k). In half the turns the outer band of one segment is the
+  // inner band of the other and two bands must cross; in the others every band runs on as an L.
+  struct Turn {
+    const char* name;
+    POINT in, out;  // unit steps of the segment into the bend and of the one out of it
+    bool nested;
+  };
+  const Turn turns[] = {
+      {"right then up", {1, 0}, {0, -1}, true},   {"left then down", {-1, 0}, {0, 1}, true},
+      {"down then left", {0, 1}, {-1, 0}, true},  {"up then right", {0, -1}, {1, 0}, true},
+      {"right then down", {1, 0}, {0, 1}, false}, {"left then up", {-1, 0}, {0, -1}, false},
+      {"down then right", {0, 1}, {1, 0}, false}, {"up then left", {0, -1}, {-1, 0}, false},
+  };
+  TestDrawContext ctx(q7test::BinDir(), 100);
+  ASSERT_GE(ctx.Cell(), 9) << "thick drawing";
+  const COLORREF main = ctx.Gdi().GetTypeColor(block_->PinTypeName(FALSE, 0).c_str());
+  ASSERT_NE(main, 0u);
+  const COLORREF bands[3] = {ctx.Gdi().DarkenColor(main, 0.3), ctx.Gdi().DarkenColor(main, 0.12), main};
+  ASSERT_NE(bands[0], bands[1]);
+  const POINT p{200, 100};
+  for (const Turn& t : turns) {
+    SCOPED_TRACE(t.name);
+    const std::vector<POINT> path = {
+        {p.x - 60 * t.in.x, p.y - 60 * t.in.y}, p, {p.x + 60 * t.out.x, p.y + 60 * t.out.y}};
+    list_.linkRouter = [&path](const CQ7Item&, const CQ7CellView*, POINT, POINT, std::vector<POINT>* out) {
+      *out = path;
+      return static_cast<int>(path.size());
+    };
+    Canvas canvas(400, 200);
+    Draw(link_, ctx, canvas);
+    // The side each arm runs to: towards the horizontal segment's far end, the vertical one's.
+    const LONG hx = t.in.x != 0 ? -t.in.x : t.out.x;
+    const LONG vy = t.in.y != 0 ? -t.in.y : t.out.y;
+    for (int k = 0; k < 3; ++k) {
+      SCOPED_TRACE(k);
+      const LONG cx = p.x + 1 - k, cy = p.y - k;
+      EXPECT_EQ(canvas.At(cx, cy), bands[k]) << "the band's own corner";
+      // Far along each arm the segments' own bands.
+      EXPECT_EQ(canvas.At(cx + 8 * hx, cy), bands[k]);
+      EXPECT_EQ(canvas.At(cx, cy + 8 * vy), bands[k]);
+      if (!t.nested) continue;
+      for (LONG step = 1; step <= 3; ++step) {
+        EXPECT_EQ(canvas.At(cx + step * hx, cy), bands[k]) << "row arm, step " << step;
+        EXPECT_EQ(canvas.At(cx, cy + step * vy), bands[k]) << "column arm, step " << step;
+      }
+    }
+  }
+  list_.linkRouter = nullptr;
+}
+
+TEST_F(DrawTest, BreakSpansAWideDiagram) {
+  // Items to column 100: the break's bar runs on past its 75-cell minimum to the diagram's edge.
+  TestDrawContext ctx(q7test::BinDir(), 20);
+  const int cell = ctx.Cell();
+  Add(kQ7KindVariable, 0, 0, 100, 1, "WIDE");
+  CQ7Item* brk = Add(kQ7KindBreak, 0, 4, 10, 1, "");
+  const RECT extent = list_.ComputeExtent();
+  ASSERT_GE(extent.right, 100);
+  EXPECT_EQ(brk->GetDrawRect().right, extent.right);
+  Canvas canvas(extent.right * cell + 20, 40);
+  Draw(brk, ctx, canvas);
+  const LONG y = 4 * cell + cell / 2;
+  EXPECT_TRUE(canvas.Ink(90 * cell, y)) << "beyond 75 cells";
+  EXPECT_TRUE(canvas.Ink(extent.right * cell - 1, y));
+  EXPECT_FALSE(canvas.Ink(extent.right * cell + 1, y));
+}
+
 TEST_F(DrawTest, BridgeOnlyWhereTheCrossingIsInsideBothSegments) {
   // A horizontal link on row 5 from column 4 to column 20, crossed at column 10 by a vertical
   // corner-to-corner link that runs through row 5 (rows 2 to 8) or ends on it (rows 2 to 5).
@@ -524,6 +593,34 @@ TEST_F(LinkDrawTest, NegationCircleAtTheEnd) {
     EXPECT_EQ(canvas.Ink(e.x - 1 + d / 2, e.y - d / 2 - 1), negated);
     const bool rightEdge = canvas.Ink(e.x - 2 + d, e.y - 1) || canvas.Ink(e.x - 2 + d, e.y + 1);
     EXPECT_EQ(rightEdge, negated);
+  }
+}
+
+TEST_F(LinkDrawTest, NegationCircleTouchesABlockPinAsItTouchesAVariable) {
+  // The circle's right edge lies on the target's left edge, into a block's pin as into a variable.
+  TestDrawContext ctx(q7test::BinDir(), 100);
+  CQ7Item* source = Add(kQ7KindVariable, 30, 20, 6, 1, "SRC");
+  CQ7Item* variable = Add(kQ7KindVariable, 50, 20, 6, 1, "V");
+  struct Case {
+    const char* name;
+    CQ7Item* target;
+  };
+  for (const Case& c : {Case{"variable", variable}, Case{"block", block_}}) {
+    SCOPED_TRACE(c.name);
+    CQ7ItemArc* link = Link(source, c.target, kQ7KindNegatedLink);
+    const auto pts = Path(link, ctx);
+    ASSERT_GE(pts.size(), 2u);
+    Canvas canvas(1000, 400);
+    Draw(link, ctx, canvas);
+    const POINT e = pts.back();
+    const LONG pin = c.target->InputPoint(0).x * ctx.Cell();
+    LONG right = -1;
+    for (LONG y = e.y - 1; y <= e.y + 1; ++y)
+      for (LONG x = e.x; x < e.x + ctx.Cell(); ++x)
+        if (canvas.Ink(x, y)) right = std::max(right, x);
+    EXPECT_GE(right, pin - 1);
+    EXPECT_LE(right, pin);
+    list_.DeleteLink(link);
   }
 }
 

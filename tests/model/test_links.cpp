@@ -41,7 +41,13 @@ std::vector<POINT> PathOf(const CQ7ItemArc& link, BOOL simple) {
 
 std::string Text(const std::vector<POINT>& pts) {
   std::string s;
-  for (const POINT& p : pts) s += "(" + std::to_string(p.x) + "," + std::to_string(p.y) + ")";
+  for (const POINT& p : pts) {
+    s += '(';
+    s += std::to_string(p.x);
+    s += ',';
+    s += std::to_string(p.y);
+    s += ')';
+  }
   return s;
 }
 

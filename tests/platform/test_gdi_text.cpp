@@ -189,6 +189,10 @@ TEST(GdiDrawText, EndEllipsisFitsAndPrefixesFollowTheFlags) {
 TEST(GdiDrawText, RefusesMissingArguments) {
   Canvas c(10, 10);
   RECT r{0, 0, 10, 10};
+#ifdef _WIN32
+  // Windows does not check DrawTextA's pointers (a null one faults): nothing to compare with.
+  GTEST_SKIP() << "Windows does not check these arguments";
+#endif
   SetLastError(0);
   EXPECT_EQ(DrawTextA(c.dc(), nullptr, 3, &r, 0), 0);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));

@@ -204,6 +204,35 @@ namespace {
 int HookAnswer(HWND, const char* text, const char*, UINT type) {
   return std::strcmp(text, "ask") == 0 ? IDNO : IDCANCEL;
 }
+
+#ifdef _WIN32
+// The real box waits for the user: a thread timer, which the box's own message loop runs, answers
+// it as Enter would, by clicking its default push button (the first button when none is).
+struct BoxButtons {
+  HWND first = nullptr, byDefault = nullptr;
+};
+BOOL CALLBACK FindButtons(HWND child, LPARAM param) {
+  auto* buttons = reinterpret_cast<BoxButtons*>(param);
+  char name[16] = {};
+  GetClassNameA(child, name, sizeof(name));
+  if (lstrcmpiA(name, "Button") != 0) return TRUE;
+  if (!buttons->first) buttons->first = child;
+  if ((GetWindowLongA(child, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON) buttons->byDefault = child;
+  return TRUE;
+}
+BOOL CALLBACK PressDefaultButton(HWND window, LPARAM) {
+  char name[16] = {};
+  GetClassNameA(window, name, sizeof(name));
+  if (std::strcmp(name, "#32770") != 0 || !IsWindowVisible(window)) return TRUE;
+  BoxButtons buttons;
+  EnumChildWindows(window, FindButtons, reinterpret_cast<LPARAM>(&buttons));
+  if (HWND button = buttons.byDefault ? buttons.byDefault : buttons.first) PostMessageA(button, BM_CLICK, 0, 0);
+  return FALSE;
+}
+void CALLBACK AnswerOpenBox(HWND, UINT, UINT_PTR, DWORD) {
+  EnumThreadWindows(GetCurrentThreadId(), PressDefaultButton, 0);
+}
+#endif
 }  // namespace
 
 TEST(SysMessageBox, RecordsAndAnswers) {
@@ -222,6 +251,16 @@ TEST(SysMessageBox, RecordsAndAnswers) {
       {MB_ABORTRETRYIGNORE | MB_DEFBUTTON2, IDRETRY},
       {MB_OK | MB_DEFBUTTON3, IDOK},  // a default beyond the buttons is the first
   };
+#ifdef _WIN32
+  // Windows shows each box and records nothing: what is checked there is the answer of the default
+  // button, the one our layer gives without a hook.
+  const UINT_PTR timer = SetTimer(nullptr, 0, 50, AnswerOpenBox);
+  ASSERT_NE(timer, 0u);
+  for (const Case& c : defaults) EXPECT_EQ(MessageBoxA(nullptr, "text", "caption", c.type), c.answer) << c.type;
+  KillTimer(nullptr, timer);
+  EXPECT_EQ(Q7Plat_MessageBoxCount(), 0);
+  return;
+#endif
   for (const Case& c : defaults) EXPECT_EQ(MessageBoxA(nullptr, "text", "caption", c.type), c.answer) << c.type;
   EXPECT_EQ(Q7Plat_MessageBoxCount(), 8);
   EXPECT_STREQ(Q7Plat_LastMessageBoxText(), "text");

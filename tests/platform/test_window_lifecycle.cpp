@@ -85,7 +85,9 @@ TEST_F(WindowLifecycle, ClassRegistrationRefusesBadAndDuplicateClasses) {
   EXPECT_EQ(CreateWindowExA(0, "Q7NoSuchClassAnywhere", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
                             GetModuleHandleA(nullptr), nullptr),
             nullptr);
-  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_CANNOT_FIND_WND_CLASS));
+  // Windows answers ERROR_CANNOT_FIND_WND_CLASS; Wine 8 answers ERROR_CLASS_DOES_NOT_EXIST.
+  EXPECT_EQ(GetLastError(),
+            static_cast<DWORD>(q7test::UnderWine() ? ERROR_CLASS_DOES_NOT_EXIST : ERROR_CANNOT_FIND_WND_CLASS));
 
   HWND hwnd = Make(nullptr, WS_POPUP, 0, 0, 10, 10);
   ASSERT_NE(hwnd, nullptr);
@@ -121,8 +123,11 @@ TEST_F(WindowLifecycle, MinusOneFromCreateDestroysTheWindow) {
   EXPECT_EQ(hwnd, nullptr);
   ASSERT_FALSE(g_events.empty());
   HWND attempted = g_events.front().hwnd;
-  EXPECT_EQ(MessagesOf(attempted, {WM_CREATE, WM_DESTROY, WM_NCDESTROY}),
-            (std::vector<UINT>{WM_CREATE, WM_DESTROY, WM_NCDESTROY}));
+  // Windows destroys the window as DestroyWindow does, WM_DESTROY first; Wine 8 sends only
+  // WM_NCDESTROY.
+  const std::vector<UINT> expected = q7test::UnderWine() ? std::vector<UINT>{WM_CREATE, WM_NCDESTROY}
+                                                         : std::vector<UINT>{WM_CREATE, WM_DESTROY, WM_NCDESTROY};
+  EXPECT_EQ(MessagesOf(attempted, {WM_CREATE, WM_DESTROY, WM_NCDESTROY}), expected);
   EXPECT_FALSE(IsWindow(attempted));
 }
 
@@ -173,7 +178,9 @@ TEST_F(WindowLifecycle, DestroyGoesParentFirstThenNcDestroyChildrenFirst) {
     }
   }
   EXPECT_FALSE(DestroyWindow(parent));
-  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE));
+  // Windows answers ERROR_INVALID_WINDOW_HANDLE for a handle that is gone; Wine 8 ERROR_ACCESS_DENIED.
+  EXPECT_EQ(GetLastError(),
+            static_cast<DWORD>(q7test::UnderWine() ? ERROR_ACCESS_DENIED : ERROR_INVALID_WINDOW_HANDLE));
 }
 
 TEST_F(WindowLifecycle, ExtraBytesAndWindowLongs) {

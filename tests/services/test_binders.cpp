@@ -128,24 +128,4 @@ TEST(Binders, EditorDatabaseWithoutLibrariesTakesEachFallback) {
   EXPECT_NE(edit.LastError(), 0u);
 }
 
-TEST(Binders, LibraryBlockHelpWithoutTheHelpLibrarySaysSo) {
-#ifdef _WIN32
-  GTEST_SKIP() << "the message box would block on Windows";
-#endif
-  // The registry is there, the help library is not: copy only the registry into a folder.
-  std::string folder = q7test::MakeTempDir("nohelp");
-  for (const char* file : {"Z8DBReg.so", "Z8DBReg.txt"}) {
-    std::ifstream in(q7test::BinDir() + file, std::ios::binary);
-    ASSERT_TRUE(in.good()) << file;
-    std::ofstream(folder + file, std::ios::binary) << in.rdbuf();
-  }
-  CQ7EditDB edit(folder.c_str());
-  ASSERT_NE(edit.FindBlock("TON"), 0u);
-  Q7Plat_ResetMessageBoxes();
-  EXPECT_FALSE(edit.BlockHelp(nullptr, "TON"));
-  ASSERT_EQ(Q7Plat_MessageBoxCount(), 1);
-  EXPECT_STREQ(Q7Plat_LastMessageBoxText(), "No help available");
-  EXPECT_STREQ(Q7Plat_LastMessageBoxCaption(), "Error");
-}
-
 }  // namespace

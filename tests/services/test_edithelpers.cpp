@@ -92,10 +92,11 @@ TEST_F(EditHelpers, HtmlBlockDescriptionAndItsOemExclusion) {
   EXPECT_EQ(db_.HtmlBlockDescription("Scale"), "");
 }
 
-TEST_F(EditHelpers, BlockHelpWritesTheProjectPageOrAsksTheHelpLibrary) {
+TEST_F(EditHelpers, BlockHelpWritesTheProjectPageOrLeavesItToTheHelpLibrary) {
+  using Source = CQ7EditDB::HelpSource;
   std::string first, second;
-  ASSERT_TRUE(db_.BlockHelp(nullptr, "Scale", &first));
-  ASSERT_TRUE(db_.BlockHelp(nullptr, "Scale", &second));
+  ASSERT_EQ(db_.BlockHelpSource("Scale", &first), Source::kPage);
+  ASSERT_EQ(db_.BlockHelpSource("Scale", &second), Source::kPage);
   EXPECT_NE(first, second) << "each page is a fresh file";
   EXPECT_NE(first.find("Help"), std::string::npos);
   EXPECT_EQ(first.substr(first.size() - 4), ".htm");
@@ -104,10 +105,12 @@ TEST_F(EditHelpers, BlockHelpWritesTheProjectPageOrAsksTheHelpLibrary) {
   DeleteFileA(second.c_str());
 
   std::string page = "unchanged";
-  ASSERT_TRUE(db_.BlockHelp(nullptr, "TON", &page));
+  EXPECT_EQ(db_.BlockHelpSource("TON", &page), Source::kLibrary);
   EXPECT_EQ(page, "");
-  EXPECT_NE(ReadAll(root_ + "Z8HLP.LOG").find("Language\tTON"), std::string::npos);
-  EXPECT_FALSE(db_.BlockHelp(nullptr, "NoSuchBlock"));
+  // A project block that the help library documents itself.
+  std::ofstream(root_ + "Z8HLP.INI") << "[OEM]\nScale=1\n";
+  EXPECT_EQ(db_.BlockHelpSource("Scale", &page), Source::kLibrary);
+  EXPECT_EQ(db_.BlockHelpSource("NoSuchBlock", nullptr), Source::kNone);
 }
 
 TEST_F(EditHelpers, VariableMarksForGlobalAndRetained) {

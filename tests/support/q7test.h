@@ -16,8 +16,8 @@ struct ChildRegistrar {
   ChildRegistrar(const char* name, ChildMain main);
 };
 
-#define Q7TEST_CHILD(name)                                                       \
-  static int name##_child_main(const std::vector<std::string>& args);           \
+#define Q7TEST_CHILD(name)                                                          \
+  static int name##_child_main(const std::vector<std::string>& args);               \
   static ::q7test::ChildRegistrar name##_child_registrar(#name, name##_child_main); \
   static int name##_child_main([[maybe_unused]] const std::vector<std::string>& args)
 
@@ -48,5 +48,11 @@ int RunChild(const std::string& name, const std::vector<std::string>& args = {},
 std::string BinDir();
 // A fresh empty folder for one test, removed by nobody: under the system temp folder.
 std::string MakeTempDir(const std::string& tag);
+
+// True when the Windows build runs under Wine rather than on Windows. A test that meets a known
+// shortcoming of Wine (not of Windows, not of our layer) says so where it stands, as Wine's own
+// conformance tests mark theirs:
+//   if (q7test::UnderWine()) GTEST_SKIP() << "Wine: <what it does not do>";
+bool UnderWine();
 
 }  // namespace q7test

@@ -40,6 +40,16 @@ constexpr const char kChildFlag[] = "--q7-child=";
 
 ChildRegistrar::ChildRegistrar(const char* name, ChildMain main) { Children()[name] = main; }
 
+bool UnderWine() {
+#ifdef _WIN32
+  // Wine's ntdll exports its version; Windows' does not.
+  HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+  return ntdll && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+#else
+  return false;
+#endif
+}
+
 std::string BinDir() {
   std::string path = SelfPath();
   size_t cut = path.find_last_of("/\\");

@@ -1,3 +1,4 @@
+#include "binders/CZ8GDIWrapApi.h"
 #include "q7test.h"
 #include "script.h"
 
@@ -96,10 +97,57 @@ TEST(HostProgram, RunsAScriptAndWritesAPng) {
     const unsigned char* row = cairo_image_surface_get_data(image) + y * cairo_image_surface_get_stride(image);
     return reinterpret_cast<const uint32_t*>(row)[x] & 0xFFFFFF;
   };
-  EXPECT_EQ(pixel(5, 5), 0xC0C0C0u);         // frame background, outside the child
+  EXPECT_EQ(pixel(5, 5), 0xC0C0C0u);               // frame background, outside the child
   EXPECT_EQ(pixel(10 + 200, 10 + 84), 0xFFFAE1u);  // inside the first block's fill
   EXPECT_EQ(pixel(10 + 128, 10 + 60), 0x282828u);  // the block's left border
   cairo_surface_destroy(image);
+}
+
+// A program's local variable feeds a link: rendered from its project, the link takes the colour of the
+// variable's type, which only the program's own variables can tell.
+TEST(HostProgram, ProjectRenderResolvesTheProgramsLocalVariables) {
+  const std::string dir = q7test::MakeTempDir("q7fbd-project");
+  const std::string project = dir + "project";
+  {
+    std::ofstream d(dir + "project.txt");
+    d << "program Pump 1 4\nvar Pump Running BOOL 0 FALSE\n";
+  }
+  ASSERT_EQ(std::system(
+                (q7test::BinDir() + "q7project " + dir + "project.txt " + project + " > " + dir + "q7project.txt 2>&1")
+                    .c_str()),
+            0);
+  {
+    std::ofstream f(project + "/Pump.fbd", std::ios::binary);
+    f << "#info=WSED1EDT\r\n"
+         "@VAR:1,Y=N,P=(2,2),S=(6,1),C=(1,1),X=Running\r\n"
+         "@VAR:2,Y=N,P=(20,2),S=(6,1),C=(1,1),X=Shown\r\n"
+         "@ARC:3,Y=N,D=1,Z=(50,50),F=(1,0),T=(2,0)\r\n"
+         "#endinfo\r\n";
+  }
+  const std::string png = dir + "pump.png";
+  ASSERT_EQ(std::system((q7test::BinDir() + "q7fbd --project " + project + " --program Pump --size 600x200 -o " + png +
+                         " > " + dir + "render.txt 2>&1")
+                            .c_str()),
+            0);
+  CZ8GDIWrapApi gdi(q7test::BinDir().c_str());
+  const COLORREF boolColour = gdi.GetTypeColor("BOOL");
+  ASSERT_NE(boolColour, 0u);
+  ASSERT_NE(boolColour, gdi.GetColor(104)) << "the colour of an unknown type must differ";
+  cairo_surface_t* image = cairo_image_surface_create_from_png(png.c_str());
+  ASSERT_EQ(cairo_surface_status(image), CAIRO_STATUS_SUCCESS);
+  cairo_surface_flush(image);
+  // The link runs along row 2 between columns 8 and 20: look down the column at x = 14 cells.
+  const int x = 14 * 16;
+  bool found = false;
+  for (int y = 0; y < 80 && !found; ++y) {
+    const unsigned char* row = cairo_image_surface_get_data(image) + y * cairo_image_surface_get_stride(image);
+    const uint32_t argb = reinterpret_cast<const uint32_t*>(row)[x] & 0xFFFFFF;
+    // COLORREF is 0x00BBGGRR; the image is 0x00RRGGBB.
+    const COLORREF pixel = RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF);
+    found = pixel == boolColour;
+  }
+  cairo_surface_destroy(image);
+  EXPECT_TRUE(found) << "the link of the local BOOL variable has the BOOL colour";
 }
 
 TEST(HostProgram, RefusesBadScriptsWithAStatus) {
@@ -109,15 +157,9 @@ TEST(HostProgram, RefusesBadScriptsWithAStatus) {
     int status;
   };
   const Case cases[] = {
-      {"-e 'frobnicate'", 1},
-      {"-e 'window w1 NoSuchClass'", 1},
-      {"-e 'send nowhere WM_NULL'", 1},
-      {"-e 'cmd main LOAD x'", 1},
-      {"-e 'load no-such-library.dll'", 1},
-      {"-e 'echo \"open'", 1},
-      {"no-such-script.q7s", 1},
-      {"--size 0x0 -e 'echo hi'", 2},
-      {"--bogus", 2},
+      {"-e 'frobnicate'", 1},      {"-e 'window w1 NoSuchClass'", 1},    {"-e 'send nowhere WM_NULL'", 1},
+      {"-e 'cmd main LOAD x'", 1}, {"-e 'load no-such-library.dll'", 1}, {"-e 'echo \"open'", 1},
+      {"no-such-script.q7s", 1},   {"--size 0x0 -e 'echo hi'", 2},       {"--bogus", 2},
       {"-e 'echo fine'", 0},
   };
   for (const auto& c : cases) {

@@ -1,5 +1,6 @@
 #include "render.h"
 
+#include "db/CZ8DBWrapR.h"
 #include "host.h"
 
 #include <cctype>
@@ -206,6 +207,17 @@ std::string RegistryProblem() {
   return {};
 }
 
+// The id of the program NAME in the project database of DIR, 0 when it cannot be found. The control
+// resolves a program's local variables only when the host gives it the program's id, as the
+// project's own host does.
+DWORD ProgramId(const std::string& project, const std::string& program) {
+  CZ8DBWrapR db;
+  if (!db.OpenLocal(project.c_str(), "q7fbd")) return 0;
+  const DWORD id = db.FindProgram(program.c_str());
+  db.Close();
+  return id;
+}
+
 }  // namespace
 
 bool IsRenderRequest(int argc, char** argv) {
@@ -305,6 +317,13 @@ int RunRender(int argc, char** argv) {
     std::fprintf(stderr, "q7fbd: the control could not open the project '%s': %s\n", o.project.c_str(),
                  ProjectLibraryProblem().c_str());
     ok = false;
+  }
+  if (!o.project.empty()) {
+    // A program's file is NAME.fbd beside the database: a file given by path names its program too. The
+    // control resolves the program's local variables only when it knows the program's id.
+    const std::string program = o.program.empty() ? fs::path(o.file).stem().string() : o.program;
+    const DWORD id = ProgramId(o.project, program);
+    if (id != 0) run("cmd editor SETID " + std::to_string(id));
   }
   run("cmd editor LOAD " + Quote(o.file));
   if (run("cmd editor ISEMPTY") && host.LastResult() != 0 && HasRecords(o.file)) {

@@ -180,13 +180,6 @@ BOOL SetPoint(HDC hdc, POINT DcState::*member, int x, int y, bool offset, LPPOIN
     return TRUE;
   });
 }
-BOOL GetPoint(HDC hdc, POINT DcState::*member, LPPOINT out) {
-  return WithDc(hdc, FALSE, [&](DcObj& dc) -> BOOL {
-    if (!out) return FALSE;
-    *out = dc.st.*member;
-    return TRUE;
-  });
-}
 template <class T>
 T SetAttr(HDC hdc, T DcState::*member, T value, T failure) {
   return WithDc(hdc, failure, [&](DcObj& dc) { return std::exchange(dc.st.*member, value); });
@@ -226,8 +219,6 @@ Q7W_API HDC WINAPI GetDC(HWND hwnd) {
     return dc;
   });
 }
-
-Q7W_API HDC WINAPI GetWindowDC(HWND hwnd) { return GetDC(hwnd); }
 
 Q7W_API int WINAPI ReleaseDC(HWND, HDC hdc) {
   auto dc = LookupDc(hdc);
@@ -314,52 +305,12 @@ Q7W_API BOOL WINAPI RestoreDC(HDC hdc, int level) {
 Q7W_API BOOL WINAPI SetViewportOrgEx(HDC hdc, int x, int y, LPPOINT old) {
   return SetPoint(hdc, &DcState::viewportOrg, x, y, false, old);
 }
-Q7W_API BOOL WINAPI GetViewportOrgEx(HDC hdc, LPPOINT p) { return GetPoint(hdc, &DcState::viewportOrg, p); }
 Q7W_API BOOL WINAPI OffsetViewportOrgEx(HDC hdc, int x, int y, LPPOINT old) {
   return SetPoint(hdc, &DcState::viewportOrg, x, y, true, old);
 }
 Q7W_API BOOL WINAPI SetWindowOrgEx(HDC hdc, int x, int y, LPPOINT old) {
   return SetPoint(hdc, &DcState::windowOrg, x, y, false, old);
 }
-Q7W_API BOOL WINAPI GetWindowOrgEx(HDC hdc, LPPOINT p) { return GetPoint(hdc, &DcState::windowOrg, p); }
-Q7W_API BOOL WINAPI OffsetWindowOrgEx(HDC hdc, int x, int y, LPPOINT old) {
-  return SetPoint(hdc, &DcState::windowOrg, x, y, true, old);
-}
-Q7W_API BOOL WINAPI SetBrushOrgEx(HDC hdc, int x, int y, LPPOINT old) {
-  return SetPoint(hdc, &DcState::brushOrg, x, y, false, old);
-}
-Q7W_API BOOL WINAPI GetBrushOrgEx(HDC hdc, LPPOINT p) { return GetPoint(hdc, &DcState::brushOrg, p); }
-Q7W_API BOOL WINAPI GetCurrentPositionEx(HDC hdc, LPPOINT p) { return GetPoint(hdc, &DcState::pos, p); }
-
-Q7W_API BOOL WINAPI LPtoDP(HDC hdc, LPPOINT pts, int count) {
-  return WithDc(hdc, FALSE, [&](DcObj& dc) -> BOOL {
-    if (!pts || count < 0) return FALSE;
-    for (int i = 0; i < count; ++i) pts[i] = dc.ToDev(pts[i]);
-    return TRUE;
-  });
-}
-
-Q7W_API BOOL WINAPI DPtoLP(HDC hdc, LPPOINT pts, int count) {
-  return WithDc(hdc, FALSE, [&](DcObj& dc) -> BOOL {
-    if (!pts || count < 0) return FALSE;
-    for (int i = 0; i < count; ++i) {
-      pts[i].x += dc.st.windowOrg.x - dc.st.viewportOrg.x;
-      pts[i].y += dc.st.windowOrg.y - dc.st.viewportOrg.y;
-    }
-    return TRUE;
-  });
-}
-
-Q7W_API int WINAPI SetMapMode(HDC hdc, int mode) {
-  return WithDc(hdc, 0, [&](DcObj& dc) {
-    if (mode != MM_TEXT) {
-      SetLastError(ERROR_INVALID_PARAMETER);  // only the text mapping is supported
-      return 0;
-    }
-    return std::exchange(dc.st.mapMode, mode);
-  });
-}
-Q7W_API int WINAPI GetMapMode(HDC hdc) { return GetAttr(hdc, &DcState::mapMode, 0); }
 
 Q7W_API int WINAPI SetBkMode(HDC hdc, int mode) {
   if (mode != TRANSPARENT && mode != OPAQUE) {
@@ -372,7 +323,6 @@ Q7W_API int WINAPI GetBkMode(HDC hdc) { return GetAttr(hdc, &DcState::bkMode, 0)
 Q7W_API COLORREF WINAPI SetBkColor(HDC hdc, COLORREF c) {
   return SetAttr<COLORREF>(hdc, &DcState::bkColor, c & 0xFFFFFF, CLR_INVALID);
 }
-Q7W_API COLORREF WINAPI GetBkColor(HDC hdc) { return GetAttr<COLORREF>(hdc, &DcState::bkColor, CLR_INVALID); }
 Q7W_API COLORREF WINAPI SetTextColor(HDC hdc, COLORREF c) {
   return SetAttr<COLORREF>(hdc, &DcState::textColor, c & 0xFFFFFF, CLR_INVALID);
 }
@@ -380,7 +330,6 @@ Q7W_API COLORREF WINAPI GetTextColor(HDC hdc) { return GetAttr<COLORREF>(hdc, &D
 Q7W_API UINT WINAPI SetTextAlign(HDC hdc, UINT align) {
   return SetAttr<UINT>(hdc, &DcState::textAlign, align & TA_MASK, GDI_ERROR);
 }
-Q7W_API UINT WINAPI GetTextAlign(HDC hdc) { return GetAttr<UINT>(hdc, &DcState::textAlign, GDI_ERROR); }
 Q7W_API int WINAPI SetROP2(HDC hdc, int rop) {
   if (rop < R2_BLACK || rop > R2_WHITE) {
     SetLastError(ERROR_INVALID_PARAMETER);
@@ -396,7 +345,6 @@ Q7W_API int WINAPI SetStretchBltMode(HDC hdc, int mode) {
   }
   return SetAttr(hdc, &DcState::stretchMode, mode, 0);
 }
-Q7W_API int WINAPI GetStretchBltMode(HDC hdc) { return GetAttr(hdc, &DcState::stretchMode, 0); }
 Q7W_API int WINAPI SetPolyFillMode(HDC hdc, int mode) {
   if (mode != ALTERNATE && mode != WINDING) {
     SetLastError(ERROR_INVALID_PARAMETER);
@@ -404,15 +352,8 @@ Q7W_API int WINAPI SetPolyFillMode(HDC hdc, int mode) {
   }
   return SetAttr(hdc, &DcState::polyFillMode, mode, 0);
 }
-Q7W_API int WINAPI GetPolyFillMode(HDC hdc) { return GetAttr(hdc, &DcState::polyFillMode, 0); }
 Q7W_API COLORREF WINAPI SetDCBrushColor(HDC hdc, COLORREF c) {
   return SetAttr<COLORREF>(hdc, &DcState::dcBrushColor, c & 0xFFFFFF, CLR_INVALID);
-}
-Q7W_API COLORREF WINAPI SetDCPenColor(HDC hdc, COLORREF c) {
-  return SetAttr<COLORREF>(hdc, &DcState::dcPenColor, c & 0xFFFFFF, CLR_INVALID);
-}
-Q7W_API int WINAPI SetTextCharacterExtra(HDC hdc, int extra) {
-  return SetAttr(hdc, &DcState::charExtra, extra, static_cast<int>(0x80000000));
 }
 
 // --- Clipping ------------------------------------------------------------------------------------

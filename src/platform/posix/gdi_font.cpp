@@ -96,8 +96,10 @@ DesignMetrics ReadDesign(cairo_scaled_font_t* scaled) {
 std::string Key(const LOGFONTA& lf) {
   std::string k(lf.lfFaceName);
   for (long v : {long(lf.lfHeight), long(lf.lfWidth), long(lf.lfWeight), long(lf.lfItalic), long(lf.lfUnderline),
-                 long(lf.lfStrikeOut), long(lf.lfQuality), long(lf.lfPitchAndFamily)})
-    k += "|" + std::to_string(v);
+                 long(lf.lfStrikeOut), long(lf.lfQuality), long(lf.lfPitchAndFamily)}) {
+    k += '|';
+    k += std::to_string(v);
+  }
   return k;
 }
 

@@ -228,30 +228,6 @@ Q7W_API HPEN WINAPI CreatePen(int style, int width, COLORREF color) {
   });
 }
 
-Q7W_API HPEN WINAPI CreatePenIndirect(const LOGPEN* lp) {
-  if (!lp) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return nullptr;
-  }
-  return CreatePen(static_cast<int>(lp->lopnStyle), lp->lopnWidth.x, lp->lopnColor);
-}
-
-Q7W_API HPEN WINAPI ExtCreatePen(DWORD style, DWORD width, const LOGBRUSH* lb, DWORD cStyle, const DWORD* pstyle) {
-  return Guard<HPEN>(nullptr, [&]() -> HPEN {
-    const UINT kind = style & PS_STYLE_MASK;
-    const bool cosmetic = (style & PS_TYPE_MASK) == PS_COSMETIC;
-    if (!lb || !ValidPenStyle(kind) || kind == PS_USERSTYLE || (cosmetic && width != 1) ||
-        (kind == PS_ALTERNATE && !cosmetic)) {
-      SetLastError(ERROR_INVALID_PARAMETER);
-      return nullptr;
-    }
-    auto p = MakePen(kind, static_cast<int>(width), lb->lbStyle == BS_NULL ? 0 : lb->lbColor);
-    if (lb->lbStyle == BS_NULL) p->style = PS_NULL;
-    p->extStyle = style;
-    return static_cast<HPEN>(Register(p));
-  });
-}
-
 Q7W_API HBRUSH WINAPI CreateSolidBrush(COLORREF color) {
   return Guard<HBRUSH>(nullptr, [&] { return static_cast<HBRUSH>(Register(MakeBrush(BS_SOLID, color, 0))); });
 }
@@ -262,24 +238,6 @@ Q7W_API HBRUSH WINAPI CreateHatchBrush(int hatch, COLORREF color) {
     return nullptr;
   }
   return Guard<HBRUSH>(nullptr, [&] { return static_cast<HBRUSH>(Register(MakeBrush(BS_HATCHED, color, hatch))); });
-}
-
-Q7W_API HBRUSH WINAPI CreateBrushIndirect(const LOGBRUSH* lb) {
-  if (!lb) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return nullptr;
-  }
-  switch (lb->lbStyle) {
-    case BS_SOLID:
-      return CreateSolidBrush(lb->lbColor);
-    case BS_HATCHED:
-      return CreateHatchBrush(static_cast<int>(lb->lbHatch), lb->lbColor);
-    case BS_NULL:
-      return static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
-    default:
-      SetLastError(ERROR_INVALID_PARAMETER);
-      return nullptr;
-  }
 }
 
 Q7W_API HFONT WINAPI CreateFontIndirectA(const LOGFONTA* lf) {
@@ -466,6 +424,8 @@ Q7W_API BOOL WINAPI DeleteObject(HGDIOBJ h) {
   });
 }
 
+Q7W_END_C
+
 Q7W_API DWORD WINAPI GetSysColor(int index) { return SysColor(index); }
 
 Q7W_API HBRUSH WINAPI GetSysColorBrush(int index) {
@@ -474,20 +434,3 @@ Q7W_API HBRUSH WINAPI GetSysColorBrush(int index) {
     return b ? static_cast<HBRUSH>(b->handle) : nullptr;
   });
 }
-
-Q7W_API BOOL WINAPI SetSysColors(int count, const INT* elements, const COLORREF* values) {
-  if (count < 0 || (count > 0 && (!elements || !values))) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
-  SysColors& s = TheSysColors();
-  std::lock_guard lock(s.mutex);
-  for (int i = 0; i < count; ++i) {
-    if (elements[i] < 0 || elements[i] >= kSysColorCount) continue;
-    s.colors[elements[i]] = values[i] & 0xFFFFFF;
-    if (s.brushes[elements[i]]) s.brushes[elements[i]]->color = values[i] & 0xFFFFFF;
-  }
-  return TRUE;
-}
-
-Q7W_END_C

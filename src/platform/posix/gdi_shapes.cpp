@@ -220,29 +220,6 @@ Q7W_API BOOL WINAPI Polyline(HDC hdc, const POINT* pts, int count) {
   });
 }
 
-Q7W_API BOOL WINAPI PolylineTo(HDC hdc, const POINT* pts, DWORD count) {
-  if (!pts) return BadParameter();
-  return WithDrawing(hdc, [&](DcObj& dc, PixelAccess& px, const Region& clip) -> BOOL {
-    std::vector<POINT> all{dc.ToDev(dc.st.pos)};
-    for (DWORD i = 0; i < count; ++i) all.push_back(dc.ToDev(pts[i]));
-    Stroke(dc, px, clip, all, false);
-    if (count) dc.st.pos = pts[count - 1];
-    return TRUE;
-  });
-}
-
-Q7W_API BOOL WINAPI PolyPolyline(HDC hdc, const POINT* pts, const DWORD* counts, DWORD polys) {
-  if (!pts || !counts) return BadParameter();
-  return WithDrawing(hdc, [&](DcObj& dc, PixelAccess& px, const Region& clip) -> BOOL {
-    size_t k = 0;
-    for (DWORD i = 0; i < polys; ++i) {
-      Stroke(dc, px, clip, ToDevice(dc, pts + k, counts[i]), false);
-      k += counts[i];
-    }
-    return TRUE;
-  });
-}
-
 Q7W_API BOOL WINAPI Polygon(HDC hdc, const POINT* pts, int count) {
   if (!pts || count < 2) return BadParameter();
   return WithDrawing(hdc, [&](DcObj& dc, PixelAccess& px, const Region& clip) -> BOOL {
@@ -311,12 +288,6 @@ Q7W_API BOOL WINAPI RoundRect(HDC hdc, int left, int top, int right, int bottom,
 
 Q7W_API BOOL WINAPI Arc(HDC hdc, int l, int t, int r, int b, int x1, int y1, int x2, int y2) {
   return ArcShape(hdc, l, t, r, b, x1, y1, x2, y2, 0);
-}
-Q7W_API BOOL WINAPI Pie(HDC hdc, int l, int t, int r, int b, int x1, int y1, int x2, int y2) {
-  return ArcShape(hdc, l, t, r, b, x1, y1, x2, y2, 1);
-}
-Q7W_API BOOL WINAPI Chord(HDC hdc, int l, int t, int r, int b, int x1, int y1, int x2, int y2) {
-  return ArcShape(hdc, l, t, r, b, x1, y1, x2, y2, 2);
 }
 
 Q7W_API COLORREF WINAPI SetPixel(HDC hdc, int x, int y, COLORREF color) {
@@ -388,41 +359,6 @@ Q7W_API BOOL WINAPI DrawFocusRect(HDC hdc, const RECT* rc) {
       for (int y = std::max(0L, static_cast<long>(c.top)); y < std::min<long>(c.bottom, px.Height()); ++y)
         for (int x = std::max(0L, static_cast<long>(c.left)); x < std::min<long>(c.right, px.Width()); ++x)
           if (((x + y) & 1) == 0) px.Row(y)[x] = Rop2(R2_NOT, px.Row(y)[x], 0);
-    return TRUE;
-  });
-}
-
-Q7W_API BOOL WINAPI FillRgn(HDC hdc, HRGN hrgn, HBRUSH hbr) {
-  auto rgn = LookupAs<RegionObj>(hrgn, OBJ_REGION);
-  auto brush = BrushArg(hbr);
-  if (!rgn || !brush) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return FALSE;
-  }
-  return WithDrawing(hdc, [&](DcObj& dc, PixelAccess& px, const Region& clip) -> BOOL {
-    Region r = rgn->rgn;
-    r.Offset(dc.ToDevX(0), dc.ToDevY(0));
-    PaintRegion(px, clip, r, MakeBrushPaint(dc, brush.get()), R2_COPYPEN);
-    return TRUE;
-  });
-}
-
-Q7W_API BOOL WINAPI PaintRgn(HDC hdc, HRGN hrgn) {
-  auto dc = LookupDc(hdc);
-  if (!dc) return FALSE;
-  return FillRgn(hdc, hrgn, static_cast<HBRUSH>(dc->st.brush->handle));
-}
-
-Q7W_API BOOL WINAPI InvertRgn(HDC hdc, HRGN hrgn) {
-  auto rgn = LookupAs<RegionObj>(hrgn, OBJ_REGION);
-  if (!rgn) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return FALSE;
-  }
-  return WithDrawing(hdc, [&](DcObj& dc, PixelAccess& px, const Region& clip) -> BOOL {
-    Region r = rgn->rgn;
-    r.Offset(dc.ToDevX(0), dc.ToDevY(0));
-    PaintRegion(px, clip, r, SolidPaint(0), R2_NOT);
     return TRUE;
   });
 }

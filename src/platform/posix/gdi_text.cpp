@@ -196,19 +196,4 @@ Q7W_API int WINAPI GetTextFaceA(HDC hdc, int c, LPSTR name) {
   });
 }
 
-Q7W_API BOOL WINAPI GetCharWidth32A(HDC hdc, UINT first, UINT last, LPINT widths) {
-  if (!widths || last < first || last > 255) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
-  return Guard<BOOL>(FALSE, [&]() -> BOOL {
-    auto dc = LookupDc(hdc);
-    if (!dc) return FALSE;
-    auto face = FaceFor(*dc);
-    if (!face) return FALSE;
-    for (UINT c = first; c <= last; ++c) widths[c - first] = face->advance[c];
-    return TRUE;
-  });
-}
-
 Q7W_END_C

@@ -121,8 +121,16 @@ HICON LoadShared(char kind, HINSTANCE module, LPCSTR name) {
     SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
     return nullptr;
   }
-  std::string key = std::string(1, kind) + std::to_string(reinterpret_cast<uintptr_t>(module)) + ":" +
-                    (IS_INTRESOURCE(name) ? "#" + std::to_string(reinterpret_cast<uintptr_t>(name)) : Upper(name));
+  // Appended piece by piece (GCC 12 at -O3 mistakes the concatenation of temporaries for overlapping copies).
+  std::string key(1, kind);
+  key += std::to_string(reinterpret_cast<uintptr_t>(module));
+  key += ':';
+  if (IS_INTRESOURCE(name)) {
+    key += '#';
+    key += std::to_string(reinterpret_cast<uintptr_t>(name));
+  } else {
+    key += Upper(name);
+  }
   CursorTable& t = Cursors();
   std::lock_guard<std::mutex> lock(t.mu);
   auto it = t.byKey.find(key);
@@ -137,8 +145,6 @@ bool KnownCursor(HCURSOR handle) {
   std::lock_guard<std::mutex> lock(t.mu);
   return std::any_of(t.byKey.begin(), t.byKey.end(), [&](const auto& kv) { return kv.second == handle; });
 }
-
-int g_cursorShown = 0;
 
 // The thread's view of the keys, from the last input message it took; before any, the live state.
 thread_local bool t_hasKeys = false;
@@ -421,14 +427,6 @@ HWND WINAPI SetActiveWindow(HWND hwnd) {
   return Activate(hwnd, WA_ACTIVE);
 }
 
-HWND WINAPI GetForegroundWindow(void) { return GetActiveWindow(); }
-
-BOOL WINAPI SetForegroundWindow(HWND hwnd) {
-  if (!IsWindow(hwnd)) return FALSE;
-  Activate(hwnd, WA_ACTIVE);
-  return TRUE;
-}
-
 BOOL WINAPI GetCursorPos(LPPOINT pt) {
   if (!pt) {
     SetLastError(ERROR_INVALID_PARAMETER);
@@ -447,8 +445,6 @@ BOOL WINAPI SetCursorPos(int x, int y) {
 
 HCURSOR WINAPI LoadCursorA(HINSTANCE module, LPCSTR name) { return LoadShared('C', module, name); }
 
-HICON WINAPI LoadIconA(HINSTANCE module, LPCSTR name) { return reinterpret_cast<HICON>(LoadShared('I', module, name)); }
-
 HCURSOR WINAPI SetCursor(HCURSOR cursor) {
   std::lock_guard<std::mutex> lock(S().mu);
   HCURSOR old = S().cursor;
@@ -461,23 +457,14 @@ HCURSOR WINAPI GetCursor(void) {
   return S().cursor;
 }
 
-// Loaded cursors and icons are shared: destroying one succeeds and leaves it usable.
-BOOL WINAPI DestroyCursor(HCURSOR cursor) {
-  if (!KnownCursor(cursor)) {
+// Loaded icons are shared: destroying one succeeds and leaves it usable.
+BOOL WINAPI DestroyIcon(HICON icon) {
+  if (!KnownCursor(icon)) {
     SetLastError(ERROR_INVALID_CURSOR_HANDLE);
     return FALSE;
   }
   return TRUE;
 }
-
-BOOL WINAPI DestroyIcon(HICON icon) { return DestroyCursor(icon); }
-
-int WINAPI ShowCursor(BOOL show) {
-  std::lock_guard<std::mutex> lock(S().mu);
-  return show ? ++g_cursorShown : --g_cursorShown;
-}
-
-UINT WINAPI GetDoubleClickTime(void) { return kDoubleClickTime; }
 
 int WINAPI GetSystemMetrics(int index) {
   switch (index) {
@@ -535,6 +522,7 @@ int WINAPI GetSystemMetrics(int index) {
   }
 }
 
-BOOL WINAPI MessageBeep(UINT) { return TRUE; }
+
+UINT WINAPI GetDoubleClickTime(void) { return kDoubleClickTime; }
 
 }  // extern "C"

@@ -233,31 +233,6 @@ BOOL WINAPI PeekMessageA(LPMSG msg, HWND hwnd, UINT min, UINT max, UINT flags) {
   return Retrieve(msg ? msg : &scratch, hwnd, min, max, flags, false) > 0;
 }
 
-BOOL WINAPI WaitMessage(void) {
-  auto q = CurrentQueue();
-  ProcessIncomingSent();
-  std::unique_lock<std::mutex> lock(S().mu);
-  if (q->posted.empty() && q->input.empty() && !q->quit && q->sent.empty()) WaitForWork(lock, *q);
-  return TRUE;
-}
-
-DWORD WINAPI GetQueueStatus(UINT flags) {
-  auto q = CurrentQueue();
-  std::lock_guard<std::mutex> lock(S().mu);
-  DWORD status = 0;
-  if (!q->posted.empty()) status |= QS_POSTMESSAGE;
-  for (const InputMsg& in : q->input)
-    status |= (in.msg.message >= WM_KEYFIRST && in.msg.message <= WM_KEYLAST) ? QS_KEY
-              : in.msg.message == WM_MOUSEMOVE                                ? QS_MOUSEMOVE
-                                                                              : QS_MOUSEBUTTON;
-  if (!q->sent.empty()) status |= QS_SENDMESSAGE;
-  if (FindPaintWindowLocked(*q, nullptr)) status |= QS_PAINT;
-  for (const Timer& t : q->timers)
-    if (t.due <= NowMs()) status |= QS_TIMER;
-  status &= flags;
-  return status;
-}
-
 LRESULT WINAPI DispatchMessageA(const MSG* msg) {
   if (!msg) {
     SetLastError(ERROR_INVALID_PARAMETER);
@@ -302,31 +277,6 @@ LRESULT WINAPI CallWindowProcA(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wp, LPA
   } catch (...) {
     return 0;
   }
-}
-
-DWORD WINAPI GetMessagePos(void) { return t_messagePos; }
-
-LONG WINAPI GetMessageTime(void) { return t_messageTime; }
-
-// The same name gives the same number in every process, so registered messages can cross.
-UINT WINAPI RegisterWindowMessageA(LPCSTR name) {
-  if (!name || !*name) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return 0;
-  }
-  static std::mutex mu;
-  static auto* table = new std::unordered_map<std::string, UINT>;
-  static auto* used = new std::unordered_map<UINT, std::string>;
-  std::string key = Upper(name);
-  std::lock_guard<std::mutex> lock(mu);
-  if (auto it = table->find(key); it != table->end()) return it->second;
-  uint32_t hash = 2166136261u;
-  for (unsigned char c : key) hash = (hash ^ c) * 16777619u;
-  UINT id = 0xC000 + hash % 0x4000;
-  while (used->count(id)) id = 0xC000 + (id - 0xC000 + 1) % 0x4000;
-  (*table)[key] = id;
-  (*used)[id] = key;
-  return id;
 }
 
 }  // extern "C"

@@ -150,30 +150,6 @@ BOOL WINAPI GetScrollRange(HWND hwnd, int bar, LPINT min, LPINT max) {
   return TRUE;
 }
 
-BOOL WINAPI ShowScrollBar(HWND hwnd, int bar, BOOL show) {
-  std::lock_guard<std::mutex> lock(S().mu);
-  Window* w = FindLocked(hwnd);
-  if (!w) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return FALSE;
-  }
-  if (bar == SB_HORZ || bar == SB_BOTH) ShowBarLocked(w, SB_HORZ, show != FALSE);
-  if (bar == SB_VERT || bar == SB_BOTH) ShowBarLocked(w, SB_VERT, show != FALSE);
-  return bar == SB_HORZ || bar == SB_VERT || bar == SB_BOTH;
-}
-
-BOOL WINAPI EnableScrollBar(HWND hwnd, UINT bar, UINT arrows) {
-  std::lock_guard<std::mutex> lock(S().mu);
-  Window* w = FindLocked(hwnd);
-  if (!w) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return FALSE;
-  }
-  if (bar == SB_HORZ || bar == SB_BOTH) w->bars[SB_HORZ].disabled = arrows;
-  if (bar == SB_VERT || bar == SB_BOTH) w->bars[SB_VERT].disabled = arrows;
-  return TRUE;
-}
-
 // Moves the pixels of the backing store, invalidates what was uncovered (as one rectangle) and
 // moves the children when asked. The update region is given back as a rectangle only.
 int WINAPI ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* scrollRect, const RECT* clipRect, HRGN,

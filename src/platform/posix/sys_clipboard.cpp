@@ -206,8 +206,6 @@ class Session {
   Store store_;
 };
 
-HWND ToHwnd(uint64_t v) { return reinterpret_cast<HWND>(static_cast<uintptr_t>(v)); }
-
 // The bytes of a handle given to SetClipboardData: a bitmap's size and pixels, else the block.
 bool HandleBytes(UINT format, HANDLE h, std::string* out) {
   if (format == CF_BITMAP) {
@@ -443,24 +441,6 @@ UINT WINAPI EnumClipboardFormats(UINT format) {
     return 0;
   } catch (...) {
     return 0;
-  }
-}
-
-HWND WINAPI GetClipboardOwner(void) {
-  try {
-    Session s(false);
-    return s.store().ownerPid ? ToHwnd(s.store().ownerHwnd) : nullptr;
-  } catch (...) {
-    return nullptr;
-  }
-}
-
-HWND WINAPI GetOpenClipboardWindow(void) {
-  try {
-    Session s(false);
-    return s.store().openPid ? ToHwnd(s.store().openHwnd) : nullptr;
-  } catch (...) {
-    return nullptr;
   }
 }
 

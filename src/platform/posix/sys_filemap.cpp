@@ -464,28 +464,6 @@ BOOL WINAPI UnmapViewOfFile(LPCVOID lpBaseAddress) {
   return TRUE;
 }
 
-BOOL WINAPI FlushViewOfFile(LPCVOID lpBaseAddress, SIZE_T dwNumberOfBytesToFlush) {
-  Tables& t = tables();
-  std::lock_guard lock(t.mutex);
-  const auto addr = reinterpret_cast<uintptr_t>(lpBaseAddress);
-  auto it = t.views.upper_bound(addr);
-  if (it == t.views.begin()) {
-    SetLastError(ERROR_INVALID_ADDRESS);
-    return FALSE;
-  }
-  --it;
-  if (addr >= it->first + it->second.length) {
-    SetLastError(ERROR_INVALID_ADDRESS);
-    return FALSE;
-  }
-  const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
-  const uintptr_t begin = addr & ~(page - 1);
-  const uintptr_t end = dwNumberOfBytesToFlush ? std::min(addr + dwNumberOfBytesToFlush, it->first + it->second.length)
-                                               : it->first + it->second.length;
-  msync(reinterpret_cast<void*>(begin), end - begin, MS_SYNC);
-  return TRUE;
-}
-
 BOOL WINAPI CloseHandle(HANDLE hObject) {
   std::shared_ptr<Section> section;  // released after the table lock
   {

@@ -222,11 +222,6 @@ BOOL WINAPI MoveFileA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName) {
 
 int WINAPI lstrlenA(LPCSTR lpString) { return lpString ? static_cast<int>(std::strlen(lpString)) : 0; }
 
-LPSTR WINAPI lstrcpyA(LPSTR lpString1, LPCSTR lpString2) {
-  if (!lpString1 || !lpString2) return nullptr;
-  return std::strcpy(lpString1, lpString2);
-}
-
 LPSTR WINAPI lstrcpynA(LPSTR lpString1, LPCSTR lpString2, int iMaxLength) {
   if (!lpString1 || !lpString2) return nullptr;
   if (iMaxLength <= 0) return lpString1;
@@ -234,16 +229,6 @@ LPSTR WINAPI lstrcpynA(LPSTR lpString1, LPCSTR lpString2, int iMaxLength) {
   for (; i < iMaxLength - 1 && lpString2[i]; i++) lpString1[i] = lpString2[i];
   lpString1[i] = 0;
   return lpString1;
-}
-
-LPSTR WINAPI lstrcatA(LPSTR lpString1, LPCSTR lpString2) {
-  if (!lpString1 || !lpString2) return nullptr;
-  return std::strcat(lpString1, lpString2);
-}
-
-int WINAPI lstrcmpA(LPCSTR lpString1, LPCSTR lpString2) {
-  int r = std::strcmp(lpString1 ? lpString1 : "", lpString2 ? lpString2 : "");
-  return r < 0 ? -1 : r > 0 ? 1 : 0;
 }
 
 int WINAPI lstrcmpiA(LPCSTR lpString1, LPCSTR lpString2) {

@@ -122,7 +122,10 @@ bool IniText::Find(std::string_view section, std::string_view key, std::string* 
 size_t IniText::AppendSection(std::string_view section) {
   // Separate it from what precedes by one blank line.
   if (!lines_.empty() && !Trim(lines_.back()).empty()) lines_.emplace_back();
-  lines_.push_back("[" + std::string(section) + "]");
+  std::string header = "[";
+  header += section;
+  header += ']';
+  lines_.push_back(header);
   return lines_.size() - 1;
 }
 

@@ -175,17 +175,6 @@ BOOL WINAPI GlobalUnlock(HGLOBAL hMem) { return Unlock(hMem); }
 SIZE_T WINAPI GlobalSize(HGLOBAL hMem) { return Size(hMem); }
 HGLOBAL WINAPI GlobalFree(HGLOBAL hMem) { return Free(hMem); }
 
-UINT WINAPI GlobalFlags(HGLOBAL hMem) {
-  Table& t = table();
-  std::lock_guard lock(t.mutex);
-  auto it = t.blocks.find(hMem);
-  if (it == t.blocks.end()) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return GMEM_INVALID_HANDLE;
-  }
-  return (it->second.flags & GMEM_DDESHARE) | it->second.locks;
-}
-
 HGLOBAL WINAPI GlobalHandle(LPCVOID pMem) {
   Table& t = table();
   std::lock_guard lock(t.mutex);
@@ -198,10 +187,6 @@ HGLOBAL WINAPI GlobalHandle(LPCVOID pMem) {
 }
 
 HLOCAL WINAPI LocalAlloc(UINT uFlags, SIZE_T uBytes) { return Alloc(uFlags, uBytes); }
-HLOCAL WINAPI LocalReAlloc(HLOCAL hMem, SIZE_T uBytes, UINT uFlags) { return ReAlloc(hMem, uBytes, uFlags); }
-LPVOID WINAPI LocalLock(HLOCAL hMem) { return Lock(hMem); }
-BOOL WINAPI LocalUnlock(HLOCAL hMem) { return Unlock(hMem); }
-SIZE_T WINAPI LocalSize(HLOCAL hMem) { return Size(hMem); }
 HLOCAL WINAPI LocalFree(HLOCAL hMem) { return Free(hMem); }
 
 }  // extern "C"

@@ -177,19 +177,6 @@ __attribute__((noinline)) HMODULE WINAPI LoadLibraryA(LPCSTR lpLibFileName) {
   }
 }
 
-__attribute__((noinline)) HMODULE WINAPI LoadLibraryExA(LPCSTR lpLibFileName, HANDLE hFile, DWORD) {
-  if (hFile) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return nullptr;
-  }
-  try {
-    return Load(lpLibFileName, __builtin_return_address(0));
-  } catch (...) {
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    return nullptr;
-  }
-}
-
 FARPROC WINAPI GetProcAddress(HMODULE hModule, LPCSTR lpProcName) {
   std::lock_guard lock(g_mutex);
   if (!IsLoaded(hModule)) {

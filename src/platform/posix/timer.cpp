@@ -142,8 +142,6 @@ void Q7Plat_AdvanceClock(DWORD milliseconds) {
 
 DWORD WINAPI GetTickCount(void) { return static_cast<DWORD>(NowMs()); }
 
-ULONGLONG WINAPI GetTickCount64(void) { return NowMs(); }
-
 UINT_PTR WINAPI SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc) {
   auto me = CurrentQueue();
   uint64_t now = NowMs();

@@ -168,8 +168,6 @@ BOOL WINAPI MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repa
                       SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0u : static_cast<UINT>(SWP_NOREDRAW)));
 }
 
-BOOL WINAPI BringWindowToTop(HWND hwnd) { return SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); }
-
 BOOL WINAPI ShowWindow(HWND hwnd, int cmd) {
   bool was = false, topLevel = false;
   {
@@ -203,57 +201,12 @@ BOOL WINAPI ShowWindow(HWND hwnd, int cmd) {
   return was;
 }
 
-BOOL WINAPI EnableWindow(HWND hwnd, BOOL enable) {
-  bool wasDisabled = false;
-  {
-    std::lock_guard<std::mutex> lock(S().mu);
-    Window* w = FindLocked(hwnd);
-    if (!w) {
-      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-      return FALSE;
-    }
-    wasDisabled = (w->style & WS_DISABLED) != 0;
-    if (enable)
-      w->style &= ~WS_DISABLED;
-    else
-      w->style |= WS_DISABLED;
-  }
-  if (wasDisabled == !enable) return wasDisabled;
-  if (!enable) {
-    // A disabled window can hold neither the focus nor the capture.
-    HWND focus = GetFocus();
-    if (focus == hwnd || IsChild(hwnd, focus)) SetFocus(nullptr);
-    HWND capture = GetCapture();
-    if (capture == hwnd || IsChild(hwnd, capture)) ReleaseCapture();
-  }
-  CallProc(hwnd, WM_ENABLE, enable ? TRUE : FALSE, 0);
-  return wasDisabled;
-}
-
-BOOL WINAPI IsWindowEnabled(HWND hwnd) {
-  std::lock_guard<std::mutex> lock(S().mu);
-  Window* w = FindLocked(hwnd);
-  return w && !(w->style & WS_DISABLED);
-}
-
-BOOL WINAPI IsIconic(HWND hwnd) {
-  std::lock_guard<std::mutex> lock(S().mu);
-  Window* w = FindLocked(hwnd);
-  return w && (w->style & WS_MINIMIZE);
-}
-
-BOOL WINAPI IsZoomed(HWND hwnd) {
-  std::lock_guard<std::mutex> lock(S().mu);
-  Window* w = FindLocked(hwnd);
-  return w && (w->style & WS_MAXIMIZE);
-}
-
 HWND WINAPI WindowFromPoint(POINT pt) {
   std::lock_guard<std::mutex> lock(S().mu);
   return WindowFromPointLocked(pt);
 }
 
-HWND WINAPI ChildWindowFromPointEx(HWND parent, POINT pt, UINT flags) {
+HWND WINAPI ChildWindowFromPoint(HWND parent, POINT pt) {
   std::lock_guard<std::mutex> lock(S().mu);
   Window* p = FindLocked(parent);
   if (!p) {
@@ -261,36 +214,19 @@ HWND WINAPI ChildWindowFromPointEx(HWND parent, POINT pt, UINT flags) {
     return nullptr;
   }
   if (!Contains(RECT{0, 0, p->rect.right - p->rect.left, p->rect.bottom - p->rect.top}, pt)) return nullptr;
+  // Hidden and disabled children count too.
   for (HWND child : p->children) {
     Window* c = FindLocked(child);
-    if (!c || !Contains(c->rect, pt)) continue;
-    if ((flags & CWP_SKIPINVISIBLE) && !(c->style & WS_VISIBLE)) continue;
-    if ((flags & CWP_SKIPDISABLED) && (c->style & WS_DISABLED)) continue;
-    if ((flags & CWP_SKIPTRANSPARENT) && (c->exStyle & WS_EX_TRANSPARENT)) continue;
-    return child;
+    if (c && Contains(c->rect, pt)) return child;
   }
   return parent;
 }
-
-HWND WINAPI ChildWindowFromPoint(HWND parent, POINT pt) { return ChildWindowFromPointEx(parent, pt, CWP_ALL); }
-
-// Without non-client areas a window rectangle equals its client rectangle.
-BOOL WINAPI AdjustWindowRectEx(LPRECT rect, DWORD, BOOL, DWORD) { return rect != nullptr; }
-BOOL WINAPI AdjustWindowRect(LPRECT rect, DWORD, BOOL) { return rect != nullptr; }
 
 // --- Rectangles ---------------------------------------------------------------------------------
 
 BOOL WINAPI SetRect(LPRECT r, int left, int top, int right, int bottom) {
   if (!r) return FALSE;
   *r = RECT{left, top, right, bottom};
-  return TRUE;
-}
-
-BOOL WINAPI SetRectEmpty(LPRECT r) { return SetRect(r, 0, 0, 0, 0); }
-
-BOOL WINAPI CopyRect(LPRECT dst, const RECT* src) {
-  if (!dst || !src) return FALSE;
-  *dst = *src;
   return TRUE;
 }
 
@@ -313,12 +249,6 @@ BOOL WINAPI OffsetRect(LPRECT r, int dx, int dy) {
 }
 
 BOOL WINAPI IsRectEmpty(const RECT* r) { return !r || r->right <= r->left || r->bottom <= r->top; }
-
-BOOL WINAPI EqualRect(const RECT* a, const RECT* b) {
-  return a && b && a->left == b->left && a->top == b->top && a->right == b->right && a->bottom == b->bottom;
-}
-
-BOOL WINAPI PtInRect(const RECT* r, POINT pt) { return r && Contains(*r, pt); }
 
 BOOL WINAPI IntersectRect(LPRECT dst, const RECT* a, const RECT* b) {
   if (!dst || !a || !b) return FALSE;
@@ -366,5 +296,41 @@ BOOL WINAPI SubtractRect(LPRECT dst, const RECT* a, const RECT* b) {
   *dst = r;
   return !IsRectEmpty(dst);
 }
+
+
+BOOL WINAPI EnableWindow(HWND hwnd, BOOL enable) {
+  bool wasDisabled = false;
+  {
+    std::lock_guard<std::mutex> lock(S().mu);
+    Window* w = FindLocked(hwnd);
+    if (!w) {
+      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+      return FALSE;
+    }
+    wasDisabled = (w->style & WS_DISABLED) != 0;
+    if (enable)
+      w->style &= ~WS_DISABLED;
+    else
+      w->style |= WS_DISABLED;
+  }
+  if (wasDisabled == !enable) return wasDisabled;
+  if (!enable) {
+    // A disabled window can hold neither the focus nor the capture.
+    HWND focus = GetFocus();
+    if (focus == hwnd || IsChild(hwnd, focus)) SetFocus(nullptr);
+    HWND capture = GetCapture();
+    if (capture == hwnd || IsChild(hwnd, capture)) ReleaseCapture();
+  }
+  CallProc(hwnd, WM_ENABLE, enable ? TRUE : FALSE, 0);
+  return wasDisabled;
+}
+
+BOOL WINAPI IsWindowEnabled(HWND hwnd) {
+  std::lock_guard<std::mutex> lock(S().mu);
+  Window* w = FindLocked(hwnd);
+  return w && !(w->style & WS_DISABLED);
+}
+
+BOOL WINAPI PtInRect(const RECT* r, POINT pt) { return r && Contains(*r, pt); }
 
 }  // extern "C"

@@ -249,13 +249,4 @@ extern "C" {
 
 BOOL WINAPI InSendMessage(void) { return t_inSend > 0; }
 
-DWORD WINAPI InSendMessageEx(LPVOID) { return t_inSend > 0 ? ISMEX_SEND : ISMEX_NOSEND; }
-
-// Answers the sender now; the procedure goes on and its own result is then ignored.
-BOOL WINAPI ReplyMessage(LRESULT lResult) {
-  if (!t_currentSent) return FALSE;
-  Reply(t_currentSent, lResult);
-  return TRUE;
-}
-
 }  // extern "C"

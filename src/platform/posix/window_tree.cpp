@@ -235,56 +235,6 @@ HWND WINAPI GetWindow(HWND hwnd, UINT cmd) {
   }
 }
 
-HWND WINAPI GetTopWindow(HWND hwnd) { return GetWindow(hwnd ? hwnd : DesktopWindow(), GW_CHILD); }
-
-// Every descendant, parents before their children; a snapshot, so the callback may change the tree.
-BOOL WINAPI EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM lParam) {
-  if (!proc) return FALSE;
-  std::vector<HWND> list;
-  {
-    std::lock_guard<std::mutex> lock(S().mu);
-    if (!parent || parent == DesktopWindow()) {
-      for (HWND top : S().topLevels) {
-        list.push_back(top);
-        if (Window* w = FindLocked(top)) CollectDescendantsLocked(w, &list);
-      }
-    } else if (Window* w = FindLocked(parent)) {
-      CollectDescendantsLocked(w, &list);
-    }
-  }
-  for (HWND h : list)
-    if (IsWindow(h) && !proc(h, lParam)) break;
-  return TRUE;
-}
-
-BOOL WINAPI EnumWindows(WNDENUMPROC proc, LPARAM lParam) {
-  if (!proc) return FALSE;
-  std::vector<HWND> list;
-  {
-    std::lock_guard<std::mutex> lock(S().mu);
-    list = S().topLevels;
-  }
-  for (HWND h : list)
-    if (IsWindow(h) && !proc(h, lParam)) break;
-  return TRUE;
-}
-
-DWORD WINAPI GetWindowThreadProcessId(HWND hwnd, LPDWORD pid) {
-  if (hwnd && !IsLocalHandle(hwnd) && hwnd != DesktopWindow()) {
-    if (!ForeignIsWindow(hwnd)) return 0;
-    if (pid) *pid = static_cast<DWORD>(reinterpret_cast<uintptr_t>(hwnd) >> 32);
-    return 0;
-  }
-  std::lock_guard<std::mutex> lock(S().mu);
-  Window* w = FindLocked(hwnd);
-  if (!w) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return 0;
-  }
-  if (pid) *pid = static_cast<DWORD>(getpid());
-  return w->queue->tid;
-}
-
 LONG_PTR WINAPI GetWindowLongPtrA(HWND hwnd, int index) {
   LONG_PTR v = 0;
   return GetLong(hwnd, index, 8, &v) ? v : 0;
@@ -366,8 +316,6 @@ int WINAPI GetWindowTextLengthA(HWND hwnd) {
   }
   return static_cast<int>(SendMessageA(hwnd, WM_GETTEXTLENGTH, 0, 0));
 }
-
-HWND WINAPI GetDesktopWindow(void) { return DesktopWindow(); }
 
 // Children of parent (top-level windows of every process for a null parent or the desktop),
 // after childAfter, whose class and title match; null when there is none.

@@ -117,24 +117,42 @@ extern "C" {
 void Q7Plat_FreezeClock(BOOL) {}
 
 BOOL Q7Plat_UseDesktopDisplay(void) { return TRUE; }
-void Q7Plat_AdvanceClock(DWORD milliseconds) { Sleep(milliseconds); }
+void Q7Plat_AdvanceClock(DWORD milliseconds) {
+  // Sleep may end a little before the tick count, which moves in timer steps, shows the time slept.
+  const DWORD start = GetTickCount();
+  Sleep(milliseconds);
+  while (GetTickCount() - start < milliseconds) Sleep(1);
+}
 
 void Q7Plat_InjectMouse(UINT msg, int screenX, int screenY, int wheelDelta) {
   SetCursorPos(screenX, screenY);
   INPUT in = {};
   in.type = INPUT_MOUSE;
   switch (msg) {
-    case WM_LBUTTONDOWN: in.mi.dwFlags = MOUSEEVENTF_LEFTDOWN; break;
-    case WM_LBUTTONUP: in.mi.dwFlags = MOUSEEVENTF_LEFTUP; break;
-    case WM_RBUTTONDOWN: in.mi.dwFlags = MOUSEEVENTF_RIGHTDOWN; break;
-    case WM_RBUTTONUP: in.mi.dwFlags = MOUSEEVENTF_RIGHTUP; break;
-    case WM_MBUTTONDOWN: in.mi.dwFlags = MOUSEEVENTF_MIDDLEDOWN; break;
-    case WM_MBUTTONUP: in.mi.dwFlags = MOUSEEVENTF_MIDDLEUP; break;
+    case WM_LBUTTONDOWN:
+      in.mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+      break;
+    case WM_LBUTTONUP:
+      in.mi.dwFlags = MOUSEEVENTF_LEFTUP;
+      break;
+    case WM_RBUTTONDOWN:
+      in.mi.dwFlags = MOUSEEVENTF_RIGHTDOWN;
+      break;
+    case WM_RBUTTONUP:
+      in.mi.dwFlags = MOUSEEVENTF_RIGHTUP;
+      break;
+    case WM_MBUTTONDOWN:
+      in.mi.dwFlags = MOUSEEVENTF_MIDDLEDOWN;
+      break;
+    case WM_MBUTTONUP:
+      in.mi.dwFlags = MOUSEEVENTF_MIDDLEUP;
+      break;
     case WM_MOUSEWHEEL:
       in.mi.dwFlags = MOUSEEVENTF_WHEEL;
       in.mi.mouseData = static_cast<DWORD>(wheelDelta);
       break;
-    default: return;  // the cursor move above already produced WM_MOUSEMOVE
+    default:
+      return;  // the cursor move above already produced WM_MOUSEMOVE
   }
   SendInput(1, &in, sizeof(in));
 }

@@ -3,11 +3,6 @@
 #include <cstdio>
 #include <fstream>
 
-#include "binders/CZ8HLPApi.h"
-#ifdef _WIN32
-#include <shellapi.h>
-#endif
-
 CQ7EditDB::CQ7EditDB(const char* libraryFolder)
     : CZ8DBWrapRW(libraryFolder), registry_(std::make_unique<CZ8DBRegApi>(libraryFolder)) {}
 
@@ -198,33 +193,21 @@ std::string CQ7EditDB::WriteHelpPage(const std::string& html) {
   return {};
 }
 
-bool CQ7EditDB::BlockHelp(HWND window, const char* name, std::string* page) {
+CQ7EditDB::HelpSource CQ7EditDB::BlockHelpSource(const char* name, std::string* page) {
   if (page) page->clear();
   bool user = false;
-  DWORD block = FindBlock(name, &user);
-  if (block == 0) return false;
+  if (FindBlock(name, &user) == 0) return HelpSource::kNone;
   if (user) {
-    std::string html = HtmlBlockDescription(name);
-    // Empty when the help library documents this block itself: it answers below.
+    const std::string html = HtmlBlockDescription(name);
+    // Empty when the help library documents this block itself.
     if (!html.empty()) {
-      std::string path = WriteHelpPage(html);
-      if (path.empty()) return false;
+      const std::string path = WriteHelpPage(html);
+      if (path.empty()) return HelpSource::kNone;
       if (page) *page = path;
-#ifdef _WIN32
-      return reinterpret_cast<INT_PTR>(ShellExecuteA(window, "open", path.c_str(), nullptr, nullptr, SW_SHOWNORMAL)) >
-             32;
-#else
-      // No shell viewer on this side: the page is written and its path given to the caller.
-      return true;
-#endif
+      return HelpSource::kPage;
     }
   }
-  CZ8HLPApi help(libraryFolder_.empty() ? nullptr : libraryFolder_.c_str());
-  if (help.Z8HLP_Call == nullptr) {
-    MessageBoxA(window, "No help available", "Error", MB_OK | MB_ICONERROR);
-    return false;
-  }
-  return help.Z8HLP_Call(window, "Language", name) != FALSE;
+  return HelpSource::kLibrary;
 }
 
 std::string CQ7EditDB::VarMark(DWORD var) {

@@ -33,10 +33,14 @@ class CQ7EditDB : public CZ8DBWrapRW {
   // The block's description for tooltips: heading (description and comment, left out when
   // `heading` is false), then "\nIN" and "\nOUT" with one indented line per pin. Empty when unknown.
   std::string BlockDescription(const char* name, bool heading = true);
-  // Shows the block's help: a project block's HTML page written to a fresh temporary file and
-  // opened with the shell (its path in `page`), a library block through the help library; without
-  // the help library a message box says so. False when no help was shown.
-  bool BlockHelp(HWND window, const char* name, std::string* page = nullptr);
+  // Where the help of a block comes from: nowhere (an unknown block, or its page could not be
+  // written), a page of ours (a project block's HTML description, written to a fresh temporary file
+  // whose path goes to `page`), or the help library (library blocks, and project blocks the library
+  // documents itself). The editor shows it (editor/Q7BlockHelp.h): this side opens no window.
+  enum class HelpSource { kNone, kPage, kLibrary };
+  HelpSource BlockHelpSource(const char* name, std::string* page);
+  // The folder the family libraries are loaded from (empty: the usual search).
+  const std::string& LibraryFolder() const { return libraryFolder_; }
   // The mark of a variable in variable lists: "(Global)", "(Retain)" or empty.
   std::string VarMark(DWORD var);
 

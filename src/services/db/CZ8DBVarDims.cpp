@@ -15,9 +15,18 @@ DWORD CZ8DBVarDims::Count() const {
 }
 
 std::string CZ8DBVarDims::Text() const {
-  std::string text;
-  for (DWORD i = 0; i < Count(); ++i) text += (i ? "," : "") + std::string("0..") + std::to_string(dims_[i] - 1);
-  return text.empty() ? text : "[" + text + "]";
+  // Appended piece by piece: the concatenation of temporaries made GCC 12 at -O3 warn of overlapping
+  // copies (-Wrestrict) that cannot happen.
+  const DWORD count = Count();
+  if (count == 0) return {};
+  std::string text = "[";
+  for (DWORD i = 0; i < count; ++i) {
+    if (i) text.push_back(',');
+    text.append("0..");
+    text.append(std::to_string(dims_[i] - 1));
+  }
+  text.push_back(']');
+  return text;
 }
 
 bool CZ8DBVarDims::Parse(const std::string& text) {

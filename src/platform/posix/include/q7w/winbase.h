@@ -112,14 +112,9 @@ Q7W_API HGLOBAL WINAPI GlobalReAlloc(HGLOBAL hMem, SIZE_T dwBytes, UINT uFlags);
 Q7W_API LPVOID WINAPI GlobalLock(HGLOBAL hMem);
 Q7W_API BOOL WINAPI GlobalUnlock(HGLOBAL hMem);
 Q7W_API SIZE_T WINAPI GlobalSize(HGLOBAL hMem);
-Q7W_API UINT WINAPI GlobalFlags(HGLOBAL hMem);
 Q7W_API HGLOBAL WINAPI GlobalHandle(LPCVOID pMem);
 Q7W_API HGLOBAL WINAPI GlobalFree(HGLOBAL hMem);
 Q7W_API HLOCAL WINAPI LocalAlloc(UINT uFlags, SIZE_T uBytes);
-Q7W_API HLOCAL WINAPI LocalReAlloc(HLOCAL hMem, SIZE_T uBytes, UINT uFlags);
-Q7W_API LPVOID WINAPI LocalLock(HLOCAL hMem);
-Q7W_API BOOL WINAPI LocalUnlock(HLOCAL hMem);
-Q7W_API SIZE_T WINAPI LocalSize(HLOCAL hMem);
 Q7W_API HLOCAL WINAPI LocalFree(HLOCAL hMem);
 // Whether [lp, lp + ucb) lies in memory of the process that can be read (written); TRUE when not.
 Q7W_API BOOL WINAPI IsBadReadPtr(const void* lp, UINT_PTR ucb);
@@ -132,13 +127,11 @@ Q7W_API HANDLE WINAPI OpenFileMappingA(DWORD dwDesiredAccess, BOOL bInheritHandl
 Q7W_API LPVOID WINAPI MapViewOfFile(HANDLE hFileMappingObject, DWORD dwDesiredAccess, DWORD dwFileOffsetHigh,
                                     DWORD dwFileOffsetLow, SIZE_T dwNumberOfBytesToMap);
 Q7W_API BOOL WINAPI UnmapViewOfFile(LPCVOID lpBaseAddress);
-Q7W_API BOOL WINAPI FlushViewOfFile(LPCVOID lpBaseAddress, SIZE_T dwNumberOfBytesToFlush);
 
 // A name with a folder is used as given; a bare name is looked for in the folder of the module
 // that calls (a tail call counts as its caller's call), then the program's folder, the current
 // folder and the loader's path. "Name.dll" and "Name" load "Name.so"; case is ignored.
 Q7W_API HMODULE WINAPI LoadLibraryA(LPCSTR lpLibFileName);
-Q7W_API HMODULE WINAPI LoadLibraryExA(LPCSTR lpLibFileName, HANDLE hFile, DWORD dwFlags);
 Q7W_API FARPROC WINAPI GetProcAddress(HMODULE hModule, LPCSTR lpProcName);
 Q7W_API BOOL WINAPI FreeLibrary(HMODULE hLibModule);
 Q7W_API HMODULE WINAPI GetModuleHandleA(LPCSTR lpModuleName);
@@ -168,10 +161,7 @@ Q7W_API BOOL WINAPI CopyFileA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, B
 Q7W_API BOOL WINAPI MoveFileA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName);
 
 Q7W_API int WINAPI lstrlenA(LPCSTR lpString);
-Q7W_API LPSTR WINAPI lstrcpyA(LPSTR lpString1, LPCSTR lpString2);
 Q7W_API LPSTR WINAPI lstrcpynA(LPSTR lpString1, LPCSTR lpString2, int iMaxLength);
-Q7W_API LPSTR WINAPI lstrcatA(LPSTR lpString1, LPCSTR lpString2);
-Q7W_API int WINAPI lstrcmpA(LPCSTR lpString1, LPCSTR lpString2);
 Q7W_API int WINAPI lstrcmpiA(LPCSTR lpString1, LPCSTR lpString2);
 
 // A file name without a folder names a file in the Windows folder, as on Windows.
@@ -180,7 +170,6 @@ Q7W_API DWORD WINAPI GetPrivateProfileStringA(LPCSTR lpAppName, LPCSTR lpKeyName
 Q7W_API UINT WINAPI GetPrivateProfileIntA(LPCSTR lpAppName, LPCSTR lpKeyName, INT nDefault, LPCSTR lpFileName);
 Q7W_API DWORD WINAPI GetPrivateProfileSectionA(LPCSTR lpAppName, LPSTR lpReturnedString, DWORD nSize,
                                                LPCSTR lpFileName);
-Q7W_API DWORD WINAPI GetPrivateProfileSectionNamesA(LPSTR lpszReturnBuffer, DWORD nSize, LPCSTR lpFileName);
 Q7W_API BOOL WINAPI WritePrivateProfileStringA(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpString, LPCSTR lpFileName);
 Q7W_API BOOL WINAPI WritePrivateProfileSectionA(LPCSTR lpAppName, LPCSTR lpString, LPCSTR lpFileName);
 
@@ -188,7 +177,6 @@ Q7W_END_C
 
 #ifndef UNICODE
 #define LoadLibrary LoadLibraryA
-#define LoadLibraryEx LoadLibraryExA
 #define GetModuleHandle GetModuleHandleA
 #define GetModuleFileName GetModuleFileNameA
 #define CreateFileMapping CreateFileMappingA
@@ -209,15 +197,11 @@ Q7W_END_C
 #define CopyFile CopyFileA
 #define MoveFile MoveFileA
 #define lstrlen lstrlenA
-#define lstrcpy lstrcpyA
 #define lstrcpyn lstrcpynA
-#define lstrcat lstrcatA
-#define lstrcmp lstrcmpA
 #define lstrcmpi lstrcmpiA
 #define GetPrivateProfileString GetPrivateProfileStringA
 #define GetPrivateProfileInt GetPrivateProfileIntA
 #define GetPrivateProfileSection GetPrivateProfileSectionA
-#define GetPrivateProfileSectionNames GetPrivateProfileSectionNamesA
 #define WritePrivateProfileString WritePrivateProfileStringA
 #define WritePrivateProfileSection WritePrivateProfileSectionA
 #endif

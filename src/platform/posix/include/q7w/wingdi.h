@@ -499,12 +499,10 @@ typedef struct _BLENDFUNCTION {
 Q7W_BEGIN_C
 // Objects
 Q7W_API HGDIOBJ WINAPI GetStockObject(int i);
+Q7W_API DWORD WINAPI GetSysColor(int nIndex);
+Q7W_API HBRUSH WINAPI GetSysColorBrush(int nIndex);
 Q7W_API HPEN WINAPI CreatePen(int iStyle, int cWidth, COLORREF color);
-Q7W_API HPEN WINAPI CreatePenIndirect(const LOGPEN* plpen);
-Q7W_API HPEN WINAPI ExtCreatePen(DWORD iPenStyle, DWORD cWidth, const LOGBRUSH* plbrush, DWORD cStyle,
-                                 const DWORD* pstyle);
 Q7W_API HBRUSH WINAPI CreateSolidBrush(COLORREF color);
-Q7W_API HBRUSH WINAPI CreateBrushIndirect(const LOGBRUSH* plbrush);
 Q7W_API HBRUSH WINAPI CreateHatchBrush(int iHatch, COLORREF color);
 Q7W_API HFONT WINAPI CreateFontA(int cHeight, int cWidth, int cEscapement, int cOrientation, int cWeight, DWORD bItalic,
                                  DWORD bUnderline, DWORD bStrikeOut, DWORD iCharSet, DWORD iOutPrecision,
@@ -532,40 +530,24 @@ Q7W_API BOOL WINAPI GdiFlush(void);
 Q7W_API HDC WINAPI CreateCompatibleDC(HDC hdc);
 Q7W_API BOOL WINAPI DeleteDC(HDC hdc);
 Q7W_API HDC WINAPI GetDC(HWND hWnd);
-Q7W_API HDC WINAPI GetWindowDC(HWND hWnd);
 Q7W_API int WINAPI ReleaseDC(HWND hWnd, HDC hDC);
 Q7W_API int WINAPI GetDeviceCaps(HDC hdc, int index);
 Q7W_API int WINAPI SaveDC(HDC hdc);
 Q7W_API BOOL WINAPI RestoreDC(HDC hdc, int nSavedDC);
 Q7W_API BOOL WINAPI SetViewportOrgEx(HDC hdc, int x, int y, LPPOINT lppt);
-Q7W_API BOOL WINAPI GetViewportOrgEx(HDC hdc, LPPOINT lppoint);
 Q7W_API BOOL WINAPI OffsetViewportOrgEx(HDC hdc, int x, int y, LPPOINT lppt);
 Q7W_API BOOL WINAPI SetWindowOrgEx(HDC hdc, int x, int y, LPPOINT lppt);
-Q7W_API BOOL WINAPI GetWindowOrgEx(HDC hdc, LPPOINT lppoint);
-Q7W_API BOOL WINAPI OffsetWindowOrgEx(HDC hdc, int x, int y, LPPOINT lppt);
-Q7W_API BOOL WINAPI LPtoDP(HDC hdc, LPPOINT lppt, int c);
-Q7W_API BOOL WINAPI DPtoLP(HDC hdc, LPPOINT lppt, int c);
-Q7W_API int WINAPI SetMapMode(HDC hdc, int iMode);
-Q7W_API int WINAPI GetMapMode(HDC hdc);
 Q7W_API int WINAPI SetBkMode(HDC hdc, int mode);
 Q7W_API int WINAPI GetBkMode(HDC hdc);
 Q7W_API COLORREF WINAPI SetBkColor(HDC hdc, COLORREF color);
-Q7W_API COLORREF WINAPI GetBkColor(HDC hdc);
 Q7W_API COLORREF WINAPI SetTextColor(HDC hdc, COLORREF color);
 Q7W_API COLORREF WINAPI GetTextColor(HDC hdc);
 Q7W_API UINT WINAPI SetTextAlign(HDC hdc, UINT align);
-Q7W_API UINT WINAPI GetTextAlign(HDC hdc);
 Q7W_API int WINAPI SetROP2(HDC hdc, int rop2);
 Q7W_API int WINAPI GetROP2(HDC hdc);
 Q7W_API int WINAPI SetStretchBltMode(HDC hdc, int mode);
-Q7W_API int WINAPI GetStretchBltMode(HDC hdc);
 Q7W_API int WINAPI SetPolyFillMode(HDC hdc, int mode);
-Q7W_API int WINAPI GetPolyFillMode(HDC hdc);
-Q7W_API BOOL WINAPI SetBrushOrgEx(HDC hdc, int x, int y, LPPOINT lppt);
-Q7W_API BOOL WINAPI GetBrushOrgEx(HDC hdc, LPPOINT lppt);
 Q7W_API COLORREF WINAPI SetDCBrushColor(HDC hdc, COLORREF color);
-Q7W_API COLORREF WINAPI SetDCPenColor(HDC hdc, COLORREF color);
-Q7W_API BOOL WINAPI GetCurrentPositionEx(HDC hdc, LPPOINT lppt);
 
 // Clipping and regions
 Q7W_API int WINAPI IntersectClipRect(HDC hdc, int left, int top, int right, int bottom);
@@ -586,24 +568,17 @@ Q7W_API BOOL WINAPI RectInRegion(HRGN hrgn, const RECT* lprect);
 Q7W_API int WINAPI GetRgnBox(HRGN hrgn, LPRECT lprc);
 Q7W_API BOOL WINAPI SetRectRgn(HRGN hrgn, int left, int top, int right, int bottom);
 Q7W_API BOOL WINAPI EqualRgn(HRGN hrgn1, HRGN hrgn2);
-Q7W_API BOOL WINAPI FillRgn(HDC hdc, HRGN hrgn, HBRUSH hbr);
-Q7W_API BOOL WINAPI PaintRgn(HDC hdc, HRGN hrgn);
-Q7W_API BOOL WINAPI InvertRgn(HDC hdc, HRGN hrgn);
 
 // Lines and shapes
 Q7W_API BOOL WINAPI MoveToEx(HDC hdc, int x, int y, LPPOINT lppt);
 Q7W_API BOOL WINAPI LineTo(HDC hdc, int x, int y);
 Q7W_API BOOL WINAPI Polyline(HDC hdc, const POINT* apt, int cpt);
-Q7W_API BOOL WINAPI PolylineTo(HDC hdc, const POINT* apt, DWORD cpt);
 Q7W_API BOOL WINAPI Polygon(HDC hdc, const POINT* apt, int cpt);
 Q7W_API BOOL WINAPI PolyPolygon(HDC hdc, const POINT* apt, const INT* asz, int csz);
-Q7W_API BOOL WINAPI PolyPolyline(HDC hdc, const POINT* apt, const DWORD* asz, DWORD csz);
 Q7W_API BOOL WINAPI Rectangle(HDC hdc, int left, int top, int right, int bottom);
 Q7W_API BOOL WINAPI RoundRect(HDC hdc, int left, int top, int right, int bottom, int width, int height);
 Q7W_API BOOL WINAPI Ellipse(HDC hdc, int left, int top, int right, int bottom);
 Q7W_API BOOL WINAPI Arc(HDC hdc, int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4);
-Q7W_API BOOL WINAPI Pie(HDC hdc, int left, int top, int right, int bottom, int xr1, int yr1, int xr2, int yr2);
-Q7W_API BOOL WINAPI Chord(HDC hdc, int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4);
 Q7W_API COLORREF WINAPI SetPixel(HDC hdc, int x, int y, COLORREF color);
 Q7W_API BOOL WINAPI SetPixelV(HDC hdc, int x, int y, COLORREF color);
 Q7W_API COLORREF WINAPI GetPixel(HDC hdc, int x, int y);
@@ -628,8 +603,6 @@ Q7W_API BOOL WINAPI GetTextExtentExPointA(HDC hdc, LPCSTR lpszString, int cchStr
                                           LPINT lpnDx, LPSIZE lpSize);
 Q7W_API BOOL WINAPI GetTextMetricsA(HDC hdc, LPTEXTMETRICA lptm);
 Q7W_API int WINAPI GetTextFaceA(HDC hdc, int c, LPSTR lpName);
-Q7W_API BOOL WINAPI GetCharWidth32A(HDC hdc, UINT iFirst, UINT iLast, LPINT lpBuffer);
-Q7W_API int WINAPI SetTextCharacterExtra(HDC hdc, int extra);
 
 // user32 drawing
 Q7W_API int WINAPI FillRect(HDC hDC, const RECT* lprc, HBRUSH hbr);
@@ -637,9 +610,6 @@ Q7W_API int WINAPI FrameRect(HDC hDC, const RECT* lprc, HBRUSH hbr);
 Q7W_API BOOL WINAPI InvertRect(HDC hDC, const RECT* lprc);
 Q7W_API BOOL WINAPI DrawFocusRect(HDC hDC, const RECT* lprc);
 Q7W_API int WINAPI DrawTextA(HDC hdc, LPCSTR lpchText, int cchText, LPRECT lprc, UINT format);
-Q7W_API DWORD WINAPI GetSysColor(int nIndex);
-Q7W_API HBRUSH WINAPI GetSysColorBrush(int nIndex);
-Q7W_API BOOL WINAPI SetSysColors(int cElements, const INT* lpaElements, const COLORREF* lpaRgbValues);
 Q7W_END_C
 
 #define GetObject GetObjectA
@@ -651,5 +621,4 @@ Q7W_END_C
 #define GetTextExtentExPoint GetTextExtentExPointA
 #define GetTextMetrics GetTextMetricsA
 #define GetTextFace GetTextFaceA
-#define GetCharWidth32 GetCharWidth32A
 #define DrawText DrawTextA

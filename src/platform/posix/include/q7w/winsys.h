@@ -25,8 +25,6 @@ Q7W_API HANDLE WINAPI GetClipboardData(UINT uFormat);
 Q7W_API BOOL WINAPI IsClipboardFormatAvailable(UINT format);
 Q7W_API int WINAPI CountClipboardFormats(void);
 Q7W_API UINT WINAPI EnumClipboardFormats(UINT format);
-Q7W_API HWND WINAPI GetClipboardOwner(void);
-Q7W_API HWND WINAPI GetOpenClipboardWindow(void);
 Q7W_API DWORD WINAPI GetClipboardSequenceNumber(void);
 Q7W_API UINT WINAPI RegisterClipboardFormatA(LPCSTR lpszFormat);
 Q7W_API int WINAPI GetClipboardFormatNameA(UINT format, LPSTR lpszFormatName, int cchMaxCount);

@@ -590,9 +590,6 @@ Q7W_API ATOM WINAPI RegisterClassA(const WNDCLASSA* lpWndClass);
 Q7W_API BOOL WINAPI UnregisterClassA(LPCSTR lpClassName, HINSTANCE hInstance);
 Q7W_API BOOL WINAPI GetClassInfoA(HINSTANCE hInstance, LPCSTR lpClassName, LPWNDCLASSA lpWndClass);
 Q7W_API int WINAPI GetClassNameA(HWND hWnd, LPSTR lpClassName, int nMaxCount);
-Q7W_API ULONG_PTR WINAPI GetClassLongPtrA(HWND hWnd, int nIndex);
-Q7W_API DWORD WINAPI GetClassLongA(HWND hWnd, int nIndex);
-Q7W_API ULONG_PTR WINAPI SetClassLongPtrA(HWND hWnd, int nIndex, LONG_PTR dwNewLong);
 
 // --- Windows --------------------------------------------------------------------------------------
 Q7W_API HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwStyle, int X,
@@ -602,16 +599,16 @@ Q7W_API HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR 
   CreateWindowExA(0L, className, windowName, style, x, y, w, h, parent, menu, instance, param)
 Q7W_API BOOL WINAPI DestroyWindow(HWND hWnd);
 Q7W_API BOOL WINAPI IsWindow(HWND hWnd);
+Q7W_API BOOL WINAPI EnableWindow(HWND hWnd, BOOL bEnable);
+Q7W_API BOOL WINAPI IsWindowEnabled(HWND hWnd);
+Q7W_API UINT WINAPI GetDoubleClickTime(void);
+Q7W_API BOOL WINAPI PtInRect(const RECT* lprc, POINT pt);
 Q7W_API BOOL WINAPI IsWindowVisible(HWND hWnd);
 Q7W_API BOOL WINAPI IsChild(HWND hWndParent, HWND hWnd);
 Q7W_API HWND WINAPI GetParent(HWND hWnd);
 Q7W_API HWND WINAPI SetParent(HWND hWndChild, HWND hWndNewParent);
 Q7W_API HWND WINAPI GetAncestor(HWND hwnd, UINT gaFlags);
 Q7W_API HWND WINAPI GetWindow(HWND hWnd, UINT uCmd);
-Q7W_API HWND WINAPI GetTopWindow(HWND hWnd);
-Q7W_API BOOL WINAPI EnumChildWindows(HWND hWndParent, WNDENUMPROC lpEnumFunc, LPARAM lParam);
-Q7W_API BOOL WINAPI EnumWindows(WNDENUMPROC lpEnumFunc, LPARAM lParam);
-Q7W_API DWORD WINAPI GetWindowThreadProcessId(HWND hWnd, LPDWORD lpdwProcessId);
 Q7W_API LONG_PTR WINAPI GetWindowLongPtrA(HWND hWnd, int nIndex);
 Q7W_API LONG_PTR WINAPI SetWindowLongPtrA(HWND hWnd, int nIndex, LONG_PTR dwNewLong);
 Q7W_API LONG WINAPI GetWindowLongA(HWND hWnd, int nIndex);
@@ -623,7 +620,6 @@ Q7W_API int WINAPI GetWindowTextA(HWND hWnd, LPSTR lpString, int nMaxCount);
 Q7W_API int WINAPI GetWindowTextLengthA(HWND hWnd);
 Q7W_API HWND WINAPI FindWindowA(LPCSTR lpClassName, LPCSTR lpWindowName);
 Q7W_API HWND WINAPI FindWindowExA(HWND hWndParent, HWND hWndChildAfter, LPCSTR lpszClass, LPCSTR lpszWindow);
-Q7W_API HWND WINAPI GetDesktopWindow(void);
 Q7W_API BOOL WINAPI GetClientRect(HWND hWnd, LPRECT lpRect);
 Q7W_API BOOL WINAPI GetWindowRect(HWND hWnd, LPRECT lpRect);
 Q7W_API BOOL WINAPI ClientToScreen(HWND hWnd, LPPOINT lpPoint);
@@ -632,16 +628,8 @@ Q7W_API int WINAPI MapWindowPoints(HWND hWndFrom, HWND hWndTo, LPPOINT lpPoints,
 Q7W_API BOOL WINAPI MoveWindow(HWND hWnd, int X, int Y, int nWidth, int nHeight, BOOL bRepaint);
 Q7W_API BOOL WINAPI SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, int cy, UINT uFlags);
 Q7W_API BOOL WINAPI ShowWindow(HWND hWnd, int nCmdShow);
-Q7W_API BOOL WINAPI EnableWindow(HWND hWnd, BOOL bEnable);
-Q7W_API BOOL WINAPI IsWindowEnabled(HWND hWnd);
-Q7W_API BOOL WINAPI IsIconic(HWND hWnd);
-Q7W_API BOOL WINAPI IsZoomed(HWND hWnd);
 Q7W_API HWND WINAPI WindowFromPoint(POINT Point);
 Q7W_API HWND WINAPI ChildWindowFromPoint(HWND hWndParent, POINT Point);
-Q7W_API HWND WINAPI ChildWindowFromPointEx(HWND hwnd, POINT pt, UINT flags);
-Q7W_API BOOL WINAPI BringWindowToTop(HWND hWnd);
-Q7W_API BOOL WINAPI AdjustWindowRectEx(LPRECT lpRect, DWORD dwStyle, BOOL bMenu, DWORD dwExStyle);
-Q7W_API BOOL WINAPI AdjustWindowRect(LPRECT lpRect, DWORD dwStyle, BOOL bMenu);
 
 // --- Messages -------------------------------------------------------------------------------------
 Q7W_API LRESULT WINAPI SendMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
@@ -650,24 +638,16 @@ Q7W_API BOOL WINAPI PostThreadMessageA(DWORD idThread, UINT Msg, WPARAM wParam, 
 Q7W_API void WINAPI PostQuitMessage(int nExitCode);
 Q7W_API BOOL WINAPI GetMessageA(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax);
 Q7W_API BOOL WINAPI PeekMessageA(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax, UINT wRemoveMsg);
-Q7W_API BOOL WINAPI WaitMessage(void);
-Q7W_API DWORD WINAPI GetQueueStatus(UINT flags);
 Q7W_API LRESULT WINAPI DispatchMessageA(const MSG* lpMsg);
 Q7W_API BOOL WINAPI TranslateMessage(const MSG* lpMsg);
 Q7W_API LRESULT WINAPI CallWindowProcA(WNDPROC lpPrevWndFunc, HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
 Q7W_API LRESULT WINAPI DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
 Q7W_API BOOL WINAPI InSendMessage(void);
-Q7W_API DWORD WINAPI InSendMessageEx(LPVOID lpReserved);
-Q7W_API BOOL WINAPI ReplyMessage(LRESULT lResult);
-Q7W_API DWORD WINAPI GetMessagePos(void);
-Q7W_API LONG WINAPI GetMessageTime(void);
-Q7W_API UINT WINAPI RegisterWindowMessageA(LPCSTR lpString);
 
 // --- Timers ---------------------------------------------------------------------------------------
 Q7W_API UINT_PTR WINAPI SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse, TIMERPROC lpTimerFunc);
 Q7W_API BOOL WINAPI KillTimer(HWND hWnd, UINT_PTR uIDEvent);
 Q7W_API DWORD WINAPI GetTickCount(void);
-Q7W_API ULONGLONG WINAPI GetTickCount64(void);
 
 // --- Input, focus, capture, activation, cursors ---------------------------------------------------
 Q7W_API SHORT WINAPI GetKeyState(int nVirtKey);
@@ -680,20 +660,13 @@ Q7W_API HWND WINAPI SetFocus(HWND hWnd);
 Q7W_API HWND WINAPI GetFocus(void);
 Q7W_API HWND WINAPI GetActiveWindow(void);
 Q7W_API HWND WINAPI SetActiveWindow(HWND hWnd);
-Q7W_API HWND WINAPI GetForegroundWindow(void);
-Q7W_API BOOL WINAPI SetForegroundWindow(HWND hWnd);
 Q7W_API BOOL WINAPI GetCursorPos(LPPOINT lpPoint);
 Q7W_API BOOL WINAPI SetCursorPos(int X, int Y);
 Q7W_API HCURSOR WINAPI LoadCursorA(HINSTANCE hInstance, LPCSTR lpCursorName);
-Q7W_API HICON WINAPI LoadIconA(HINSTANCE hInstance, LPCSTR lpIconName);
 Q7W_API HCURSOR WINAPI SetCursor(HCURSOR hCursor);
 Q7W_API HCURSOR WINAPI GetCursor(void);
-Q7W_API BOOL WINAPI DestroyCursor(HCURSOR hCursor);
 Q7W_API BOOL WINAPI DestroyIcon(HICON hIcon);
-Q7W_API int WINAPI ShowCursor(BOOL bShow);
-Q7W_API UINT WINAPI GetDoubleClickTime(void);
 Q7W_API int WINAPI GetSystemMetrics(int nIndex);
-Q7W_API BOOL WINAPI MessageBeep(UINT uType);
 
 // --- Scroll bars ----------------------------------------------------------------------------------
 Q7W_API int WINAPI SetScrollInfo(HWND hwnd, int nBar, LPCSCROLLINFO lpsi, BOOL redraw);
@@ -702,8 +675,6 @@ Q7W_API int WINAPI SetScrollPos(HWND hWnd, int nBar, int nPos, BOOL bRedraw);
 Q7W_API int WINAPI GetScrollPos(HWND hWnd, int nBar);
 Q7W_API BOOL WINAPI SetScrollRange(HWND hWnd, int nBar, int nMinPos, int nMaxPos, BOOL bRedraw);
 Q7W_API BOOL WINAPI GetScrollRange(HWND hWnd, int nBar, LPINT lpMinPos, LPINT lpMaxPos);
-Q7W_API BOOL WINAPI ShowScrollBar(HWND hWnd, int wBar, BOOL bShow);
-Q7W_API BOOL WINAPI EnableScrollBar(HWND hWnd, UINT wSBflags, UINT wArrows);
 Q7W_API BOOL WINAPI ScrollWindow(HWND hWnd, int XAmount, int YAmount, const RECT* lpRect, const RECT* lpClipRect);
 Q7W_API int WINAPI ScrollWindowEx(HWND hWnd, int dx, int dy, const RECT* prcScroll, const RECT* prcClip,
                                   HRGN hrgnUpdate, LPRECT prcUpdate, UINT flags);
@@ -719,13 +690,9 @@ Q7W_API BOOL WINAPI EndPaint(HWND hWnd, const PAINTSTRUCT* lpPaint);
 
 // --- Rectangles -----------------------------------------------------------------------------------
 Q7W_API BOOL WINAPI SetRect(LPRECT lprc, int xLeft, int yTop, int xRight, int yBottom);
-Q7W_API BOOL WINAPI SetRectEmpty(LPRECT lprc);
-Q7W_API BOOL WINAPI CopyRect(LPRECT lprcDst, const RECT* lprcSrc);
 Q7W_API BOOL WINAPI InflateRect(LPRECT lprc, int dx, int dy);
 Q7W_API BOOL WINAPI OffsetRect(LPRECT lprc, int dx, int dy);
 Q7W_API BOOL WINAPI IsRectEmpty(const RECT* lprc);
-Q7W_API BOOL WINAPI EqualRect(const RECT* lprc1, const RECT* lprc2);
-Q7W_API BOOL WINAPI PtInRect(const RECT* lprc, POINT pt);
 Q7W_API BOOL WINAPI IntersectRect(LPRECT lprcDst, const RECT* lprcSrc1, const RECT* lprcSrc2);
 Q7W_API BOOL WINAPI UnionRect(LPRECT lprcDst, const RECT* lprcSrc1, const RECT* lprcSrc2);
 Q7W_API BOOL WINAPI SubtractRect(LPRECT lprcDst, const RECT* lprcSrc1, const RECT* lprcSrc2);
