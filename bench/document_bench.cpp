@@ -7,11 +7,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <cstdio>
 #include <filesystem>
-#include <malloc.h>
-#include <memory>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -240,8 +240,8 @@ void BM_MemoryPerItem(benchmark::State& state) {
     }
     const size_t edited = HeapInUse();
     perItem = static_cast<double>(loaded - start) / static_cast<double>(doc->GetCount());
-    historyShare = 100.0 * (static_cast<double>(edited) - static_cast<double>(loaded)) /
-                   static_cast<double>(loaded - start);
+    historyShare =
+        100.0 * (static_cast<double>(edited) - static_cast<double>(loaded)) / static_cast<double>(loaded - start);
   }
   state.counters["bytes_per_item"] = perItem;
   state.counters["undo16_percent"] = historyShare;

@@ -2,8 +2,8 @@
 // copied to the desktop window), beside the paint alone; and, on the control, the time from one mouse
 // move of a drag over a 100,000-item diagram to the presented frame.
 // Runs on the X server of DISPLAY, or without one on SDL's in-memory "dummy" video driver.
-#include "win32.h"
 #include "q7plat.h"
+#include "win32.h"
 
 #include <benchmark/benchmark.h>
 
@@ -95,7 +95,9 @@ void BM_DragFrame100k(benchmark::State& state) {
   std::error_code ec;
   fs::path folder = fs::read_symlink("/proc/self/exe", ec).parent_path();
   HMODULE lib = LoadLibraryA((folder / "Q7EditFBD.dll").string().c_str());
-  auto className = lib ? reinterpret_cast<const char* (*)()>(reinterpret_cast<void*>(GetProcAddress(lib, "Z8GetClassName"))) : nullptr;
+  auto className =
+      lib ? reinterpret_cast<const char* (*)()>(reinterpret_cast<void*>(GetProcAddress(lib, "Z8GetClassName")))
+          : nullptr;
   auto execute = lib ? reinterpret_cast<ULONG_PTR (*)(HWND, unsigned, char**)>(
                            reinterpret_cast<void*>(GetProcAddress(lib, "Z8ExecuteCommand")))
                      : nullptr;
@@ -134,7 +136,7 @@ void BM_DragFrame100k(benchmark::State& state) {
     x += step;
     if (x > 1500 || x < 260) step = -step;
     Q7Plat_InjectMouse(WM_MOUSEMOVE, x, y + (x % 300), 0);
-    Drain();                                     // the move, its paint
+    Drain();                                       // the move, its paint
     PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE);  // the presented frame
   }
   Q7Plat_InjectMouse(WM_LBUTTONUP, x, y, 0);

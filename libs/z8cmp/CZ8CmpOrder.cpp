@@ -187,9 +187,12 @@ class Planner {
       const Z8CmpElement& e = p_.elements[i];
       const size_t net = static_cast<size_t>(std::upper_bound(breaks.begin(), breaks.end(), e.y) - breaks.begin());
       const int v = static_cast<int>(i);
-      if (e.role == Z8CmpRole::kStatement || e.role == Z8CmpRole::kLabel) first[net].push_back(v);
-      else if (Computes(e.role)) flow[net].push_back(v);
-      else if (e.role == Z8CmpRole::kJump) last[net].push_back(v);
+      if (e.role == Z8CmpRole::kStatement || e.role == Z8CmpRole::kLabel)
+        first[net].push_back(v);
+      else if (Computes(e.role))
+        flow[net].push_back(v);
+      else if (e.role == Z8CmpRole::kJump)
+        last[net].push_back(v);
     }
     mark_.assign(n, 0);
     broken_.assign(n, 0);
@@ -239,9 +242,7 @@ class Planner {
     }
   }
 
-  bool Counts(int, int v) const {
-    return mark_[static_cast<size_t>(v)] == stamp_ && !broken_[static_cast<size_t>(v)];
-  }
+  bool Counts(int, int v) const { return mark_[static_cast<size_t>(v)] == stamp_ && !broken_[static_cast<size_t>(v)]; }
 
   std::vector<Entry> Expand(const std::vector<int>& set) {
     ++stamp_;

@@ -28,10 +28,10 @@ struct Z8CmpStep {
 
 struct Z8CmpPlan {
   uint32_t error = kZ8CmpOk;
-  std::vector<Z8CmpStep> steps;       // in execution order
-  std::vector<uint32_t> order;        // the ids of the numbered steps, in execution order
-  uint32_t ignoredConnections = 0;    // links to missing items or pins out of range
-  uint32_t brokenLoops = 0;           // feedback loops cut
+  std::vector<Z8CmpStep> steps;     // in execution order
+  std::vector<uint32_t> order;      // the ids of the numbered steps, in execution order
+  uint32_t ignoredConnections = 0;  // links to missing items or pins out of range
+  uint32_t brokenLoops = 0;         // feedback loops cut
 
   // The plan as text, one line per step (format in README.md).
   std::string ToText() const;

@@ -24,7 +24,8 @@ struct Cursor {
   bool Number(uint32_t& out) {
     uint64_t v = 0;
     size_t start = i;
-    while (i < s.size() && s[i] >= '0' && s[i] <= '9' && i - start < 11) v = v * 10 + static_cast<uint64_t>(s[i++] - '0');
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9' && i - start < 11)
+      v = v * 10 + static_cast<uint64_t>(s[i++] - '0');
     if (i == start || v > 0xFFFFFFFFull) return false;
     out = static_cast<uint32_t>(v);
     return true;

@@ -39,13 +39,13 @@ struct Z8CmpConnection {
 // Error codes, also answered by Z8CmpGetLastError.
 enum : uint32_t {
   kZ8CmpOk = 0,
-  kZ8CmpBadArguments = 1,   // null or empty file name, null slots
-  kZ8CmpCannotRead = 2,     // the file does not exist or cannot be read
-  kZ8CmpNotFbd = 3,         // no "#info=WSED1EDT" header
-  kZ8CmpDuplicateId = 4,    // two items or two links with the same id
-  kZ8CmpTooManyItems = 5,   // more numbered items than slots
-  kZ8CmpTooComplex = 6,     // the feedback structure exceeds the work budget
-  kZ8CmpInternal = 7,       // out of memory or another failure inside the library
+  kZ8CmpBadArguments = 1,  // null or empty file name, null slots
+  kZ8CmpCannotRead = 2,    // the file does not exist or cannot be read
+  kZ8CmpNotFbd = 3,        // no "#info=WSED1EDT" header
+  kZ8CmpDuplicateId = 4,   // two items or two links with the same id
+  kZ8CmpTooManyItems = 5,  // more numbered items than slots
+  kZ8CmpTooComplex = 6,    // the feedback structure exceeds the work budget
+  kZ8CmpInternal = 7,      // out of memory or another failure inside the library
 };
 
 struct Z8CmpProgram {

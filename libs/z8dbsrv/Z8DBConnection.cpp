@@ -143,8 +143,8 @@ DWORD Z8DBConnection::Open(const std::string& folder, DWORD projectHandle) {
   // A project whose folder or database cannot be written, or is marked read-only (no write
   // permission for anyone), is opened to read only: no client row, no locks, no changes.
   const bool readOnly = NotWritable(FolderOf(folder)) || NotWritable(file.string());
-  if (sqlite3_open_v2(file.string().c_str(), &db_, readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE,
-                      nullptr) != SQLITE_OK) {
+  if (sqlite3_open_v2(file.string().c_str(), &db_, readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE, nullptr) !=
+      SQLITE_OK) {
     sqlite3_close_v2(db_);
     db_ = nullptr;
     return Fail(Z8DB_E_STORAGE);

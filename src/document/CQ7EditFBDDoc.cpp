@@ -86,6 +86,7 @@ BOOL CQ7EditFBDDoc::ReadFrom(CZ8FBDFile& file) {
 }
 
 BOOL CQ7EditFBDDoc::Load(const char* path) {
+  KeepHistoryWhole();
   Clear();
   SetColumnMarks(std::string());
   CZ8FBDFile file;
@@ -96,6 +97,7 @@ BOOL CQ7EditFBDDoc::Load(const char* path) {
 }
 
 BOOL CQ7EditFBDDoc::LoadText(const char* text) {
+  if (!applying_) KeepHistoryWhole();
   Clear();
   CZ8FBDFile file;
   if (!text || !file.OpenReadText(text)) return 0;
@@ -481,10 +483,10 @@ bool CQ7EditFBDDoc::ApplyInPlace(const std::string& left, const std::string& res
   const std::vector<RecordMap::Record>& records = map.sections[k];
   const size_t n = records.size();
   // Records [first, last) hold the changed bytes [head, end).
-  const size_t after = static_cast<size_t>(
-      std::upper_bound(records.begin(), records.end(), head,
-                       [](size_t o, const RecordMap::Record& r) { return o < r.start; }) -
-      records.begin());
+  const size_t after =
+      static_cast<size_t>(std::upper_bound(records.begin(), records.end(), head,
+                                           [](size_t o, const RecordMap::Record& r) { return o < r.start; }) -
+                          records.begin());
   size_t first = 0, last = 0;
   if (head == end) {
     // Bytes put in: between two records, or inside the record that holds head.
@@ -497,10 +499,9 @@ bool CQ7EditFBDDoc::ApplyInPlace(const std::string& left, const std::string& res
   } else {
     if (after == 0) return false;
     first = after - 1;
-    last = static_cast<size_t>(
-        std::lower_bound(records.begin(), records.end(), end,
-                         [](const RecordMap::Record& r, size_t o) { return r.start < o; }) -
-        records.begin());
+    last = static_cast<size_t>(std::lower_bound(records.begin(), records.end(), end,
+                                                [](const RecordMap::Record& r, size_t o) { return r.start < o; }) -
+                               records.begin());
   }
   const size_t from = first < n ? records[first].start : map.end[k];
   const size_t to = last < n ? records[last].start : map.end[k];
@@ -518,8 +519,8 @@ bool CQ7EditFBDDoc::ApplyInPlace(const std::string& left, const std::string& res
   std::string text;
   while (file.ReadRecord(desc, text)) {
     const bool link = CQ7ItemKinds::IsLinkKind(desc.kind);
-    if (link != (k == 1) || desc.kind == kQ7KindBlock || desc.kind == kQ7KindProperty ||
-        desc.kind == kQ7KindPinParam || !CQ7ItemKinds::Keyword(desc.kind == kQ7KindCorner ? kQ7KindBlock : desc.kind))
+    if (link != (k == 1) || desc.kind == kQ7KindBlock || desc.kind == kQ7KindProperty || desc.kind == kQ7KindPinParam ||
+        !CQ7ItemKinds::Keyword(desc.kind == kQ7KindCorner ? kQ7KindBlock : desc.kind))
       return false;
     incoming.emplace_back(desc, text);
   }
@@ -538,6 +539,11 @@ bool CQ7EditFBDDoc::ApplyInPlace(const std::string& left, const std::string& res
   return true;
 }
 
+void CQ7EditFBDDoc::KeepHistoryWhole() {
+  if (history_.UndoCount() == 0 && history_.RedoCount() == 0) return;
+  history_.MakeNewestWhole(WriteAll());
+}
+
 BOOL CQ7EditFBDDoc::Apply(CQ7EditUndoCommand& command) {
   if (command.type != CQ7EditUndoCommand::kSnapshot) return 0;
   RecordMap map;
@@ -545,8 +551,11 @@ BOOL CQ7EditFBDDoc::Apply(CQ7EditUndoCommand& command) {
   const std::string restored = command.Expand(left);
   if (!ApplyInPlace(left, restored, map, command)) {
     Clear();
+    applying_ = true;
     LoadText(restored.c_str());
+    applying_ = false;
   }
+  ClearOrder();
   if (contentChanged) contentChanged(restored);
   // The command now holds the state just left, as a change of the state restored.
   command.SetDelta(restored, left);

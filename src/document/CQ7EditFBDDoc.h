@@ -107,6 +107,9 @@ class CQ7EditFBDDoc : public CQ7ListItem {
  private:
   BOOL ReadFrom(class CZ8FBDFile& file);
   BOOL Apply(CQ7EditUndoCommand& command);
+  // Makes the newest undo and redo steps independent of the diagram before it is replaced outside
+  // the history.
+  void KeepHistoryWhole();
   // Applies a step whose change lies within the records of one section and touches no block by
   // replacing only the items of the changed records; false (nothing changed) for any other step.
   // Forgets the link types at these items and downstream of them through corners.
@@ -126,6 +129,8 @@ class CQ7EditFBDDoc : public CQ7ListItem {
   CQ7EditUndoRedo history_;
   BOOL modified_ = FALSE;
   BOOL redoInProgress_ = FALSE;
+  // Set while a step is applied by reading its text back: that load is part of the history.
+  bool applying_ = false;
   std::string path_;
   std::unique_ptr<CQ7EditFBDOrder> order_ = std::make_unique<CQ7EditFBDOrder>();
 };

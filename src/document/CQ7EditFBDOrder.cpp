@@ -45,7 +45,8 @@ std::vector<DWORD> CQ7EditFBDOrder::Run(const std::string& fbdText, const std::s
     return {};
   }
   std::vector<DWORD> ids(itemCount, 0);
-  const DWORD n = api_->Z8CmpGetFbdOrderEx(projectPath.c_str(), programName.c_str(), path.c_str(), ids.data(), itemCount);
+  const DWORD n =
+      api_->Z8CmpGetFbdOrderEx(projectPath.c_str(), programName.c_str(), path.c_str(), ids.data(), itemCount);
   std::remove(path.c_str());
   if (n == 0 || n > itemCount) {
     const DWORD code = api_->Z8CmpGetLastError ? api_->Z8CmpGetLastError() : 0;

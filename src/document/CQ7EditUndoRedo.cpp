@@ -118,3 +118,11 @@ int CQ7EditUndoRedo::SetSize(int n) {
   Clear();
   return n;
 }
+
+void CQ7EditUndoStack::MakeNewestWhole(const std::string& base) {
+  if (commands_.empty() || !commands_.front()->delta) return;
+  CQ7EditUndoCommand& newest = *commands_.front();
+  newest.text = newest.Expand(base);
+  newest.delta = false;
+  newest.keepHead = newest.keepTail = 0;
+}

@@ -44,6 +44,9 @@ class CQ7EditUndoStack {
   size_t GetCount() const { return commands_.size(); }
   int GetMaxDepth() const { return maxDepth_; }
   void SetMaxDepth(int depth) { maxDepth_ = depth; }
+  // The newest command keeps its whole text, made against `base`, so that it no longer depends on the
+  // diagram it will be applied to.
+  void MakeNewestWhole(const std::string& base);
 
  private:
   std::list<std::unique_ptr<CQ7EditUndoCommand>> commands_;
@@ -65,6 +68,12 @@ class CQ7EditUndoRedo {
   BOOL CanRedo() const { return !redo_.IsEmpty(); }
   size_t UndoCount() const { return undo_.GetCount(); }
   size_t RedoCount() const { return redo_.GetCount(); }
+  // Before the diagram is replaced outside the history (a load), the newest undo and redo steps are
+  // made whole against the diagram they were made for: each step still restores exactly its text.
+  void MakeNewestWhole(const std::string& base) {
+    undo_.MakeNewestWhole(base);
+    redo_.MakeNewestWhole(base);
+  }
 
  private:
   CQ7EditUndoStack undo_;

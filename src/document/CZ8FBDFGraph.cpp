@@ -28,27 +28,44 @@ std::string Format(const char* format, DWORD a, DWORD b = 0, DWORD c = 0, DWORD 
 // ---- nodes
 
 CZ8FBDFNode::CZ8FBDFNode(Kind kind, DWORD id, int inputs, int outputs)
-    : kind_(kind), id_(id), destinations_(static_cast<size_t>(outputs)), sources_(static_cast<size_t>(inputs)),
+    : kind_(kind),
+      id_(id),
+      destinations_(static_cast<size_t>(outputs)),
+      sources_(static_cast<size_t>(inputs)),
       sourcePins_(static_cast<size_t>(inputs)) {}
 
 CZ8FBDFNode::~CZ8FBDFNode() = default;
 
 const char* CZ8FBDFNode::Label() const {
   switch (kind_) {
-    case kVar: return "!Var!: ";
-    case kComment: return "!Comment!: ";
-    case kBox: return "!Block!: ";
-    case kLine: return "!Line!: ";
-    case kContact: return "!Contact!: ";
-    case kCoil: return "!Coil!: ";
-    case kLeftRail: return "!LeftRail!: ";
-    case kRightRail: return "!RightRail!: ";
-    case kOrRail: return "!ORRail!: ";
-    case kLabel: return "!Label!: ";
-    case kJump: return "!Jump!: ";
-    case kCorner: return "!Corner!: ";
-    case kBreak: return "!Break!: ";
-    default: return "";
+    case kVar:
+      return "!Var!: ";
+    case kComment:
+      return "!Comment!: ";
+    case kBox:
+      return "!Block!: ";
+    case kLine:
+      return "!Line!: ";
+    case kContact:
+      return "!Contact!: ";
+    case kCoil:
+      return "!Coil!: ";
+    case kLeftRail:
+      return "!LeftRail!: ";
+    case kRightRail:
+      return "!RightRail!: ";
+    case kOrRail:
+      return "!ORRail!: ";
+    case kLabel:
+      return "!Label!: ";
+    case kJump:
+      return "!Jump!: ";
+    case kCorner:
+      return "!Corner!: ";
+    case kBreak:
+      return "!Break!: ";
+    default:
+      return "";
   }
 }
 
@@ -116,7 +133,8 @@ std::string CZ8FBDFBox::OutputName(int pin) {
   const bool program = colon == std::string::npos;
   const std::string owner = program ? text : text.substr(0, colon);
   std::vector<std::string> outputs;
-  const bool known = !owner.empty() && graph_->AskOutputNames(program ? text : text.substr(colon + 1), program, outputs);
+  const bool known =
+      !owner.empty() && graph_->AskOutputNames(program ? text : text.substr(colon + 1), program, outputs);
   asking_ = false;
   if (!known || pin < 0 || static_cast<size_t>(pin) >= outputs.size() || outputs[static_cast<size_t>(pin)].empty())
     return generated;
@@ -125,7 +143,8 @@ std::string CZ8FBDFBox::OutputName(int pin) {
 
 std::string CZ8FBDFLine::Describe(bool positions) const {
   std::string out = negated ? "!NegLine!" : "!Line!";
-  out += "\r\n!From! " + Format("![o%u]! ", static_cast<DWORD>(fromPin)) + (from ? from->Describe(positions) : "(NULL)");
+  out +=
+      "\r\n!From! " + Format("![o%u]! ", static_cast<DWORD>(fromPin)) + (from ? from->Describe(positions) : "(NULL)");
   out += "\r\n!To! " + Format("![i%u]! ", static_cast<DWORD>(toPin)) + (to ? to->Describe(positions) : "(NULL)");
   return out;
 }
@@ -139,8 +158,8 @@ const std::string& CZ8FBDFLine::SignalName() {
   if (named_) return signal_;
   named_ = true;
   if (!joined_) return signal_;
-  const bool fanOut = from->Destinations(fromPin).size() > 1 ||
-                      (to->GetKind() == kCorner && to->Destinations(0).size() >= 2);
+  const bool fanOut =
+      from->Destinations(fromPin).size() > 1 || (to->GetKind() == kCorner && to->Destinations(0).size() >= 2);
   if (!negated && !fanOut && (to->GetKind() == kVar || to->GetKind() == kCorner)) {
     signal_ = to->InputName();
     if (!signal_.empty()) return signal_;
@@ -240,36 +259,65 @@ bool CZ8FBDFGraph::Build(const char* fbdText) {
   std::string text;
   while (file.ReadRecord(d, text)) {
     std::unique_ptr<CZ8FBDFNode> node;
-    const int ins = static_cast<int>(std::min(d.connIn, kMaxPins)), outs = static_cast<int>(std::min(d.connOut, kMaxPins));
+    const int ins = static_cast<int>(std::min(d.connIn, kMaxPins)),
+              outs = static_cast<int>(std::min(d.connOut, kMaxPins));
     switch (d.kind) {
       case kQ7KindVariable:
-      case kQ7KindConstant: node = std::make_unique<CZ8FBDFVar>(d.id); break;
-      case kQ7KindComment: node = std::make_unique<CZ8FBDFComment>(d.id); break;
-      case kQ7KindBlock: node = std::make_unique<CZ8FBDFBox>(d.id, ins, outs); break;
+      case kQ7KindConstant:
+        node = std::make_unique<CZ8FBDFVar>(d.id);
+        break;
+      case kQ7KindComment:
+        node = std::make_unique<CZ8FBDFComment>(d.id);
+        break;
+      case kQ7KindBlock:
+        node = std::make_unique<CZ8FBDFBox>(d.id, ins, outs);
+        break;
       case kQ7KindLink:
-      case kQ7KindNegatedLink: node = std::make_unique<CZ8FBDFLine>(d.id, d.kind == kQ7KindNegatedLink); break;
+      case kQ7KindNegatedLink:
+        node = std::make_unique<CZ8FBDFLine>(d.id, d.kind == kQ7KindNegatedLink);
+        break;
       case kQ7KindContactDirect:
       case kQ7KindContactInverted:
       case kQ7KindContactRising:
-      case kQ7KindContactFalling: node = std::make_unique<CZ8FBDFContact>(d.id, d.kind - kQ7KindContactDirect); break;
+      case kQ7KindContactFalling:
+        node = std::make_unique<CZ8FBDFContact>(d.id, d.kind - kQ7KindContactDirect);
+        break;
       case kQ7KindCoilDirect:
       case kQ7KindCoilInverted:
       case kQ7KindCoilReset:
-      case kQ7KindCoilSet: node = std::make_unique<CZ8FBDFCoil>(d.id, d.kind - kQ7KindCoilDirect); break;
-      case kQ7KindLeftRail: node = std::make_unique<CZ8FBDFNode>(CZ8FBDFNode::kLeftRail, d.id, 0, 1); break;
-      case kQ7KindRightRail: node = std::make_unique<CZ8FBDFNode>(CZ8FBDFNode::kRightRail, d.id, 1, 0); break;
-      case kQ7KindOrRail: node = std::make_unique<CZ8FBDFNode>(CZ8FBDFNode::kOrRail, d.id, 1, 1); break;
-      case kQ7KindLabel: node = std::make_unique<CZ8FBDFLabel>(d.id); break;
+      case kQ7KindCoilSet:
+        node = std::make_unique<CZ8FBDFCoil>(d.id, d.kind - kQ7KindCoilDirect);
+        break;
+      case kQ7KindLeftRail:
+        node = std::make_unique<CZ8FBDFNode>(CZ8FBDFNode::kLeftRail, d.id, 0, 1);
+        break;
+      case kQ7KindRightRail:
+        node = std::make_unique<CZ8FBDFNode>(CZ8FBDFNode::kRightRail, d.id, 1, 0);
+        break;
+      case kQ7KindOrRail:
+        node = std::make_unique<CZ8FBDFNode>(CZ8FBDFNode::kOrRail, d.id, 1, 1);
+        break;
+      case kQ7KindLabel:
+        node = std::make_unique<CZ8FBDFLabel>(d.id);
+        break;
       case kQ7KindJump:
-      case kQ7KindReturn: node = std::make_unique<CZ8FBDFJump>(d.id); break;
-      case kQ7KindCorner: node = std::make_unique<CZ8FBDFCorner>(d.id); break;
-      case kQ7KindBreak: node = std::make_unique<CZ8FBDFBrk>(d.id); break;
+      case kQ7KindReturn:
+        node = std::make_unique<CZ8FBDFJump>(d.id);
+        break;
+      case kQ7KindCorner:
+        node = std::make_unique<CZ8FBDFCorner>(d.id);
+        break;
+      case kQ7KindBreak:
+        node = std::make_unique<CZ8FBDFBrk>(d.id);
+        break;
       case kQ7KindProperty: {
         CZ8FBDFNode* box = FindNode(d.id);
         if (box && box->GetKind() == CZ8FBDFNode::kBox) box->extra = text;
         continue;
       }
-      default: node = std::make_unique<CZ8FBDFNode>(CZ8FBDFNode::kOther, d.id, 0, 0); break;
+      default:
+        node = std::make_unique<CZ8FBDFNode>(CZ8FBDFNode::kOther, d.id, 0, 0);
+        break;
     }
     node->mode = d.styleMode;
     node->number = d.styleValue;

@@ -60,7 +60,7 @@ class CZ8FBDFNode {
   bool IsFedByNegatedLink() const { return negatedInput_; }
 
   std::string text;
-  std::string extra;  // a second text (the property text of a block)
+  std::string extra;           // a second text (the property text of a block)
   DWORD mode = 0, number = 0;  // the record's "Y=" style mode and value
   DWORD x = 0, y = 0, w = 0, h = 0;
   std::string projectPath;

@@ -1,14 +1,14 @@
 // Clipboard commands of the FBD window: "CANCOPY"/"COPY", "CANCUT"/"CUT", "CANPASTE"/"PASTE", the
 // bitmap of the selection and the definitions of the copied symbols.
+#include "CQ7DragItems.h"
 #include "CQ7EditFBDDCo.h"
 #include "CQ7EditFBDDoc.h"
 #include "CQ7EditFBDWnd.h"
-#include "CQ7DragItems.h"
 #include "CQ7FBDClipboard.h"
 #include "CQ7FBDDropTarget.h"
-#include "db/CQ7EditDB.h"
 #include "CQ7Item.h"
 #include "CZ8RTLOle.h"
+#include "db/CQ7EditDB.h"
 
 #include <algorithm>
 

@@ -1,6 +1,5 @@
 #include "CQ7FBDDropTarget.h"
 
-#include "db/CQ7EditDB.h"
 #include "CQ7EditFBDDCo.h"
 #include "CQ7EditFBDDoc.h"
 #include "CQ7EditFBDOps.h"
@@ -8,6 +7,7 @@
 #include "CQ7FBDClipboard.h"
 #include "CQ7Item.h"
 #include "CZ8RTLOle.h"
+#include "db/CQ7EditDB.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -162,8 +162,7 @@ LRESULT CQ7FBDDropTarget::Drop(const Q7DropRecord* record) {
       return kMove;
     }
     // A program or another object of the project that is no block is refused.
-    if (wnd_.m_db->IsOpen() && wnd_.m_db->FindProgram(block.c_str()) != 0 &&
-        wnd_.m_db->FindBlock(block.c_str()) == 0)
+    if (wnd_.m_db->IsOpen() && wnd_.m_db->FindProgram(block.c_str()) != 0 && wnd_.m_db->FindBlock(block.c_str()) == 0)
       return kNone;
     const bool plain = (record->keyState & (MK_CONTROL | MK_SHIFT)) != 0;
     const std::string text = CQ7EditFBDOps(doc).BlockText(block, wnd_.m_insertVarAfterFB && !plain);
@@ -223,8 +222,9 @@ LRESULT CQ7FBDDropTarget::SendTo(HWND target, WPARAM code, POINT px, WPARAM keys
   }
   const CZ8RTLOle& f = CQ7EditFBDWnd::Formats();
   std::vector<Q7DropFormat> formats{{f.Format(CZ8RTLOle::kFBD), payload_.c_str(), payload_.size() + 1}};
-  const std::pair<int, const std::string*> extras[] = {
-      {CZ8RTLOle::kDBEdit, &firstDefinition_}, {CZ8RTLOle::kVarSpy, &allDefinitions_}, {CZ8RTLOle::kMultiSpy, &symbols_}};
+  const std::pair<int, const std::string*> extras[] = {{CZ8RTLOle::kDBEdit, &firstDefinition_},
+                                                       {CZ8RTLOle::kVarSpy, &allDefinitions_},
+                                                       {CZ8RTLOle::kMultiSpy, &symbols_}};
   for (const auto& [index, text] : extras)
     if (!text->empty()) formats.push_back(Q7DropFormat{f.Format(index), text->c_str(), text->size() + 1});
   DWORD state = static_cast<DWORD>(keys);

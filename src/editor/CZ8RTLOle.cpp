@@ -7,11 +7,37 @@ namespace {
 // Index 1 .. 31; null marks a standard format whose id is fixed.
 const char* const kNames[CZ8RTLOle::kCount + 1] = {
     nullptr,
-    "CF_Z8DBEDIT", "CF_Z8DBEDITCLIP", "CF_Z8FBD", "CF_Z8LD", "CF_Z8SFC", nullptr, "Q7EditLDGhost",
-    "Q7EditSFCGhost", nullptr, nullptr, nullptr, "CF_Z8FUNCBLOCK", "CF_PROGRAM", "Z8CF_DEFINE",
-    "Z8CF_ACTIVEX", "CF_DBNVARSPY", "Z8CF_BOUNDVAR", "Z8CF_FIELDBUS", "Z8CF_GALLERY", "Z8CF_GALLERYDESC",
-    "Z8CF_IMPORTPROGRAM", "Z8CF_FFLD", "Z8CF_FFLDRECT", "Z8CF_FFLDSYMBOL", "Z8CF_VELDRAN", "Z8CF_HMI",
-    "Z8CF_FFSFC", "Z8CF_SAMA", "Z8CF_SAMABLOCK", "Z8CF_MULTI", "Z8CF_MULTISPY",
+    "CF_Z8DBEDIT",
+    "CF_Z8DBEDITCLIP",
+    "CF_Z8FBD",
+    "CF_Z8LD",
+    "CF_Z8SFC",
+    nullptr,
+    "Q7EditLDGhost",
+    "Q7EditSFCGhost",
+    nullptr,
+    nullptr,
+    nullptr,
+    "CF_Z8FUNCBLOCK",
+    "CF_PROGRAM",
+    "Z8CF_DEFINE",
+    "Z8CF_ACTIVEX",
+    "CF_DBNVARSPY",
+    "Z8CF_BOUNDVAR",
+    "Z8CF_FIELDBUS",
+    "Z8CF_GALLERY",
+    "Z8CF_GALLERYDESC",
+    "Z8CF_IMPORTPROGRAM",
+    "Z8CF_FFLD",
+    "Z8CF_FFLDRECT",
+    "Z8CF_FFLDSYMBOL",
+    "Z8CF_VELDRAN",
+    "Z8CF_HMI",
+    "Z8CF_FFSFC",
+    "Z8CF_SAMA",
+    "Z8CF_SAMABLOCK",
+    "Z8CF_MULTI",
+    "Z8CF_MULTISPY",
 };
 
 }  // namespace
@@ -24,9 +50,7 @@ CZ8RTLOle::CZ8RTLOle() {
 
 UINT CZ8RTLOle::Format(int index) const { return index >= 1 && index <= kCount ? ids_[index] : CF_TEXT; }
 
-const char* CZ8RTLOle::Name(int index) {
-  return index >= 1 && index <= kCount && kNames[index] ? kNames[index] : "";
-}
+const char* CZ8RTLOle::Name(int index) { return index >= 1 && index <= kCount && kNames[index] ? kNames[index] : ""; }
 
 BOOL CZ8RTLOle::IsAvailable(int index) const { return IsClipboardFormatAvailable(Format(index)); }
 

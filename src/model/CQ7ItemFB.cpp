@@ -267,7 +267,8 @@ void CQ7ItemFB::SetPinText(int pin, const std::string& text) {
 
 void CQ7ItemFB::SetPinStatus(int pin, DWORD status) {
   EnsureResolved();
-  if (pin >= 0 && static_cast<size_t>(pin) < R().pins.size()) R().pins[static_cast<size_t>(pin)]->status = status ? 1 : 0;
+  if (pin >= 0 && static_cast<size_t>(pin) < R().pins.size())
+    R().pins[static_cast<size_t>(pin)]->status = status ? 1 : 0;
 }
 
 std::vector<DWORD> CQ7ItemFB::ReadPinStatus() const {
@@ -334,7 +335,8 @@ std::string CQ7ItemFB::GetPinName(BOOL isInput, int index) const {
   EnsureResolved();
   if (index < 0) return {};
   const auto i = static_cast<size_t>(index);
-  if (isInput) return (i < R().pins.size() && R().pins[i]->direction == CPin::kInput) ? R().pins[i]->name : std::string();
+  if (isInput)
+    return (i < R().pins.size() && R().pins[i]->direction == CPin::kInput) ? R().pins[i]->name : std::string();
   return i < R().outputNames.size() ? R().outputNames[i] : std::string();
 }
 
@@ -464,7 +466,8 @@ std::string CQ7ItemFB::PinTypeName(BOOL isInput, int pin) const {
   EnsureResolved();
   if (pin < 0) return {};
   const auto i = static_cast<size_t>(pin);
-  if (isInput) return (i < R().pins.size() && R().pins[i]->direction == CPin::kInput) ? R().pins[i]->typeName : std::string();
+  if (isInput)
+    return (i < R().pins.size() && R().pins[i]->direction == CPin::kInput) ? R().pins[i]->typeName : std::string();
   return i < R().outputTypes.size() ? R().outputTypes[i] : std::string();
 }
 

@@ -1,11 +1,11 @@
 #include "CQ7ListItem.h"
 
 #include "CQ7CellView.h"
-#include "binders/CZ8GDIWrapApi.h"
 #include "CQ7ItemArc.h"
 #include "CQ7ItemBreak.h"
 #include "CQ7ItemFB.h"
 #include "CQ7ItemFactory.h"
+#include "binders/CZ8GDIWrapApi.h"
 #include "db/CQ7EditDB.h"
 
 #include <algorithm>
@@ -864,8 +864,7 @@ void CQ7ListItem::ResolveBlocks() {
     blocksToResolve_.ForEach([&](uintptr_t, CQ7Item* p) {
       if (Listed(p) && p->IsBlock()) blocks.push_back(static_cast<CQ7ItemFB*>(p));
     });
-    std::sort(blocks.begin(), blocks.end(),
-              [](const CQ7Item* a, const CQ7Item* b) { return OrderOf(a) < OrderOf(b); });
+    std::sort(blocks.begin(), blocks.end(), [](const CQ7Item* a, const CQ7Item* b) { return OrderOf(a) < OrderOf(b); });
   }
   blocksToResolve_.Clear();
   for (CQ7ItemFB* block : blocks) {

@@ -62,9 +62,7 @@ class CQ7Selection {
   BOOL SetTextAll(const std::string& text);
 
  private:
-  BOOL Single(BOOL (CQ7Item::*query)() const) const {
-    return GetCount() == 1 && (GetFirst()->*query)() ? 1 : 0;
-  }
+  BOOL Single(BOOL (CQ7Item::*query)() const) const { return GetCount() == 1 && (GetFirst()->*query)() ? 1 : 0; }
   void Notify() {
     if (holds_ > 0)
       pending_ = true;

@@ -3,6 +3,8 @@
 // On POSIX these live in the platform library; on Windows in a small static library over Win32.
 #pragma once
 
+#include "win32.h"
+
 #ifdef _WIN32
 #define Q7PLAT_API
 #else

@@ -252,10 +252,10 @@ TEST_F(TooltipTest, EditorHidesTheTooltipOnRightClickAndWhileDragging) {
 TEST(ControlCursors, TheModuleHoldsItsNamedCursorsAndNoOthers) {
   HMODULE module = q7ctl::Library().module;
   ASSERT_NE(module, nullptr);
-  const char* const names[] = {"IDC_LINKPOSSIBLE", "IDC_ARROW", "IDC_MIDDLE", "IDC_ARCNO", "IDC_SELECT",
-                               "IDC_FB",           "IDC_VAR",   "IDC_COMMENT", "IDC_ARC",  "IDC_CORNER",
-                               "IDC_BREAK",        "IDC_LABEL", "IDC_JUMP",   "IDC_LRAIL", "IDC_CONTACT",
-                               "IDC_OR",           "IDC_COIL",  "IDC_RRAIL",  "IDC_PASTE"};
+  const char* const names[] = {"IDC_LINKPOSSIBLE", "IDC_ARROW", "IDC_MIDDLE",  "IDC_ARCNO", "IDC_SELECT",
+                               "IDC_FB",           "IDC_VAR",   "IDC_COMMENT", "IDC_ARC",   "IDC_CORNER",
+                               "IDC_BREAK",        "IDC_LABEL", "IDC_JUMP",    "IDC_LRAIL", "IDC_CONTACT",
+                               "IDC_OR",           "IDC_COIL",  "IDC_RRAIL",   "IDC_PASTE"};
   std::vector<HCURSOR> seen;
   for (const char* name : names) {
     const HCURSOR c = LoadCursorA(module, name);

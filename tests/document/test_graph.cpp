@@ -14,51 +14,54 @@ std::string Fbd(const std::string& records) { return "#info=WSED1EDT\r\n" + reco
 
 // Input A and a constant into a block, the block's output into Out; a second block fans out to two
 // variables and to a negated link; a rung; corners both ways; two broken links.
-const std::string kNet = Fbd(
-    "@VAR:1,Y=N,P=(2,2),S=(8,1),C=(1,1),X=A\r\n"
-    "@CST:2,Y=N,P=(2,4),S=(6,1),C=(1,1),X=100\r\n"
-    "@BOX:3,Y=N,P=(14,2),S=(4,3),C=(2,1),X=GT\r\n"
-    "@VAR:4,Y=N,P=(26,2),S=(8,1),C=(1,1),X=Out\r\n"
-    "@BOX:5,Y=N,P=(14,8),S=(4,3),C=(1,1),X=NOT\r\n"
-    "@VAR:6,Y=N,P=(26,8),S=(8,1),C=(1,1),X=X1\r\n"
-    "@VAR:7,Y=N,P=(26,10),S=(8,1),C=(1,1),X=X2\r\n"
-    "@LPR:8,Y=N,P=(0,14),S=(1,3),C=(1,1)\r\n"
-    "@CTP:9,Y=N,P=(3,14),S=(3,1),C=(1,1),X=Start\r\n"
-    "@BOX:10,Y=N,P=(8,20),S=(1,1),C=(1,1),X={\\div}\r\n"
-    "@BOX:11,Y=N,P=(10,20),S=(1,1),C=(1,1),X={\\div}\r\n"
-    "@BOX:12,Y=N,P=(14,20),S=(4,3),C=(1,1),X=T1:TON\r\n"
-    "@BOX:13,Y=N,P=(20,20),S=(1,1),C=(1,1),X={\\div}\r\n"
-    "@BOX:14,Y=N,P=(22,20),S=(1,1),C=(1,1),X={\\div}\r\n"
-    "@VAR:15,Y=N,P=(26,20),S=(8,1),C=(1,1),X=Done\r\n"
-    "@VAR:16,Y=N,P=(2,20),S=(6,1),C=(1,1),X=Go\r\n"
-    "@BOX:17,Y=N,P=(14,26),S=(4,3),C=(1,2),X=Sub\r\n"
-    "@VAR:18,Y=N,P=(26,26),S=(6,1),C=(1,1),X=Y\r\n"
-    "@PRO:12,Y=N,P=(14,20),S=(4,3),C=(1,1),X={\r\nPT=T#1s\r\n}\r\n"
-    "@ARC:1,Y=N,D=0,Z=(50,50),F=(1,0),T=(3,0)\r\n"
-    "@ARC:2,Y=N,D=0,Z=(50,50),F=(2,0),T=(3,1)\r\n"
-    "@ARC:3,Y=N,D=0,Z=(50,50),F=(3,0),T=(4,0)\r\n"
-    "@ARC:4,Y=N,D=0,Z=(50,50),F=(5,0),T=(6,0)\r\n"
-    "@ARC:5,Y=N,D=0,Z=(50,50),F=(5,0),T=(7,0)\r\n"
-    "@NOT:6,Y=N,D=0,Z=(50,50),F=(3,0),T=(5,0)\r\n"
-    "@ARC:7,Y=N,D=0,Z=(50,50),F=(8,0),T=(9,0)\r\n"
-    "@ARC:8,Y=N,D=0,Z=(50,50),F=(16,0),T=(10,0)\r\n"
-    "@ARC:9,Y=N,D=0,Z=(50,50),F=(10,0),T=(11,0)\r\n"
-    "@ARC:10,Y=N,D=0,Z=(50,50),F=(11,0),T=(12,0)\r\n"
-    "@ARC:11,Y=N,D=0,Z=(50,50),F=(12,0),T=(13,0)\r\n"
-    "@ARC:12,Y=N,D=0,Z=(50,50),F=(13,0),T=(14,0)\r\n"
-    "@ARC:13,Y=N,D=0,Z=(50,50),F=(14,0),T=(15,0)\r\n"
-    "@NOT:14,Y=N,D=0,Z=(50,50),F=(17,1),T=(18,0)\r\n"
-    "@ARC:15,Y=N,D=0,Z=(50,50),F=(99,0),T=(4,0)\r\n"
-    "@ARC:16,Y=N,D=0,Z=(50,50),F=(1,3),T=(3,0)\r\n");
+const std::string kNet =
+    Fbd("@VAR:1,Y=N,P=(2,2),S=(8,1),C=(1,1),X=A\r\n"
+        "@CST:2,Y=N,P=(2,4),S=(6,1),C=(1,1),X=100\r\n"
+        "@BOX:3,Y=N,P=(14,2),S=(4,3),C=(2,1),X=GT\r\n"
+        "@VAR:4,Y=N,P=(26,2),S=(8,1),C=(1,1),X=Out\r\n"
+        "@BOX:5,Y=N,P=(14,8),S=(4,3),C=(1,1),X=NOT\r\n"
+        "@VAR:6,Y=N,P=(26,8),S=(8,1),C=(1,1),X=X1\r\n"
+        "@VAR:7,Y=N,P=(26,10),S=(8,1),C=(1,1),X=X2\r\n"
+        "@LPR:8,Y=N,P=(0,14),S=(1,3),C=(1,1)\r\n"
+        "@CTP:9,Y=N,P=(3,14),S=(3,1),C=(1,1),X=Start\r\n"
+        "@BOX:10,Y=N,P=(8,20),S=(1,1),C=(1,1),X={\\div}\r\n"
+        "@BOX:11,Y=N,P=(10,20),S=(1,1),C=(1,1),X={\\div}\r\n"
+        "@BOX:12,Y=N,P=(14,20),S=(4,3),C=(1,1),X=T1:TON\r\n"
+        "@BOX:13,Y=N,P=(20,20),S=(1,1),C=(1,1),X={\\div}\r\n"
+        "@BOX:14,Y=N,P=(22,20),S=(1,1),C=(1,1),X={\\div}\r\n"
+        "@VAR:15,Y=N,P=(26,20),S=(8,1),C=(1,1),X=Done\r\n"
+        "@VAR:16,Y=N,P=(2,20),S=(6,1),C=(1,1),X=Go\r\n"
+        "@BOX:17,Y=N,P=(14,26),S=(4,3),C=(1,2),X=Sub\r\n"
+        "@VAR:18,Y=N,P=(26,26),S=(6,1),C=(1,1),X=Y\r\n"
+        "@PRO:12,Y=N,P=(14,20),S=(4,3),C=(1,1),X={\r\nPT=T#1s\r\n}\r\n"
+        "@ARC:1,Y=N,D=0,Z=(50,50),F=(1,0),T=(3,0)\r\n"
+        "@ARC:2,Y=N,D=0,Z=(50,50),F=(2,0),T=(3,1)\r\n"
+        "@ARC:3,Y=N,D=0,Z=(50,50),F=(3,0),T=(4,0)\r\n"
+        "@ARC:4,Y=N,D=0,Z=(50,50),F=(5,0),T=(6,0)\r\n"
+        "@ARC:5,Y=N,D=0,Z=(50,50),F=(5,0),T=(7,0)\r\n"
+        "@NOT:6,Y=N,D=0,Z=(50,50),F=(3,0),T=(5,0)\r\n"
+        "@ARC:7,Y=N,D=0,Z=(50,50),F=(8,0),T=(9,0)\r\n"
+        "@ARC:8,Y=N,D=0,Z=(50,50),F=(16,0),T=(10,0)\r\n"
+        "@ARC:9,Y=N,D=0,Z=(50,50),F=(10,0),T=(11,0)\r\n"
+        "@ARC:10,Y=N,D=0,Z=(50,50),F=(11,0),T=(12,0)\r\n"
+        "@ARC:11,Y=N,D=0,Z=(50,50),F=(12,0),T=(13,0)\r\n"
+        "@ARC:12,Y=N,D=0,Z=(50,50),F=(13,0),T=(14,0)\r\n"
+        "@ARC:13,Y=N,D=0,Z=(50,50),F=(14,0),T=(15,0)\r\n"
+        "@NOT:14,Y=N,D=0,Z=(50,50),F=(17,1),T=(18,0)\r\n"
+        "@ARC:15,Y=N,D=0,Z=(50,50),F=(99,0),T=(4,0)\r\n"
+        "@ARC:16,Y=N,D=0,Z=(50,50),F=(1,3),T=(3,0)\r\n");
 
 TEST(Graph, SignalNamesOfLinks) {
   CZ8FBDFGraph g;
   ASSERT_TRUE(g.Build(kNet.c_str()));
   // The project knows TON (outputs Q, ET) and the on-call program Sub (outputs OK, ERR).
   g.SetOutputNames([](const std::string& name, bool program, std::vector<std::string>& outs) {
-    if (!program && name == "TON") outs = {"Q", "ET"};
-    else if (program && name == "Sub") outs = {"OK", "ERR"};
-    else return false;
+    if (!program && name == "TON")
+      outs = {"Q", "ET"};
+    else if (program && name == "Sub")
+      outs = {"OK", "ERR"};
+    else
+      return false;
     return true;
   });
   const struct {

@@ -121,6 +121,31 @@ TEST_F(UndoDocTest, EditUndoRedoSwapTheWholeDiagram) {
   EXPECT_EQ(doc_.History().UndoCount(), steps);
 }
 
+TEST_F(UndoDocTest, StepsRestoreTheirTextsAfterAnotherDiagramWasLoaded) {
+  // The history survives a load; its steps must still give back exactly the texts they were made for,
+  // not their change spliced into the diagram that was loaded since. Applying a step swaps it with the
+  // diagram left, so the loaded diagram comes back by the opposite step.
+  ASSERT_EQ(AddVar("C"), 1);
+  const std::string edited = doc_.WriteAll();
+  const std::string other = Text("@VAR:1,Y=N,P=(3,3),S=(6,1),C=(1,1),X=Elsewhere\r\n");
+  ASSERT_TRUE(doc_.LoadText(other.c_str()));
+  ASSERT_TRUE(doc_.Undo());
+  EXPECT_EQ(doc_.WriteAll(), kStart);
+  ASSERT_TRUE(doc_.Redo());
+  EXPECT_EQ(doc_.WriteAll(), other);
+
+  ASSERT_TRUE(doc_.Undo());
+  ASSERT_EQ(doc_.WriteAll(), kStart);
+  ASSERT_TRUE(doc_.LoadText(other.c_str()));
+  ASSERT_TRUE(doc_.Redo()) << "the redo step is kept whole too";
+  EXPECT_EQ(doc_.WriteAll(), other);
+  ASSERT_TRUE(AddVar("D"));
+  ASSERT_TRUE(doc_.LoadText(kStart.c_str()));
+  ASSERT_TRUE(doc_.Undo());
+  EXPECT_NE(doc_.WriteAll().find("X=Elsewhere"), std::string::npos) << doc_.WriteAll();
+  EXPECT_EQ(doc_.WriteAll().find("X=A"), std::string::npos);
+}
+
 TEST_F(UndoDocTest, DepthLimitsWhatCanBeUndone) {
   doc_.History().SetSize(2);
   ASSERT_EQ(AddVar("C"), 1);
@@ -211,7 +236,8 @@ TEST(UndoTexts, EveryStepRestoresItsSnapshotExactly) {
                             "@NOT:2,Y=N,D=2,Z=(50,50),F=(3,0),T=(4,0)\r\n"
                             "@ARC:3,Y=N,D=3,Z=(50,50),F=(3,0),T=(5,1)\r\n"
                             "@PRO:5,Y=N,P=(8,4),S=(4,3),C=(2,1),X={\r\nMode=1\r\n}\r\n"
-                            "@PAR:327680,Y=N,P=(8,4),T=(5,0),X=7\r\n" + foot)
+                            "@PAR:327680,Y=N,P=(8,4),T=(5,0),X=7\r\n" +
+                            foot)
                                .c_str()));
   doc.History().SetSize(32);
   std::vector<std::string> texts{doc.WriteAll()};

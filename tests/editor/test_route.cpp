@@ -338,7 +338,8 @@ TEST(RouteHook, AbsurdPinsAndBendsStayNearTheirItems) {
   for (DWORD bend : {0x80000000u, 0xFFFFFFFFu, 1000u, 0u}) {
     for (CQ7ItemArc* link : {forward, backward}) {
       SetBends(link, bend, bend);
-      for (const CQ7CellView* view : {static_cast<const CQ7CellView*>(&plain), static_cast<const CQ7CellView*>(&print)}) {
+      for (const CQ7CellView* view :
+           {static_cast<const CQ7CellView*>(&plain), static_cast<const CQ7CellView*>(&print)}) {
         const Path pts = PathOf(*link, *view);
         ASSERT_GE(pts.size(), 2u) << bend;
         for (const POINT& p : pts) {

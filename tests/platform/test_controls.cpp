@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "win32.h"
 #include "q7plat.h"
 #include "q7test.h"
+#include "win32.h"
 
 namespace {
 
@@ -50,8 +50,7 @@ class Controls : public ::testing::Test {
     DestroyWindow(host_);
     UnregisterClassA(className_.c_str(), GetModuleHandleA(nullptr));
   }
-  HWND Child(const char* cls, const char* text, DWORD style, int id, int x = 10, int y = 10, int w = 120,
-             int h = 24) {
+  HWND Child(const char* cls, const char* text, DWORD style, int id, int x = 10, int y = 10, int w = 120, int h = 24) {
     HWND c = CreateWindowExA(0, cls, text, WS_CHILD | WS_VISIBLE | style, x, y, w, h, host_,
                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleA(nullptr), nullptr);
     EXPECT_NE(c, nullptr) << cls;
@@ -162,9 +161,15 @@ TEST_F(Controls, DialogItemTextsAndNumbers) {
     UINT value;
   };
   const Case cases[] = {
-      {"123", FALSE, TRUE, 123},   {" 42", TRUE, TRUE, 42},         {"-5", TRUE, TRUE, static_cast<UINT>(-5)},
-      {"-5", FALSE, FALSE, 0},     {"abc", TRUE, FALSE, 0},          {"", TRUE, FALSE, 0},
-      {"4294967295", FALSE, TRUE, 4294967295u}, {"4294967296", FALSE, FALSE, 0}, {"2147483648", TRUE, FALSE, 0},
+      {"123", FALSE, TRUE, 123},
+      {" 42", TRUE, TRUE, 42},
+      {"-5", TRUE, TRUE, static_cast<UINT>(-5)},
+      {"-5", FALSE, FALSE, 0},
+      {"abc", TRUE, FALSE, 0},
+      {"", TRUE, FALSE, 0},
+      {"4294967295", FALSE, TRUE, 4294967295u},
+      {"4294967296", FALSE, FALSE, 0},
+      {"2147483648", TRUE, FALSE, 0},
   };
   for (const Case& c : cases) {
     SetDlgItemTextA(host_, 10, c.text);

@@ -2,9 +2,9 @@
 // the control library, a second process that copies, and drops sent as message 1824. The diagram
 // text that the control answers shows what happened; a refused paste or drop leaves it byte for
 // byte as it was, without an undo step.
+#include <shlobj.h>
 #include "CQ7FBDDropTarget.h"
 #include "db/CZ8DBWrapRW.h"
-#include <shlobj.h>
 #include "host.h"
 #include "q7plat.h"
 #include "q7test.h"
@@ -349,14 +349,14 @@ TEST_F(ClipboardScript, NamesDroppedFromHostLists) {
   const std::string files = std::string(sizeof(DROPFILES), '\0') + "a.png";
   const Q7DropFormat hdrop{CF_HDROP, files.data(), files.size() + 1};
   Q7DropRecord fileRecord{&hdrop, 1, 0, POINT{31 * 16 + 8, 3 * 16 + 8}};
-  EXPECT_EQ(SendMessageA(hwnd_, CQ7FBDDropTarget::kMessage, CQ7FBDDropTarget::kDrop,
-                         reinterpret_cast<LPARAM>(&fileRecord)),
-            1);
+  EXPECT_EQ(
+      SendMessageA(hwnd_, CQ7FBDDropTarget::kMessage, CQ7FBDDropTarget::kDrop, reinterpret_cast<LPARAM>(&fileRecord)),
+      1);
   EXPECT_EQ(Cmd({"GETITEMID"}), 4u);
   fileRecord.point = POINT{3 * 16 + 8, 2 * 16 + 8};
-  EXPECT_EQ(SendMessageA(hwnd_, CQ7FBDDropTarget::kMessage, CQ7FBDDropTarget::kDrop,
-                         reinterpret_cast<LPARAM>(&fileRecord)),
-            0);
+  EXPECT_EQ(
+      SendMessageA(hwnd_, CQ7FBDDropTarget::kMessage, CQ7FBDDropTarget::kDrop, reinterpret_cast<LPARAM>(&fileRecord)),
+      0);
 }
 
 #ifndef _WIN32
@@ -370,8 +370,9 @@ TEST_F(ClipboardScript, CopyInAnotherProcessPasteHere) {
   const std::string cmd = q7test::BinDir() + "q7fbd " + script + " > " + dir_ + "copy.txt 2>&1";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
   // The target holds items with the ids 1 to 3 already.
-  Load("@VAR:1,Y=N,P=(2,20),S=(6,1),C=(1,1),X=P\r\n@VAR:2,Y=N,P=(14,20),S=(6,1),C=(1,1),X=Q\r\n"
-       "@VAR:3,Y=N,P=(2,24),S=(6,1),C=(1,1),X=R\r\n");
+  Load(
+      "@VAR:1,Y=N,P=(2,20),S=(6,1),C=(1,1),X=P\r\n@VAR:2,Y=N,P=(14,20),S=(6,1),C=(1,1),X=Q\r\n"
+      "@VAR:3,Y=N,P=(2,24),S=(6,1),C=(1,1),X=R\r\n");
   EXPECT_EQ(Cmd({"CANPASTE"}), 1u);
   Cmd({"PASTE"});
   ASSERT_TRUE(Run("click 30 2"));
@@ -449,7 +450,8 @@ TEST_F(ClipboardScript, CommentPictures) {
 // Definitions travel with the items: pasted into a window whose project lacks the variables, they
 // are created there with their types; names the project knows stay as they are.
 TEST_F(ClipboardScript, DefinitionsAreCreatedInTheTargetProject) {
-  const std::string first = MakeProject("first", "program Main 1 4\nvar Main Running BOOL 0 FALSE\nvar Main Count DINT 0 7\n");
+  const std::string first =
+      MakeProject("first", "program Main 1 4\nvar Main Running BOOL 0 FALSE\nvar Main Count DINT 0 7\n");
   const std::string second = MakeProject("second", "program Main 1 4\nvar Main Count INT 0 0\n");
   if (first.empty() || second.empty()) GTEST_SKIP() << "no project database on this target";
   static const char kMain[] = "Main";

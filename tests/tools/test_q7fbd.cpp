@@ -191,7 +191,11 @@ TEST(HostRender, FailuresSayWhyAndFail) {
   const std::string bin = q7test::BinDir() + "q7fbd";
   const std::string good = dir + "good.fbd";
   std::ofstream(good, std::ios::binary) << "#info=WSED1EDT\r\n@VAR:1,Y=N,P=(2,2),S=(8,1),C=(1,1),X=A\r\n";
-  std::ofstream(dir + "binary.fbd", std::ios::binary) << std::string("\x7F" "ELF\0\0\1", 7) << "@VAR:1";
+  std::ofstream(dir + "binary.fbd", std::ios::binary) << std::string(
+                                                             "\x7F"
+                                                             "ELF\0\0\1",
+                                                             7)
+                                                      << "@VAR:1";
   std::ofstream(dir + "records.fbd", std::ios::binary) << "@@@ no record here\r\n@\r\n";
   fs::create_directories(dir + "noproject");
   fs::create_directories(dir + "junkproject");

@@ -5,8 +5,8 @@
 // any host does.
 #include "editor_frame.h"
 
-#include "win32.h"
 #include "q7plat.h"
+#include "win32.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -26,11 +26,22 @@ using ExecuteFn = ULONG_PTR (*)(HWND, unsigned, char**);
 using ClassNameFn = const char* (*)();
 
 enum Command : int {
-  kNew = 100, kOpen, kSave, kSaveAs,
-  kUndo = 110, kRedo,
-  kCut = 120, kCopy, kPaste, kDelete, kSelectAll,
+  kNew = 100,
+  kOpen,
+  kSave,
+  kSaveAs,
+  kUndo = 110,
+  kRedo,
+  kCut = 120,
+  kCopy,
+  kPaste,
+  kDelete,
+  kSelectAll,
   kFind = 130,
-  kZoomIn = 140, kZoomOut, kZoomFit, kGrid,
+  kZoomIn = 140,
+  kZoomOut,
+  kZoomFit,
+  kGrid,
   kQuit = 150,
   kTool0 = 200,
 };
@@ -46,16 +57,16 @@ struct BarButton {
 };
 
 // 0 separates groups.
-constexpr BarButton kBar[] = {{kNew, "New"},     {kOpen, "Open"},         {kSave, "Save"},      {kSaveAs, "Save as"},
-                              {0, nullptr},      {kUndo, "Undo"},         {kRedo, "Redo"},      {0, nullptr},
-                              {kCut, "Cut"},     {kCopy, "Copy"},         {kPaste, "Paste"},    {kDelete, "Delete"},
-                              {kSelectAll, "All"}, {0, nullptr},          {kFind, "Find"},      {0, nullptr},
-                              {kZoomIn, "Zoom +"}, {kZoomOut, "Zoom -"}, {kZoomFit, "Fit"},    {kGrid, "Grid"}};
+constexpr BarButton kBar[] = {{kNew, "New"},       {kOpen, "Open"},      {kSave, "Save"},   {kSaveAs, "Save as"},
+                              {0, nullptr},        {kUndo, "Undo"},      {kRedo, "Redo"},   {0, nullptr},
+                              {kCut, "Cut"},       {kCopy, "Copy"},      {kPaste, "Paste"}, {kDelete, "Delete"},
+                              {kSelectAll, "All"}, {0, nullptr},         {kFind, "Find"},   {0, nullptr},
+                              {kZoomIn, "Zoom +"}, {kZoomOut, "Zoom -"}, {kZoomFit, "Fit"}, {kGrid, "Grid"}};
 
 // The control's tools 0 to 16, in its own order.
-constexpr const char* kTools[kToolCount] = {"Select", "Block",   "Variable", "Comment", "Link",  "Corner",
-                                            "Break",  "Label",   "Jump",     "L rail",  "Contact", "OR",
-                                            "Coil",   "R rail",  "Paste",    "Rule",    "ST"};
+constexpr const char* kTools[kToolCount] = {"Select", "Block",  "Variable", "Comment", "Link",    "Corner",
+                                            "Break",  "Label",  "Jump",     "L rail",  "Contact", "OR",
+                                            "Coil",   "R rail", "Paste",    "Rule",    "ST"};
 
 struct Accelerator {
   UINT vk;
@@ -64,13 +75,26 @@ struct Accelerator {
 };
 
 constexpr Accelerator kAccelerators[] = {
-    {'N', true, false, kNew},           {'O', true, false, kOpen},         {'S', true, false, kSave},
-    {'S', true, true, kSaveAs},         {'Z', true, false, kUndo},         {'Y', true, false, kRedo},
-    {'Z', true, true, kRedo},           {'X', true, false, kCut},          {'C', true, false, kCopy},
-    {'V', true, false, kPaste},         {VK_DELETE, false, false, kDelete}, {'A', true, false, kSelectAll},
-    {'F', true, false, kFind},          {VK_OEM_PLUS, true, false, kZoomIn}, {VK_ADD, true, false, kZoomIn},
-    {VK_OEM_MINUS, true, false, kZoomOut}, {VK_SUBTRACT, true, false, kZoomOut}, {'0', true, false, kZoomFit},
-    {'G', true, false, kGrid},         {'Q', true, false, kQuit},
+    {'N', true, false, kNew},
+    {'O', true, false, kOpen},
+    {'S', true, false, kSave},
+    {'S', true, true, kSaveAs},
+    {'Z', true, false, kUndo},
+    {'Y', true, false, kRedo},
+    {'Z', true, true, kRedo},
+    {'X', true, false, kCut},
+    {'C', true, false, kCopy},
+    {'V', true, false, kPaste},
+    {VK_DELETE, false, false, kDelete},
+    {'A', true, false, kSelectAll},
+    {'F', true, false, kFind},
+    {VK_OEM_PLUS, true, false, kZoomIn},
+    {VK_ADD, true, false, kZoomIn},
+    {VK_OEM_MINUS, true, false, kZoomOut},
+    {VK_SUBTRACT, true, false, kZoomOut},
+    {'0', true, false, kZoomFit},
+    {'G', true, false, kGrid},
+    {'Q', true, false, kQuit},
 };
 
 const char kFrameClass[] = "Q7FBDEditorFrame";
@@ -96,8 +120,7 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       GetClientRect(hwnd, &rc);
       POINT p{static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))};
       if (PtInRect(&rc, p))
-        SendMessageA(GetParent(hwnd), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(hwnd), 0),
-                     reinterpret_cast<LPARAM>(hwnd));
+        SendMessageA(GetParent(hwnd), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(hwnd), 0), reinterpret_cast<LPARAM>(hwnd));
       return 0;
     }
     case WM_MOUSEACTIVATE:
@@ -316,7 +339,8 @@ void Editor::Layout() {
   SelectObject(dc, old);
   ReleaseDC(frame_, dc);
   int top = 2 * kRowHeight;
-  if (control_) MoveWindow(control_, 0, top, rc.right, std::max(0, static_cast<int>(rc.bottom) - top - kStatusHeight), TRUE);
+  if (control_)
+    MoveWindow(control_, 0, top, rc.right, std::max(0, static_cast<int>(rc.bottom) - top - kStatusHeight), TRUE);
   MoveWindow(line_, 0, std::max(0, static_cast<int>(rc.bottom) - kStatusHeight), rc.right, kStatusHeight, TRUE);
 }
 
@@ -350,8 +374,8 @@ void Editor::Refresh() {
     InvalidateRect(gridButton_, nullptr, TRUE);
   }
   char status[512];
-  std::snprintf(status, sizeof(status), "Cell %ld, %ld   Zoom %d%%   Tool: %s   %s", cell & 0xFFFF, (cell >> 16) & 0xFFFF,
-                static_cast<int>(Exec({"GETZOOM"})), kTools[tool], message_.c_str());
+  std::snprintf(status, sizeof(status), "Cell %ld, %ld   Zoom %d%%   Tool: %s   %s", cell & 0xFFFF,
+                (cell >> 16) & 0xFFFF, static_cast<int>(Exec({"GETZOOM"})), kTools[tool], message_.c_str());
   if (status != lastStatus_ && !prompt_.active) {
     lastStatus_ = status;
     InvalidateRect(line_, nullptr, TRUE);
@@ -386,7 +410,8 @@ LRESULT Editor::LineMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       DeleteObject(fill);
       HGDIOBJ old = SelectObject(dc, UiFont());
       SetBkMode(dc, TRANSPARENT);
-      std::string text = prompt_.active ? prompt_.label + " " + prompt_.text + "_   (Enter: OK, Esc: cancel)" : lastStatus_;
+      std::string text =
+          prompt_.active ? prompt_.label + " " + prompt_.text + "_   (Enter: OK, Esc: cancel)" : lastStatus_;
       rc.left += 6;
       DrawTextA(dc, text.c_str(), -1, &rc, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
       SelectObject(dc, old);
@@ -495,7 +520,8 @@ void Editor::OnCommand(int id) {
       }
       break;
     case kOpen:
-      if (ConfirmDiscard()) Ask("Open:", "", [this](const std::string& path) {
+      if (ConfirmDiscard())
+        Ask("Open:", "", [this](const std::string& path) {
           if (!path.empty()) Open(path);
         });
       break;
@@ -507,13 +533,27 @@ void Editor::OnCommand(int id) {
         if (!path.empty()) SaveTo(path);
       });
       break;
-    case kUndo: when("CANUNDO", "UNDO"); break;
-    case kRedo: when("CANREDO", "REDO"); break;
-    case kCut: when("CANCUT", "CUT"); break;
-    case kCopy: when("CANCOPY", "COPY"); break;
-    case kPaste: when("CANPASTE", "PASTE"); break;
-    case kDelete: when("CANCLEAR", "CLEAR"); break;
-    case kSelectAll: when("CANSELECTALL", "SELECTALL"); break;
+    case kUndo:
+      when("CANUNDO", "UNDO");
+      break;
+    case kRedo:
+      when("CANREDO", "REDO");
+      break;
+    case kCut:
+      when("CANCUT", "CUT");
+      break;
+    case kCopy:
+      when("CANCOPY", "COPY");
+      break;
+    case kPaste:
+      when("CANPASTE", "PASTE");
+      break;
+    case kDelete:
+      when("CANCLEAR", "CLEAR");
+      break;
+    case kSelectAll:
+      when("CANSELECTALL", "SELECTALL");
+      break;
     case kFind:
       Ask("Find:", "", [this](const std::string& text) {
         if (text.empty()) return;
@@ -524,11 +564,20 @@ void Editor::OnCommand(int id) {
     case kQuit:
       PostMessageA(frame_, WM_CLOSE, 0, 0);
       return;
-    case kZoomIn: Exec({"SETZOOM", "1", "0"}); break;
-    case kZoomOut: Exec({"SETZOOM", "-1", "0"}); break;
-    case kZoomFit: Exec({"SETZOOM", "2", "0"}); break;
-    case kGrid: Exec({"SETGRID", Exec({"ISGRIDVISIBLE"}) ? "0" : "1"}); break;
-    default: break;
+    case kZoomIn:
+      Exec({"SETZOOM", "1", "0"});
+      break;
+    case kZoomOut:
+      Exec({"SETZOOM", "-1", "0"});
+      break;
+    case kZoomFit:
+      Exec({"SETZOOM", "2", "0"});
+      break;
+    case kGrid:
+      Exec({"SETGRID", Exec({"ISGRIDVISIBLE"}) ? "0" : "1"});
+      break;
+    default:
+      break;
   }
   if (!prompt_.active) SetFocus(control_);
   Refresh();

@@ -236,8 +236,8 @@ int RunRender(int argc, char** argv) {
   };
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
-    const bool takesValue = a == "--render" || a == "--project" || a == "--program" || a == "-o" || a == "--zoom" ||
-                            a == "--size";
+    const bool takesValue =
+        a == "--render" || a == "--project" || a == "--program" || a == "-o" || a == "--zoom" || a == "--size";
     if (takesValue && i + 1 >= argc) return usage(a + " needs a value");
     if (a == "--render") {
       o.file = argv[++i];

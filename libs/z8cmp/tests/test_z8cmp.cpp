@@ -72,48 +72,124 @@ struct OrderCase {
 std::vector<OrderCase> OrderCases() {
   return {
       {"chain, ids against the drawing",
-       FbdBuilder().Var(1, 24, 2, "Out").Box(2, 12, 2, 2, 1, "AND").Var(3, 2, 2, "A").Var(4, 2, 4, "B")
-           .Link(1, 3, 0, 2, 0).Link(2, 4, 0, 2, 1).Link(3, 2, 0, 1, 0).Text(),
+       FbdBuilder()
+           .Var(1, 24, 2, "Out")
+           .Box(2, 12, 2, 2, 1, "AND")
+           .Var(3, 2, 2, "A")
+           .Var(4, 2, 4, "B")
+           .Link(1, 3, 0, 2, 0)
+           .Link(2, 4, 0, 2, 1)
+           .Link(3, 2, 0, 1, 0)
+           .Text(),
        {3, 4, 2, 1}},
       {"fan-out: the upper consumer first",
-       FbdBuilder().Var(1, 2, 2, "A").Box(2, 12, 8, 1, 1, "NOT").Box(3, 12, 2, 1, 1, "NOT")
-           .Link(1, 1, 0, 2, 0).Link(2, 1, 0, 3, 0).Text(),
+       FbdBuilder()
+           .Var(1, 2, 2, "A")
+           .Box(2, 12, 8, 1, 1, "NOT")
+           .Box(3, 12, 2, 1, 1, "NOT")
+           .Link(1, 1, 0, 2, 0)
+           .Link(2, 1, 0, 3, 0)
+           .Text(),
        {1, 3, 2}},
       {"fan-in: inputs top to bottom, then the block",
-       FbdBuilder().Var(1, 2, 8, "Low").Var(2, 2, 2, "High").Box(3, 12, 2, 2, 1, "ADD")
-           .Link(1, 2, 0, 3, 0).Link(2, 1, 0, 3, 1).Text(),
+       FbdBuilder()
+           .Var(1, 2, 8, "Low")
+           .Var(2, 2, 2, "High")
+           .Box(3, 12, 2, 2, 1, "ADD")
+           .Link(1, 2, 0, 3, 0)
+           .Link(2, 1, 0, 3, 1)
+           .Text(),
        {2, 1, 3}},
       {"data flow before position: a block waits for the lower block that feeds it",
-       FbdBuilder().Var(1, 2, 2, "A").Box(2, 12, 2, 2, 1, "AND").Var(3, 2, 8, "B").Box(4, 12, 8, 1, 1, "NOT")
-           .Link(1, 1, 0, 2, 0).Link(2, 3, 0, 4, 0).Link(3, 4, 0, 2, 1).Text(),
+       FbdBuilder()
+           .Var(1, 2, 2, "A")
+           .Box(2, 12, 2, 2, 1, "AND")
+           .Var(3, 2, 8, "B")
+           .Box(4, 12, 8, 1, 1, "NOT")
+           .Link(1, 1, 0, 2, 0)
+           .Link(2, 3, 0, 4, 0)
+           .Link(3, 4, 0, 2, 1)
+           .Text(),
        {1, 3, 4, 2}},
       {"feedback loop: cut at the leftmost block, the feeding block after it",
-       FbdBuilder().Var(1, 2, 2, "In").Box(2, 12, 2, 2, 1, "ADD").Box(3, 22, 2, 1, 1, "MUL").Var(4, 32, 2, "Out")
-           .Link(1, 1, 0, 2, 0).Link(2, 2, 0, 3, 0).Link(3, 3, 0, 2, 1).Link(4, 3, 0, 4, 0).Text(),
+       FbdBuilder()
+           .Var(1, 2, 2, "In")
+           .Box(2, 12, 2, 2, 1, "ADD")
+           .Box(3, 22, 2, 1, 1, "MUL")
+           .Var(4, 32, 2, "Out")
+           .Link(1, 1, 0, 2, 0)
+           .Link(2, 2, 0, 3, 0)
+           .Link(3, 3, 0, 2, 1)
+           .Link(4, 3, 0, 4, 0)
+           .Text(),
        {1, 2, 3, 4}},
       {"corners: passed through and not numbered",
-       FbdBuilder().Var(1, 2, 2, "A").Corner(2, 9, 2).Corner(3, 9, 8).Box(4, 14, 8, 1, 1, "NOT").Var(5, 24, 2, "B")
-           .Link(1, 1, 0, 2, 0).Link(2, 2, 0, 3, 0).Link(3, 3, 0, 4, 0).Link(4, 2, 0, 5, 0).Text(),
+       FbdBuilder()
+           .Var(1, 2, 2, "A")
+           .Corner(2, 9, 2)
+           .Corner(3, 9, 8)
+           .Box(4, 14, 8, 1, 1, "NOT")
+           .Var(5, 24, 2, "B")
+           .Link(1, 1, 0, 2, 0)
+           .Link(2, 2, 0, 3, 0)
+           .Link(3, 3, 0, 4, 0)
+           .Link(4, 2, 0, 5, 0)
+           .Text(),
        {1, 5, 4}},
       {"ladder rung with an OR rail: contacts, coil; rails unnumbered",
-       FbdBuilder().Item("@LPR", 1, 0, 2, 1, 1).Item("@CTP", 2, 3, 2, 1, 1, "Start").Item("@CTN", 3, 3, 4, 1, 1, "Stop")
-           .Item("@ORR", 4, 8, 2, 1, 1).Item("@RLD", 5, 12, 2, 1, 1, "Motor").Item("@RPR", 6, 18, 2, 1, 1)
-           .Link(1, 1, 0, 2, 0).Link(2, 1, 0, 3, 0).Link(3, 2, 0, 4, 0).Link(4, 3, 0, 4, 0).Link(5, 4, 0, 5, 0)
-           .Link(6, 5, 0, 6, 0).Text(),
+       FbdBuilder()
+           .Item("@LPR", 1, 0, 2, 1, 1)
+           .Item("@CTP", 2, 3, 2, 1, 1, "Start")
+           .Item("@CTN", 3, 3, 4, 1, 1, "Stop")
+           .Item("@ORR", 4, 8, 2, 1, 1)
+           .Item("@RLD", 5, 12, 2, 1, 1, "Motor")
+           .Item("@RPR", 6, 18, 2, 1, 1)
+           .Link(1, 1, 0, 2, 0)
+           .Link(2, 1, 0, 3, 0)
+           .Link(3, 2, 0, 4, 0)
+           .Link(4, 3, 0, 4, 0)
+           .Link(5, 4, 0, 5, 0)
+           .Link(6, 5, 0, 6, 0)
+           .Text(),
        {2, 3, 5}},
       {"two networks split by a break: the upper one first, whatever the ids",
-       FbdBuilder().Var(1, 2, 14, "C").Var(2, 20, 14, "D").Item("@BRK", 3, 0, 10, 0, 0, "", 80, 1)
-           .Var(4, 30, 2, "B").Var(5, 2, 2, "A").Link(1, 1, 0, 2, 0).Link(2, 5, 0, 4, 0).Text(),
+       FbdBuilder()
+           .Var(1, 2, 14, "C")
+           .Var(2, 20, 14, "D")
+           .Item("@BRK", 3, 0, 10, 0, 0, "", 80, 1)
+           .Var(4, 30, 2, "B")
+           .Var(5, 2, 2, "A")
+           .Link(1, 1, 0, 2, 0)
+           .Link(2, 5, 0, 4, 0)
+           .Text(),
        {5, 4, 1, 2}},
       {"labels first, jumps and returns last in their network; a statement break first below it",
-       FbdBuilder().Var(1, 2, 2, "Go").Item("@JMP", 2, 20, 2, 1, 0, "Next").Item("@RET", 3, 20, 4, 1, 0)
-           .Var(4, 2, 4, "Done").Item("@BRK", 5, 0, 8, 0, 0, "/ST/x := 1;", 80, 1).Item("@LAB", 6, 0, 10, 0, 0, "Next")
-           .Var(7, 2, 9, "E").Var(8, 20, 9, "F").Link(1, 1, 0, 2, 0).Link(2, 4, 0, 3, 0).Link(3, 7, 0, 8, 0).Text(),
+       FbdBuilder()
+           .Var(1, 2, 2, "Go")
+           .Item("@JMP", 2, 20, 2, 1, 0, "Next")
+           .Item("@RET", 3, 20, 4, 1, 0)
+           .Var(4, 2, 4, "Done")
+           .Item("@BRK", 5, 0, 8, 0, 0, "/ST/x := 1;", 80, 1)
+           .Item("@LAB", 6, 0, 10, 0, 0, "Next")
+           .Var(7, 2, 9, "E")
+           .Var(8, 20, 9, "F")
+           .Link(1, 1, 0, 2, 0)
+           .Link(2, 4, 0, 3, 0)
+           .Link(3, 7, 0, 8, 0)
+           .Text(),
        {1, 4, 2, 3, 5, 6, 7, 8}},
       {"comments, pin and property texts get no number",
-       FbdBuilder().Item("@TXT", 1, 0, 0, 0, 0).Raw("@TXT:2,Y=N,P=(0,5),S=(9,2),C=(0,0),X={").Raw("@VAR:9,not an item")
-           .Raw("}").Var(3, 2, 2, "A").Raw("@PAR:196608,Y=N,P=(14,2),T=(3,0),X=2.5")
-           .Raw("@PRO:3,Y=N,P=(2,2),S=(4,2),C=(1,1),X={").Raw("text").Raw("}").Text(),
+       FbdBuilder()
+           .Item("@TXT", 1, 0, 0, 0, 0)
+           .Raw("@TXT:2,Y=N,P=(0,5),S=(9,2),C=(0,0),X={")
+           .Raw("@VAR:9,not an item")
+           .Raw("}")
+           .Var(3, 2, 2, "A")
+           .Raw("@PAR:196608,Y=N,P=(14,2),T=(3,0),X=2.5")
+           .Raw("@PRO:3,Y=N,P=(2,2),S=(4,2),C=(1,1),X={")
+           .Raw("text")
+           .Raw("}")
+           .Text(),
        {3}},
   };
 }
@@ -127,9 +203,18 @@ TEST_F(OrderLibrary, SmallNetworksInExecutionOrder) {
 }
 
 TEST_F(OrderLibrary, PlanNamesEveryInputWithFeedbackNegationWiredOrAndTrue) {
-  const std::string loop = FbdBuilder().Var(1, 2, 2, "In").Box(2, 12, 2, 2, 1, "ADD").Box(3, 22, 2, 1, 1, "MUL")
-                               .Corner(5, 28, 2).Var(4, 32, 2, "Out").Link(1, 1, 0, 2, 0).Link(2, 2, 0, 3, 0)
-                               .Link(3, 3, 0, 5, 0, true).Link(4, 5, 0, 2, 1).Link(5, 3, 0, 4, 0).Text();
+  const std::string loop = FbdBuilder()
+                               .Var(1, 2, 2, "In")
+                               .Box(2, 12, 2, 2, 1, "ADD")
+                               .Box(3, 22, 2, 1, 1, "MUL")
+                               .Corner(5, 28, 2)
+                               .Var(4, 32, 2, "Out")
+                               .Link(1, 1, 0, 2, 0)
+                               .Link(2, 2, 0, 3, 0)
+                               .Link(3, 3, 0, 5, 0, true)
+                               .Link(4, 5, 0, 2, 1)
+                               .Link(5, 3, 0, 4, 0)
+                               .Text();
   EXPECT_EQ(Plan(loop),
             "#plan=Z8CMP1\r\n"
             "1 1 @VAR IN=- X=In\r\n"
@@ -144,8 +229,12 @@ TEST_F(OrderLibrary, PlanNamesEveryInputWithFeedbackNegationWiredOrAndTrue) {
             "0 4 @ORR IN=2.0|3.0\r\n"
             "3 5 @RLD IN=4.0 X=Motor\r\n");
   // A link from the lower network up into the upper one reads the previous cycle's value.
-  const std::string up = FbdBuilder().Box(1, 12, 2, 1, 1, "NOT").Item("@BRK", 2, 0, 6, 0, 0, "", 80, 1)
-                             .Var(3, 2, 8, "A").Link(1, 3, 0, 1, 0).Text();
+  const std::string up = FbdBuilder()
+                             .Box(1, 12, 2, 1, 1, "NOT")
+                             .Item("@BRK", 2, 0, 6, 0, 0, "", 80, 1)
+                             .Var(3, 2, 8, "A")
+                             .Link(1, 3, 0, 1, 0)
+                             .Text();
   EXPECT_EQ(Plan(up), "#plan=Z8CMP1\r\n1 1 @BOX IN=~3.0 X=NOT\r\n2 3 @VAR IN=- X=A\r\n");
   // A buffer too short gets the cut text, still terminated, and the full length.
   char small[8];
@@ -165,25 +254,54 @@ TEST_F(OrderLibrary, BadInputAnswersAnOrderOrAnErrorCode) {
   const std::vector<BadCase> cases = {
       {"no header", "@VAR:1,Y=N,P=(2,2),S=(4,2),C=(1,1),X=A\r\n", 8, 3, {}},
       {"duplicate item id", FbdBuilder().Var(1, 2, 2, "A").Var(1, 2, 6, "B").Text(), 8, 4, {}},
-      {"duplicate link id", FbdBuilder().Var(1, 2, 2, "A").Var(2, 20, 2, "B").Link(1, 1, 0, 2, 0).Link(1, 1, 0, 2, 0).Text(),
-       8, 4, {}},
+      {"duplicate link id",
+       FbdBuilder().Var(1, 2, 2, "A").Var(2, 20, 2, "B").Link(1, 1, 0, 2, 0).Link(1, 1, 0, 2, 0).Text(),
+       8,
+       4,
+       {}},
       {"more items than slots", FbdBuilder().Var(1, 2, 2, "A").Var(2, 2, 6, "B").Var(3, 2, 9, "C").Text(), 2, 5, {}},
       {"links to missing items and pins out of range are ignored",
-       FbdBuilder().Var(1, 20, 2, "A").Var(2, 2, 2, "B").Link(1, 2, 0, 9, 0).Link(2, 7, 0, 1, 0).Link(3, 2, 5, 1, 0)
-           .Link(4, 2, 0, 1, 3).Text(),
-       8, 0, {2, 1}},
+       FbdBuilder()
+           .Var(1, 20, 2, "A")
+           .Var(2, 2, 2, "B")
+           .Link(1, 2, 0, 9, 0)
+           .Link(2, 7, 0, 1, 0)
+           .Link(3, 2, 5, 1, 0)
+           .Link(4, 2, 0, 1, 3)
+           .Text(),
+       8,
+       0,
+       {2, 1}},
       {"a cycle of blocks without any variable is cut at its leftmost block",
-       FbdBuilder().Box(1, 20, 2, 1, 1, "NOT").Box(2, 2, 6, 1, 1, "NOT").Link(1, 1, 0, 2, 0).Link(2, 2, 0, 1, 0).Text(), 8,
-       0, {2, 1}},
+       FbdBuilder().Box(1, 20, 2, 1, 1, "NOT").Box(2, 2, 6, 1, 1, "NOT").Link(1, 1, 0, 2, 0).Link(2, 2, 0, 1, 0).Text(),
+       8,
+       0,
+       {2, 1}},
       {"a block that feeds itself", FbdBuilder().Box(1, 2, 2, 1, 1, "NOT").Link(1, 1, 0, 1, 0).Text(), 8, 0, {1}},
       {"corners feeding each other give no source",
-       FbdBuilder().Corner(1, 2, 2).Corner(2, 4, 2).Box(3, 8, 2, 1, 1, "NOT").Link(1, 1, 0, 2, 0).Link(2, 2, 0, 1, 0)
-           .Link(3, 2, 0, 3, 0).Text(),
-       8, 0, {3}},
+       FbdBuilder()
+           .Corner(1, 2, 2)
+           .Corner(2, 4, 2)
+           .Box(3, 8, 2, 1, 1, "NOT")
+           .Link(1, 1, 0, 2, 0)
+           .Link(2, 2, 0, 1, 0)
+           .Link(3, 2, 0, 3, 0)
+           .Text(),
+       8,
+       0,
+       {3}},
       {"unknown blocks and broken records",
-       FbdBuilder().Box(1, 2, 2, 1, 1, "NO_SUCH_BLOCK").Raw("@VAR:").Raw("@VAR:x,Y=N").Raw("@BOX:99999999999,Y=N")
-           .Raw("@ARC:5,Y=N,D=0,Z=(1,1),F=(1,0").Raw("@ZZZ:2,Y=N,P=(1,1),S=(1,1),C=(0,0)").Text(),
-       8, 0, {1}},
+       FbdBuilder()
+           .Box(1, 2, 2, 1, 1, "NO_SUCH_BLOCK")
+           .Raw("@VAR:")
+           .Raw("@VAR:x,Y=N")
+           .Raw("@BOX:99999999999,Y=N")
+           .Raw("@ARC:5,Y=N,D=0,Z=(1,1),F=(1,0")
+           .Raw("@ZZZ:2,Y=N,P=(1,1),S=(1,1),C=(0,0)")
+           .Text(),
+       8,
+       0,
+       {1}},
   };
   for (const BadCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -185,8 +185,8 @@ TEST(Z8DBSrv, ProgramsVariablesListsAndSerialBuffer) {
   ASSERT_NE(local, 0u);
   const DWORD intType = Z8DB_FindType(a.connection, a.project, "INT");
   ASSERT_NE(intType, 0u);
-  const DWORD first = Z8DB_CreateVar(a.connection, a.project, "<alloc>Inst_TON", local, intType, 0, 0, 0, 0,
-                                     Z8DB_VA_INPUT, "5", 0);
+  const DWORD first =
+      Z8DB_CreateVar(a.connection, a.project, "<alloc>Inst_TON", local, intType, 0, 0, 0, 0, Z8DB_VA_INPUT, "5", 0);
   const DWORD second = Z8DB_CreateVar(a.connection, a.project, "<alloc>Inst_TON", local, intType, 0, 0, 0, 0, 0, "", 0);
   ASSERT_NE(first, 0u);
   ASSERT_NE(second, 0u);

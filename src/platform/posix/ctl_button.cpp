@@ -98,8 +98,8 @@ void PaintButton(HWND hwnd, HDC dc) {
   LONG_PTR check = Get(hwnd, kCheck);
   HBRUSH face = GetSysColorBrush(COLOR_BTNFACE);
   if (HWND parent = GetParent(hwnd)) {
-    auto b = reinterpret_cast<HBRUSH>(SendMessageA(parent, WM_CTLCOLORBTN, reinterpret_cast<WPARAM>(dc),
-                                                   reinterpret_cast<LPARAM>(hwnd)));
+    auto b = reinterpret_cast<HBRUSH>(
+        SendMessageA(parent, WM_CTLCOLORBTN, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(hwnd)));
     if (b) face = b;
   }
   FillRect(dc, &rc, face);
@@ -286,23 +286,26 @@ LRESULT CALLBACK StaticProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       GetClientRect(hwnd, &rc);
       DWORD kind = style & SS_TYPEMASK;
       if (kind == SS_BLACKRECT || kind == SS_GRAYRECT || kind == SS_WHITERECT) {
-        FillRect(dc, &rc, static_cast<HBRUSH>(GetStockObject(kind == SS_BLACKRECT  ? BLACK_BRUSH
-                                                              : kind == SS_GRAYRECT ? GRAY_BRUSH
-                                                                                    : WHITE_BRUSH)));
+        FillRect(dc, &rc,
+                 static_cast<HBRUSH>(GetStockObject(kind == SS_BLACKRECT  ? BLACK_BRUSH
+                                                    : kind == SS_GRAYRECT ? GRAY_BRUSH
+                                                                          : WHITE_BRUSH)));
       } else if (kind == SS_BLACKFRAME) {
         FrameRect(dc, &rc, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
       } else {
         HBRUSH back = GetSysColorBrush(COLOR_BTNFACE);
         SetTextColor(dc, GetSysColor(IsWindowEnabled(hwnd) ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
         if (HWND parent = GetParent(hwnd)) {
-          auto b = reinterpret_cast<HBRUSH>(SendMessageA(parent, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
-                                                         reinterpret_cast<LPARAM>(hwnd)));
+          auto b = reinterpret_cast<HBRUSH>(
+              SendMessageA(parent, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(hwnd)));
           if (b) back = b;
         }
         FillRect(dc, &rc, back);
         HGDIOBJ old = SelectObject(dc, FontOf(hwnd, 0));
         SetBkMode(dc, TRANSPARENT);
-        UINT format = (kind == SS_CENTER ? DT_CENTER : kind == SS_RIGHT ? DT_RIGHT : DT_LEFT) |
+        UINT format = (kind == SS_CENTER  ? DT_CENTER
+                       : kind == SS_RIGHT ? DT_RIGHT
+                                          : DT_LEFT) |
                       ((kind == SS_SIMPLE || kind == SS_LEFTNOWORDWRAP) ? DT_SINGLELINE : DT_WORDBREAK) |
                       ((style & SS_NOPREFIX) ? DT_NOPREFIX : 0);
         std::string text = Text(hwnd);

@@ -73,7 +73,8 @@ UINT WINAPI IsDlgButtonChecked(HWND dialog, int id) {
 BOOL WINAPI CheckRadioButton(HWND dialog, int first, int last, int checked) {
   if (!GetDlgItem(dialog, checked)) return FALSE;
   for (int id = first; id <= last; ++id)
-    if (GetDlgItem(dialog, id)) SendDlgItemMessageA(dialog, id, BM_SETCHECK, id == checked ? BST_CHECKED : BST_UNCHECKED, 0);
+    if (GetDlgItem(dialog, id))
+      SendDlgItemMessageA(dialog, id, BM_SETCHECK, id == checked ? BST_CHECKED : BST_UNCHECKED, 0);
   return TRUE;
 }
 

@@ -10,8 +10,8 @@
 #include "display.h"
 
 #include <dlfcn.h>
-#include <unistd.h>
 #include <strings.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -55,7 +55,8 @@ std::atomic<DWORD> g_thread{0};
 namespace q7w {
 bool DisplayStart(bool askedByProgram) {
   const char* b = std::getenv("Q7W_BACKEND");
-  if ((b && std::strcmp(b, "sdl") == 0) || (askedByProgram && !b && (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"))))
+  if ((b && std::strcmp(b, "sdl") == 0) ||
+      (askedByProgram && !b && (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"))))
     std::fprintf(stderr, "q7win32: built without SDL2; windows stay headless\n");
   return false;
 }
@@ -73,13 +74,15 @@ int DisplayMessageBox(HWND, const char*, const char*, UINT) { return -1; }
 namespace {
 
 // The SDL functions used, with the types of their declarations in the header.
-#define Q7W_SDL_FUNCTIONS(X)                                                                                   \
-  X(SDL_Init) X(SDL_Quit) X(SDL_GetError) X(SDL_SetHint) X(SDL_CreateWindow) X(SDL_DestroyWindow)             \
-  X(SDL_SetWindowTitle) X(SDL_SetWindowPosition) X(SDL_SetWindowSize) X(SDL_ShowWindow) X(SDL_HideWindow)    \
-  X(SDL_GetWindowSurface) X(SDL_UpdateWindowSurface) X(SDL_GetWindowID) X(SDL_PollEvent) X(SDL_StartTextInput) \
-  X(SDL_CreateSystemCursor) X(SDL_CreateColorCursor) X(SDL_SetCursor) X(SDL_CreateRGBSurfaceWithFormatFrom)   \
-  X(SDL_FreeSurface) X(SDL_UpperBlit) X(SDL_SetClipboardText) X(SDL_GetClipboardText) X(SDL_HasClipboardText) \
-  X(SDL_free) X(SDL_ShowMessageBox) X(SDL_RaiseWindow) X(SDL_GetWindowFlags) X(SDL_GetCurrentVideoDriver)
+#define Q7W_SDL_FUNCTIONS(X)                                                                                        \
+  X(SDL_Init)                                                                                                       \
+  X(SDL_Quit) X(SDL_GetError) X(SDL_SetHint) X(SDL_CreateWindow) X(SDL_DestroyWindow) X(SDL_SetWindowTitle)         \
+      X(SDL_SetWindowPosition) X(SDL_SetWindowSize) X(SDL_ShowWindow) X(SDL_HideWindow) X(SDL_GetWindowSurface)     \
+          X(SDL_UpdateWindowSurface) X(SDL_GetWindowID) X(SDL_PollEvent) X(SDL_StartTextInput)                      \
+              X(SDL_CreateSystemCursor) X(SDL_CreateColorCursor) X(SDL_SetCursor)                                   \
+                  X(SDL_CreateRGBSurfaceWithFormatFrom) X(SDL_FreeSurface) X(SDL_UpperBlit) X(SDL_SetClipboardText) \
+                      X(SDL_GetClipboardText) X(SDL_HasClipboardText) X(SDL_free) X(SDL_ShowMessageBox)             \
+                          X(SDL_RaiseWindow) X(SDL_GetWindowFlags) X(SDL_GetCurrentVideoDriver)
 
 struct Sdl {
 #define Q7W_DECLARE(name) decltype(&::name) name = nullptr;
@@ -93,8 +96,8 @@ struct Sdl {
       if (lib) break;
     }
     if (!lib) return false;
-#define Q7W_RESOLVE(name)                                                  \
-  name = reinterpret_cast<decltype(name)>(dlsym(lib, #name));             \
+#define Q7W_RESOLVE(name)                                     \
+  name = reinterpret_cast<decltype(name)>(dlsym(lib, #name)); \
   if (!name) return false;
     Q7W_SDL_FUNCTIONS(Q7W_RESOLVE)
 #undef Q7W_RESOLVE
@@ -167,10 +170,9 @@ HWND WindowOf(uint32_t id) {
 
 // --- Text conversions: the layer's text is Windows-1252 -------------------------------------------
 
-const char16_t kHigh1252[32] = {0x20AC, 0x81,   0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x8D,   0x017D, 0x8F,
-                                0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D,   0x017E, 0x0178};
+const char16_t kHigh1252[32] = {0x20AC, 0x81,   0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+                                0x2039, 0x0152, 0x8D,   0x017D, 0x8F,   0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+                                0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D,   0x017E, 0x0178};
 
 std::string ToUtf8(const std::string& text) {
   std::string out;
@@ -223,46 +225,88 @@ UINT VirtualKey(SDL_Keycode k) {
   if (k >= SDLK_F1 && k <= SDLK_F12) return static_cast<UINT>(VK_F1 + (k - SDLK_F1));
   if (k >= SDLK_KP_1 && k <= SDLK_KP_9) return static_cast<UINT>(VK_NUMPAD1 + (k - SDLK_KP_1));
   switch (k) {
-    case SDLK_KP_0: return VK_NUMPAD0;
-    case SDLK_RETURN: case SDLK_KP_ENTER: return VK_RETURN;
-    case SDLK_ESCAPE: return VK_ESCAPE;
-    case SDLK_BACKSPACE: return VK_BACK;
-    case SDLK_TAB: return VK_TAB;
-    case SDLK_SPACE: return VK_SPACE;
-    case SDLK_LEFT: return VK_LEFT;
-    case SDLK_RIGHT: return VK_RIGHT;
-    case SDLK_UP: return VK_UP;
-    case SDLK_DOWN: return VK_DOWN;
-    case SDLK_HOME: return VK_HOME;
-    case SDLK_END: return VK_END;
-    case SDLK_PAGEUP: return VK_PRIOR;
-    case SDLK_PAGEDOWN: return VK_NEXT;
-    case SDLK_INSERT: return VK_INSERT;
-    case SDLK_DELETE: return VK_DELETE;
-    case SDLK_LSHIFT: return VK_LSHIFT;
-    case SDLK_RSHIFT: return VK_RSHIFT;
-    case SDLK_LCTRL: return VK_LCONTROL;
-    case SDLK_RCTRL: return VK_RCONTROL;
-    case SDLK_LALT: return VK_LMENU;
-    case SDLK_RALT: return VK_RMENU;
-    case SDLK_CAPSLOCK: return VK_CAPITAL;
-    case SDLK_MINUS: return VK_OEM_MINUS;
-    case SDLK_EQUALS: case SDLK_PLUS: return VK_OEM_PLUS;
-    case SDLK_COMMA: return VK_OEM_COMMA;
-    case SDLK_PERIOD: return VK_OEM_PERIOD;
-    case SDLK_SLASH: return VK_OEM_2;
-    case SDLK_SEMICOLON: return VK_OEM_1;
-    case SDLK_QUOTE: return VK_OEM_7;
-    case SDLK_LEFTBRACKET: return VK_OEM_4;
-    case SDLK_RIGHTBRACKET: return VK_OEM_6;
-    case SDLK_BACKSLASH: return VK_OEM_5;
-    case SDLK_BACKQUOTE: return VK_OEM_3;
-    case SDLK_KP_PLUS: return VK_ADD;
-    case SDLK_KP_MINUS: return VK_SUBTRACT;
-    case SDLK_KP_MULTIPLY: return VK_MULTIPLY;
-    case SDLK_KP_DIVIDE: return VK_DIVIDE;
-    case SDLK_KP_PERIOD: return VK_DECIMAL;
-    default: return 0;
+    case SDLK_KP_0:
+      return VK_NUMPAD0;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      return VK_RETURN;
+    case SDLK_ESCAPE:
+      return VK_ESCAPE;
+    case SDLK_BACKSPACE:
+      return VK_BACK;
+    case SDLK_TAB:
+      return VK_TAB;
+    case SDLK_SPACE:
+      return VK_SPACE;
+    case SDLK_LEFT:
+      return VK_LEFT;
+    case SDLK_RIGHT:
+      return VK_RIGHT;
+    case SDLK_UP:
+      return VK_UP;
+    case SDLK_DOWN:
+      return VK_DOWN;
+    case SDLK_HOME:
+      return VK_HOME;
+    case SDLK_END:
+      return VK_END;
+    case SDLK_PAGEUP:
+      return VK_PRIOR;
+    case SDLK_PAGEDOWN:
+      return VK_NEXT;
+    case SDLK_INSERT:
+      return VK_INSERT;
+    case SDLK_DELETE:
+      return VK_DELETE;
+    case SDLK_LSHIFT:
+      return VK_LSHIFT;
+    case SDLK_RSHIFT:
+      return VK_RSHIFT;
+    case SDLK_LCTRL:
+      return VK_LCONTROL;
+    case SDLK_RCTRL:
+      return VK_RCONTROL;
+    case SDLK_LALT:
+      return VK_LMENU;
+    case SDLK_RALT:
+      return VK_RMENU;
+    case SDLK_CAPSLOCK:
+      return VK_CAPITAL;
+    case SDLK_MINUS:
+      return VK_OEM_MINUS;
+    case SDLK_EQUALS:
+    case SDLK_PLUS:
+      return VK_OEM_PLUS;
+    case SDLK_COMMA:
+      return VK_OEM_COMMA;
+    case SDLK_PERIOD:
+      return VK_OEM_PERIOD;
+    case SDLK_SLASH:
+      return VK_OEM_2;
+    case SDLK_SEMICOLON:
+      return VK_OEM_1;
+    case SDLK_QUOTE:
+      return VK_OEM_7;
+    case SDLK_LEFTBRACKET:
+      return VK_OEM_4;
+    case SDLK_RIGHTBRACKET:
+      return VK_OEM_6;
+    case SDLK_BACKSLASH:
+      return VK_OEM_5;
+    case SDLK_BACKQUOTE:
+      return VK_OEM_3;
+    case SDLK_KP_PLUS:
+      return VK_ADD;
+    case SDLK_KP_MINUS:
+      return VK_SUBTRACT;
+    case SDLK_KP_MULTIPLY:
+      return VK_MULTIPLY;
+    case SDLK_KP_DIVIDE:
+      return VK_DIVIDE;
+    case SDLK_KP_PERIOD:
+      return VK_DECIMAL;
+    default:
+      return 0;
   }
 }
 
@@ -283,7 +327,9 @@ void QueueCharacters(const char* utf8) {
 SDL_Cursor* CursorFromFile(const std::string& path) {
   std::ifstream f(path, std::ios::binary);
   std::string data((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-  auto u16 = [&](size_t at) { return at + 2 <= data.size() ? static_cast<uint16_t>(uint8_t(data[at]) | uint8_t(data[at + 1]) << 8) : 0; };
+  auto u16 = [&](size_t at) {
+    return at + 2 <= data.size() ? static_cast<uint16_t>(uint8_t(data[at]) | uint8_t(data[at + 1]) << 8) : 0;
+  };
   auto u32 = [&](size_t at) { return static_cast<uint32_t>(u16(at) | u16(at + 2) << 16); };
   if (data.size() < 22 || u16(2) != 2 || u16(4) < 1) return nullptr;
   int hotX = u16(10), hotY = u16(12);
@@ -313,18 +359,30 @@ SDL_Cursor* CursorFromFile(const std::string& path) {
 
 SDL_SystemCursor SystemCursor(unsigned id) {
   switch (id) {
-    case 32513: return SDL_SYSTEM_CURSOR_IBEAM;
-    case 32514: return SDL_SYSTEM_CURSOR_WAIT;
-    case 32515: return SDL_SYSTEM_CURSOR_CROSSHAIR;
-    case 32642: return SDL_SYSTEM_CURSOR_SIZENWSE;
-    case 32643: return SDL_SYSTEM_CURSOR_SIZENESW;
-    case 32644: return SDL_SYSTEM_CURSOR_SIZEWE;
-    case 32645: return SDL_SYSTEM_CURSOR_SIZENS;
-    case 32646: return SDL_SYSTEM_CURSOR_SIZEALL;
-    case 32648: return SDL_SYSTEM_CURSOR_NO;
-    case 32649: return SDL_SYSTEM_CURSOR_HAND;
-    case 32650: return SDL_SYSTEM_CURSOR_WAITARROW;
-    default: return SDL_SYSTEM_CURSOR_ARROW;
+    case 32513:
+      return SDL_SYSTEM_CURSOR_IBEAM;
+    case 32514:
+      return SDL_SYSTEM_CURSOR_WAIT;
+    case 32515:
+      return SDL_SYSTEM_CURSOR_CROSSHAIR;
+    case 32642:
+      return SDL_SYSTEM_CURSOR_SIZENWSE;
+    case 32643:
+      return SDL_SYSTEM_CURSOR_SIZENESW;
+    case 32644:
+      return SDL_SYSTEM_CURSOR_SIZEWE;
+    case 32645:
+      return SDL_SYSTEM_CURSOR_SIZENS;
+    case 32646:
+      return SDL_SYSTEM_CURSOR_SIZEALL;
+    case 32648:
+      return SDL_SYSTEM_CURSOR_NO;
+    case 32649:
+      return SDL_SYSTEM_CURSOR_HAND;
+    case 32650:
+      return SDL_SYSTEM_CURSOR_WAITARROW;
+    default:
+      return SDL_SYSTEM_CURSOR_ARROW;
   }
 }
 
@@ -337,7 +395,9 @@ void ShowCursorHandle(HCURSOR handle) {
   std::string name;
   unsigned id = 32512;
   if (handle && !q7w::CursorIdentity(handle, &module, &name, &id)) return;
-  std::string key = handle ? (module ? std::to_string(reinterpret_cast<uintptr_t>(module)) + ":" + name : "#" + std::to_string(id)) : "#32512";
+  std::string key =
+      handle ? (module ? std::to_string(reinterpret_cast<uintptr_t>(module)) + ":" + name : "#" + std::to_string(id))
+             : "#32512";
   SDL_Cursor*& c = cursors()[key];
   if (!c && module && !name.empty()) {
     Dl_info info{};
@@ -400,7 +460,8 @@ void SyncWindows() {
     int h = std::max(1, static_cast<int>(t.rect.bottom - t.rect.top));
     if (!s.window) {
       if (!t.visible) continue;
-      Uint32 flags = SDL_WINDOW_HIDDEN | (t.popup ? (SDL_WINDOW_BORDERLESS | SDL_WINDOW_TOOLTIP) : SDL_WINDOW_RESIZABLE);
+      Uint32 flags =
+          SDL_WINDOW_HIDDEN | (t.popup ? (SDL_WINDOW_BORDERLESS | SDL_WINDOW_TOOLTIP) : SDL_WINDOW_RESIZABLE);
       s.window = sdl().SDL_CreateWindow(ToUtf8(t.title).c_str(), t.rect.left, t.rect.top, w, h, flags);
       if (!s.window) {
         std::fprintf(stderr, "q7win32: cannot create a desktop window: %s\n", sdl().SDL_GetError());
@@ -723,7 +784,7 @@ int DisplayMessageBox(HWND owner, const char* text, const char* caption, UINT ty
   if (!DisplayOnThisThread()) return -1;
   struct Set {
     UINT kind;
-    std::vector<std::pair<int, const char*>> buttons;
+    std::vector<std::pair<int, const char*> > buttons;
   };
   static const Set kSets[] = {{MB_OK, {{IDOK, "OK"}}},
                               {MB_OKCANCEL, {{IDOK, "OK"}, {IDCANCEL, "Cancel"}}},
@@ -746,9 +807,9 @@ int DisplayMessageBox(HWND owner, const char* text, const char* caption, UINT ty
   HWND root = owner ? RootOf(owner) : GetActiveWindow();
   auto it = root ? shown().find(root) : shown().end();
   SDL_MessageBoxData data{};
-  data.flags = (type & MB_ICONMASK) == MB_ICONERROR ? SDL_MESSAGEBOX_ERROR
+  data.flags = (type & MB_ICONMASK) == MB_ICONERROR     ? SDL_MESSAGEBOX_ERROR
                : (type & MB_ICONMASK) == MB_ICONWARNING ? SDL_MESSAGEBOX_WARNING
-                                                       : SDL_MESSAGEBOX_INFORMATION;
+                                                        : SDL_MESSAGEBOX_INFORMATION;
   data.window = it != shown().end() ? it->second.window : nullptr;
   data.title = c.c_str();
   data.message = t.c_str();

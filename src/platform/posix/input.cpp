@@ -96,7 +96,8 @@ bool IsSystemCursor(uintptr_t id) {
 // A module's named cursors: the null-terminated name table "Q7PlatCursorResources" that the module
 // exports (what a resource script is to a Windows module). A module without one has no cursors.
 bool ModuleHasCursor(HINSTANCE module, LPCSTR name) {
-  const auto* table = reinterpret_cast<const char* const*>(dlsym(reinterpret_cast<void*>(module), "Q7PlatCursorResources"));
+  const auto* table =
+      reinterpret_cast<const char* const*>(dlsym(reinterpret_cast<void*>(module), "Q7PlatCursorResources"));
   if (!table) {
     dlerror();
     return false;
@@ -521,7 +522,6 @@ int WINAPI GetSystemMetrics(int index) {
       return 0;
   }
 }
-
 
 UINT WINAPI GetDoubleClickTime(void) { return kDoubleClickTime; }
 

@@ -297,7 +297,6 @@ BOOL WINAPI SubtractRect(LPRECT dst, const RECT* a, const RECT* b) {
   return !IsRectEmpty(dst);
 }
 
-
 BOOL WINAPI EnableWindow(HWND hwnd, BOOL enable) {
   bool wasDisabled = false;
   {

@@ -1,8 +1,8 @@
 // The process-wide window state, handle values and the calling of window procedures.
 #include <pthread.h>
-#include <atomic>
 #include <sys/syscall.h>
 #include <unistd.h>
+#include <atomic>
 
 #include <algorithm>
 #include <cctype>

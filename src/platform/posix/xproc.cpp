@@ -15,14 +15,14 @@
 
 #include <dirent.h>
 #include <strings.h>
+#include <time.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 #include <mutex>
+#include <sstream>
 #include <thread>
-#include <time.h>
 
 #include "q7w_internal.h"
 #include "window_impl.h"

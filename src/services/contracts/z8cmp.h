@@ -26,8 +26,8 @@ typedef DWORD (*PFN_Z8CmpGetFbdOrderEx)(const char* projectPath, const char* pro
 // The evaluation plan of the same diagram as text (one step per line, format in libs/z8cmp/README.md),
 // written zero-terminated into buffer[0 .. size-1] and cut to fit. Answers the plan's full length, 0 on
 // an error.
-Z8CMP_API DWORD Z8CmpGetFbdPlanEx(const char* projectPath, const char* programName, const char* fbdFile,
-                                  char* buffer, DWORD size);
+Z8CMP_API DWORD Z8CmpGetFbdPlanEx(const char* projectPath, const char* programName, const char* fbdFile, char* buffer,
+                                  DWORD size);
 // The error of the calling thread's last call: 0 none, 1 bad arguments, 2 file not readable, 3 not an FBD
 // file, 4 duplicate id, 5 more items than slots, 6 feedback too complex, 7 internal failure.
 Z8CMP_API DWORD Z8CmpGetLastError();

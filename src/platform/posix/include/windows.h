@@ -2,6 +2,8 @@
 // the types, constants and functions of the subset with the Windows names and layouts.
 #pragma once
 
+// The types come first: every other part of the subset is declared with them.
+// clang-format off
 #include "q7w/wintypes.h"
 #include "q7w/winbase.h"
 #include "q7w/winuser.h"
@@ -9,3 +11,4 @@
 #include "q7w/winreg.h"
 #include "q7w/winsys.h"
 #include "q7w/winctrl.h"
+// clang-format on
