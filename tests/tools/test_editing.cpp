@@ -28,6 +28,14 @@ const std::string kVars =
     "@VAR:3,Y=N,P=(2,5),S=(6,1),C=(1,1),X=C\r\n";
 const std::string kLinkAB = "@ARC:1,Y=N,D=1,Z=(50,50),F=(1,0),T=(2,0)\r\n";
 
+// "e<n>", appended piece by piece: GCC 12 at -O3 mistakes the concatenation of temporaries for
+// overlapping copies.
+std::string WindowName(int n) {
+  std::string name = "e";
+  name += std::to_string(n);
+  return name;
+}
+
 class EditingScript : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -46,7 +54,7 @@ class EditingScript : public ::testing::Test {
   }
   void SetUp() override {
     ASSERT_NE(execute_, nullptr);
-    name_ = "e" + std::to_string(++count_);
+    name_ = WindowName(++count_);
     ASSERT_TRUE(Run("window " + name_ + " control 0 0 640 480 7"));
     hwnd_ = host_->WindowNamed(name_);
     ASSERT_NE(hwnd_, nullptr);
@@ -565,7 +573,7 @@ TEST_F(EditingScript, AnInterruptedDragDoesNotBlockTheNextOne) {
   // The window goes away in the middle of a drag; the next window drags as usual.
   ASSERT_TRUE(Run("mousedown 7 5"));
   ASSERT_TRUE(Run("destroy " + name_));
-  name_ = "e" + std::to_string(++count_);
+  name_ = WindowName(++count_);
   ASSERT_TRUE(Run("window " + name_ + " control 0 0 640 480 7"));
   hwnd_ = host_->WindowNamed(name_);
   Load(kVars);
