@@ -313,11 +313,14 @@ void CQ7ListItem::DeleteItem(CQ7Item* item, const ItemSink& sink) {
 BOOL CQ7ListItem::DeleteSelection(const ItemSink& sink) {
   const std::vector<CQ7Item*> members = selection_.Members();
   if (members.empty()) return 0;
-  for (CQ7Item* m : members)
-    if (m->IsLink()) DeleteLink(m, sink);
-  // Deleting an item can take selected links with it; only members still listed remain.
-  for (CQ7Item* m : members)
-    if (Listed(m) && !m->IsLink()) DeleteItem(m, sink);
+  // The kinds are read before anything is freed: a deleted link's pointer must not be touched again.
+  std::vector<CQ7Item*> links, others;
+  for (CQ7Item* m : members) (m->IsLink() ? links : others).push_back(m);
+  for (CQ7Item* link : links) DeleteLink(link, sink);
+  // Deleting a link never deletes another item, so every other member is still listed here; deleting
+  // an item takes its own links with it.
+  for (CQ7Item* m : others)
+    if (Listed(m)) DeleteItem(m, sink);
   selection_.Clear();
   return 1;
 }
