@@ -4,6 +4,7 @@
 // The control is driven only through its exported command function and its notifications, as
 // any host does.
 #include "editor_frame.h"
+#include "render.h"
 
 #include "q7plat.h"
 #include "win32.h"
@@ -201,17 +202,6 @@ LRESULT CALLBACK FrameProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 
 LRESULT CALLBACK LineProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   return g_editor ? g_editor->LineMessage(hwnd, msg, wp, lp) : DefWindowProcA(hwnd, msg, wp, lp);
-}
-
-fs::path ProgramFolder() {
-#ifdef _WIN32
-  char buffer[MAX_PATH] = {};
-  GetModuleFileNameA(nullptr, buffer, MAX_PATH);
-  return fs::path(buffer).parent_path();
-#else
-  std::error_code ec;
-  return fs::read_symlink("/proc/self/exe", ec).parent_path();
-#endif
 }
 
 ULONG_PTR Editor::Exec(std::vector<std::string> words) {

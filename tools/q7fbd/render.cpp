@@ -64,17 +64,6 @@ std::string Quote(const std::string& s) {
   return out + "\"";
 }
 
-fs::path ProgramFolder() {
-#ifdef _WIN32
-  char buffer[MAX_PATH] = {};
-  GetModuleFileNameA(nullptr, buffer, MAX_PATH);
-  return fs::path(buffer).parent_path();
-#else
-  std::error_code ec;
-  return fs::read_symlink("/proc/self/exe", ec).parent_path();
-#endif
-}
-
 fs::path ProgramPath() {
 #ifdef _WIN32
   char buffer[MAX_PATH] = {};
@@ -219,6 +208,17 @@ DWORD ProgramId(const std::string& project, const std::string& program) {
 }
 
 }  // namespace
+
+fs::path ProgramFolder() {
+#ifdef _WIN32
+  char buffer[MAX_PATH] = {};
+  GetModuleFileNameA(nullptr, buffer, MAX_PATH);
+  return fs::path(buffer).parent_path();
+#else
+  std::error_code ec;
+  return fs::read_symlink("/proc/self/exe", ec).parent_path();
+#endif
+}
 
 bool IsRenderRequest(int argc, char** argv) {
   for (int i = 1; i < argc; ++i)

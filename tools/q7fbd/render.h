@@ -3,7 +3,12 @@
 // program runs again from a copy of its folder that lacks it, so the control's stock fallbacks draw.
 #pragma once
 
+#include <filesystem>
+
 namespace q7fbd {
+
+// The folder of this program, where the control and the family libraries are found.
+std::filesystem::path ProgramFolder();
 
 // True when the arguments ask for a render (they hold "--render" or "--program").
 bool IsRenderRequest(int argc, char** argv);

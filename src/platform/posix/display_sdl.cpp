@@ -8,6 +8,7 @@
 // each top-level window drawn on since the last pump is composed with its visible children from
 // the backing stores and presented.
 #include "display.h"
+#include "gdi_internal.h"
 
 #include <dlfcn.h>
 #include <strings.h>
@@ -74,15 +75,16 @@ int DisplayMessageBox(HWND, const char*, const char*, UINT) { return -1; }
 namespace {
 
 // The SDL functions used, with the types of their declarations in the header.
-#define Q7W_SDL_FUNCTIONS(X)                                                                                        \
-  X(SDL_Init)                                                                                                       \
-  X(SDL_Quit) X(SDL_GetError) X(SDL_SetHint) X(SDL_CreateWindow) X(SDL_DestroyWindow) X(SDL_SetWindowTitle)         \
-      X(SDL_SetWindowPosition) X(SDL_SetWindowSize) X(SDL_ShowWindow) X(SDL_HideWindow) X(SDL_GetWindowSurface)     \
-          X(SDL_UpdateWindowSurface) X(SDL_GetWindowID) X(SDL_PollEvent) X(SDL_StartTextInput)                      \
-              X(SDL_CreateSystemCursor) X(SDL_CreateColorCursor) X(SDL_SetCursor)                                   \
-                  X(SDL_CreateRGBSurfaceWithFormatFrom) X(SDL_FreeSurface) X(SDL_UpperBlit) X(SDL_SetClipboardText) \
-                      X(SDL_GetClipboardText) X(SDL_HasClipboardText) X(SDL_free) X(SDL_ShowMessageBox)             \
-                          X(SDL_RaiseWindow) X(SDL_GetWindowFlags) X(SDL_GetCurrentVideoDriver)
+#define Q7W_SDL_FUNCTIONS(X)                                                                                           \
+  X(SDL_Init)                                                                                                          \
+  X(SDL_Quit)                                                                                                          \
+  X(SDL_GetError)                                                                                                      \
+  X(SDL_SetHint) X(SDL_CreateWindow) X(SDL_DestroyWindow) X(SDL_SetWindowTitle) X(SDL_SetWindowPosition)               \
+      X(SDL_SetWindowSize) X(SDL_ShowWindow) X(SDL_HideWindow) X(SDL_GetWindowSurface) X(SDL_UpdateWindowSurface)      \
+          X(SDL_GetWindowID) X(SDL_PollEvent) X(SDL_StartTextInput) X(SDL_CreateSystemCursor) X(SDL_CreateColorCursor) \
+              X(SDL_SetCursor) X(SDL_CreateRGBSurfaceWithFormatFrom) X(SDL_FreeSurface) X(SDL_UpperBlit)               \
+                  X(SDL_SetClipboardText) X(SDL_GetClipboardText) X(SDL_HasClipboardText) X(SDL_free)                  \
+                      X(SDL_ShowMessageBox) X(SDL_RaiseWindow) X(SDL_GetWindowFlags) X(SDL_GetCurrentVideoDriver)
 
 struct Sdl {
 #define Q7W_DECLARE(name) decltype(&::name) name = nullptr;
@@ -173,24 +175,6 @@ HWND WindowOf(uint32_t id) {
 const char16_t kHigh1252[32] = {0x20AC, 0x81,   0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
                                 0x2039, 0x0152, 0x8D,   0x017D, 0x8F,   0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
                                 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D,   0x017E, 0x0178};
-
-std::string ToUtf8(const std::string& text) {
-  std::string out;
-  for (unsigned char c : text) {
-    char32_t u = (c >= 0x80 && c < 0xA0) ? kHigh1252[c - 0x80] : c;
-    if (u < 0x80) {
-      out += static_cast<char>(u);
-    } else if (u < 0x800) {
-      out += static_cast<char>(0xC0 | (u >> 6));
-      out += static_cast<char>(0x80 | (u & 0x3F));
-    } else {
-      out += static_cast<char>(0xE0 | (u >> 12));
-      out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (u & 0x3F));
-    }
-  }
-  return out;
-}
 
 // Characters without a Windows-1252 form become '?'.
 std::string From1252Utf8(const char* utf8) {
@@ -462,7 +446,7 @@ void SyncWindows() {
       if (!t.visible) continue;
       Uint32 flags =
           SDL_WINDOW_HIDDEN | (t.popup ? (SDL_WINDOW_BORDERLESS | SDL_WINDOW_TOOLTIP) : SDL_WINDOW_RESIZABLE);
-      s.window = sdl().SDL_CreateWindow(ToUtf8(t.title).c_str(), t.rect.left, t.rect.top, w, h, flags);
+      s.window = sdl().SDL_CreateWindow(q7w::gdi::AnsiToUtf8(t.title).c_str(), t.rect.left, t.rect.top, w, h, flags);
       if (!s.window) {
         std::fprintf(stderr, "q7win32: cannot create a desktop window: %s\n", sdl().SDL_GetError());
         continue;
@@ -473,7 +457,7 @@ void SyncWindows() {
     }
     if (s.title != t.title) {
       s.title = t.title;
-      sdl().SDL_SetWindowTitle(s.window, ToUtf8(t.title).c_str());
+      sdl().SDL_SetWindowTitle(s.window, q7w::gdi::AnsiToUtf8(t.title).c_str());
     }
     if (s.rect.left != t.rect.left || s.rect.top != t.rect.top)
       sdl().SDL_SetWindowPosition(s.window, t.rect.left, t.rect.top);
@@ -776,7 +760,7 @@ void DisplayClipboardClosing() {
   if (!p) return;
   std::string text(p, strnlen(p, GlobalSize(h)));
   GlobalUnlock(h);
-  g_desktopText = ToUtf8(text);
+  g_desktopText = q7w::gdi::AnsiToUtf8(text);
   sdl().SDL_SetClipboardText(g_desktopText.c_str());
 }
 
@@ -803,7 +787,7 @@ int DisplayMessageBox(HWND owner, const char* text, const char* caption, UINT ty
       flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
     buttons.push_back({flags, id, set->buttons[i].second});
   }
-  std::string t = ToUtf8(text ? text : ""), c = ToUtf8(caption ? caption : "Error");
+  std::string t = q7w::gdi::AnsiToUtf8(text ? text : ""), c = q7w::gdi::AnsiToUtf8(caption ? caption : "Error");
   HWND root = owner ? RootOf(owner) : GetActiveWindow();
   auto it = root ? shown().find(root) : shown().end();
   SDL_MessageBoxData data{};
