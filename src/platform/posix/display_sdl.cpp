@@ -75,16 +75,39 @@ int DisplayMessageBox(HWND, const char*, const char*, UINT) { return -1; }
 namespace {
 
 // The SDL functions used, with the types of their declarations in the header.
-#define Q7W_SDL_FUNCTIONS(X)                                                                                           \
-  X(SDL_Init)                                                                                                          \
-  X(SDL_Quit)                                                                                                          \
-  X(SDL_GetError)                                                                                                      \
-  X(SDL_SetHint) X(SDL_CreateWindow) X(SDL_DestroyWindow) X(SDL_SetWindowTitle) X(SDL_SetWindowPosition)               \
-      X(SDL_SetWindowSize) X(SDL_ShowWindow) X(SDL_HideWindow) X(SDL_GetWindowSurface) X(SDL_UpdateWindowSurface)      \
-          X(SDL_GetWindowID) X(SDL_PollEvent) X(SDL_StartTextInput) X(SDL_CreateSystemCursor) X(SDL_CreateColorCursor) \
-              X(SDL_SetCursor) X(SDL_CreateRGBSurfaceWithFormatFrom) X(SDL_FreeSurface) X(SDL_UpperBlit)               \
-                  X(SDL_SetClipboardText) X(SDL_GetClipboardText) X(SDL_HasClipboardText) X(SDL_free)                  \
-                      X(SDL_ShowMessageBox) X(SDL_RaiseWindow) X(SDL_GetWindowFlags) X(SDL_GetCurrentVideoDriver)
+// clang-format off
+#define Q7W_SDL_FUNCTIONS(X) \
+  X(SDL_Init) \
+  X(SDL_Quit) \
+  X(SDL_GetError) \
+  X(SDL_SetHint) \
+  X(SDL_CreateWindow) \
+  X(SDL_DestroyWindow) \
+  X(SDL_SetWindowTitle) \
+  X(SDL_SetWindowPosition) \
+  X(SDL_SetWindowSize) \
+  X(SDL_ShowWindow) \
+  X(SDL_HideWindow) \
+  X(SDL_GetWindowSurface) \
+  X(SDL_UpdateWindowSurface) \
+  X(SDL_GetWindowID) \
+  X(SDL_PollEvent) \
+  X(SDL_StartTextInput) \
+  X(SDL_CreateSystemCursor) \
+  X(SDL_CreateColorCursor) \
+  X(SDL_SetCursor) \
+  X(SDL_CreateRGBSurfaceWithFormatFrom) \
+  X(SDL_FreeSurface) \
+  X(SDL_UpperBlit) \
+  X(SDL_SetClipboardText) \
+  X(SDL_GetClipboardText) \
+  X(SDL_HasClipboardText) \
+  X(SDL_free) \
+  X(SDL_ShowMessageBox) \
+  X(SDL_RaiseWindow) \
+  X(SDL_GetWindowFlags) \
+  X(SDL_GetCurrentVideoDriver)
+// clang-format on
 
 struct Sdl {
 #define Q7W_DECLARE(name) decltype(&::name) name = nullptr;
