@@ -4,13 +4,19 @@
 #include <filesystem>
 #include <system_error>
 
-CQ7EditFBDOrder::CQ7EditFBDOrder(const char* folder) : api_(std::make_unique<CZ8CmpApi>(folder)) {}
+CQ7EditFBDOrder::CQ7EditFBDOrder(const char* folder) : folder_(folder ? folder : ""), hasFolder_(folder != nullptr) {}
 
 CQ7EditFBDOrder::~CQ7EditFBDOrder() = default;
 
 void CQ7EditFBDOrder::Rebind(const char* folder) {
   api_.reset();
-  api_ = std::make_unique<CZ8CmpApi>(folder);
+  folder_ = folder ? folder : "";
+  hasFolder_ = folder != nullptr;
+}
+
+const CZ8CmpApi& CQ7EditFBDOrder::Api() const {
+  if (!api_) api_ = std::make_unique<CZ8CmpApi>(hasFolder_ ? folder_.c_str() : nullptr);
+  return *api_;
 }
 
 std::string CQ7EditFBDOrder::TempFilePath(const std::string& projectPath) {
@@ -45,13 +51,13 @@ std::vector<DWORD> CQ7EditFBDOrder::Run(const std::string& fbdText, const std::s
     return {};
   }
   std::vector<DWORD> ids(itemCount, 0);
-  const DWORD n =
-      api_->Z8CmpGetFbdOrderEx(projectPath.c_str(), programName.c_str(), path.c_str(), ids.data(), itemCount);
+  const CZ8CmpApi& api = Api();
+  const DWORD n = api.Z8CmpGetFbdOrderEx(projectPath.c_str(), programName.c_str(), path.c_str(), ids.data(), itemCount);
   std::remove(path.c_str());
   if (n == 0 || n > itemCount) {
-    const DWORD code = api_->Z8CmpGetLastError ? api_->Z8CmpGetLastError() : 0;
+    const DWORD code = api.Z8CmpGetLastError ? api.Z8CmpGetLastError() : 0;
     // No id at all is no failure when the calculator says so: nothing in the diagram takes a number.
-    status_ = n == 0 && api_->Z8CmpGetLastError && code == kOk ? kOk : (code ? code : kBadAnswer);
+    status_ = n == 0 && api.Z8CmpGetLastError && code == kOk ? kOk : (code ? code : kBadAnswer);
     return {};
   }
   ids.resize(n);

@@ -24,7 +24,9 @@ class CQ7EditFBDOrder {
   // Frees the library and binds it again (from `folder` when given).
   void Rebind(const char* folder);
 
-  bool IsAvailable() const { return api_ && api_->Z8CmpGetFbdOrderEx != nullptr; }
+  // The library is loaded on the first question, not with the document: most documents never ask for
+  // their order, and each load and unload of a library costs a system call.
+  bool IsAvailable() const { return Api().Z8CmpGetFbdOrderEx != nullptr; }
   // Writes `fbdText` to "__Order.tmp" in `projectPath` (the temporary folder without a project), asks
   // the calculator for at most `itemCount` ids, deletes the file. Empty when there is no order.
   std::vector<DWORD> Run(const std::string& fbdText, const std::string& projectPath, const std::string& programName,
@@ -34,6 +36,10 @@ class CQ7EditFBDOrder {
   static std::string TempFilePath(const std::string& projectPath);
 
  private:
-  std::unique_ptr<CZ8CmpApi> api_;
+  const CZ8CmpApi& Api() const;
+
+  std::string folder_;
+  bool hasFolder_ = false;
+  mutable std::unique_ptr<CZ8CmpApi> api_;
   DWORD status_ = kOk;
 };
