@@ -33,6 +33,16 @@ void CheckTexts(const CQ7EditFBDDoc& doc) {
 
 }  // namespace
 
+// The document loads family libraries on demand and frees them again (the drawing library for its
+// default colour, the order calculator, the registry). libFuzzer keeps counters inside every
+// instrumented library it has seen and walks them after each input, so a library unloaded in the
+// middle of a run leaves it reading unmapped memory. One extra reference per library, taken before
+// the first input and never released, keeps each of them mapped for the whole run.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  for (const char* name : {"Z8GDI.dll", "Z8DBReg.dll", "Z8Cmp.dll", "Z8DBSrv.dll"}) LoadLibraryA(name);
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // A text buffer ends at its first NUL byte, as the callers' zero-terminated buffers do.
   const std::string input(reinterpret_cast<const char*>(data), size);
