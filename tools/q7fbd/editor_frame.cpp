@@ -265,7 +265,11 @@ bool Editor::Start(const std::string& file, const std::string& project) {
   if (!file_.empty()) {
     std::error_code ec;
     if (fs::is_regular_file(file_, ec)) {
-      Exec({"LOAD", file_});
+      // An empty editor must not be saved over a file it could not read.
+      if (Exec({"LOAD", file_}) == 0) {
+        std::fprintf(stderr, "q7fbd: cannot read '%s'\n", file_.c_str());
+        return false;
+      }
     } else if (fs::exists(file_, ec)) {
       std::fprintf(stderr, "q7fbd: '%s' is not a file\n", file_.c_str());
       return false;
@@ -471,7 +475,10 @@ bool Editor::Open(const std::string& path) {
   }
   if (!CreateControl()) return false;
   if (Exec({"LOAD", path}) == 0) {
+    // The new control is empty: it must not be saved over the file it could not read.
+    file_.clear();
     MessageBoxA(frame_, ("Cannot read " + path + ".").c_str(), "q7fbd", MB_OK | MB_ICONERROR);
+    Refresh();
     return false;
   }
   file_ = path;
