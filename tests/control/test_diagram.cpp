@@ -127,9 +127,8 @@ TEST_F(DiagramTest, EmptyDiagramsAnswerEmptyTexts) {
 // a FIFO without a writer or a device would block or never end, and a file beyond 1 GB is refused
 // before it is read.
 TEST_F(DiagramTest, ALoadThatCannotReadLeavesEverythingAsItWas) {
-  std::vector<std::pair<std::string, std::string>> sources{{"missing file", Path("missing.fbd")},
-                                                           {"folder", dir_},
-                                                           {"empty path", ""}};
+  std::vector<std::pair<std::string, std::string>> sources{
+      {"missing file", Path("missing.fbd")}, {"folder", dir_}, {"empty path", ""}};
   const std::string big = Path("big.fbd");
   WriteFile(big, kDiagram);
   fs::resize_file(big, (1ull << 30) + 1);  // sparse: no gigabyte is written

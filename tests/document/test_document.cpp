@@ -443,12 +443,12 @@ TEST_F(DocumentTest, NumbersBeyondTheLimitsAreClampedAndSavedAsShown) {
     DWORD in;
   };
   const Expect expected[] = {
-      {1, {kMax - 8, 3, kMax, 4}, 1},        // x of 20 digits: at the far edge, its width kept
-      {2, {2, kMax - 1, 10, kMax}, 1},       // a y saved wrapped from a negative number
-      {3, {0, 5, kMax, 6}, 1},               // a width of 11 digits
-      {4, {10, 5, 14, 5 + 257}, 256},        // an extensible block of 300 inputs: 256, not above row 0
-      {5, {20, 1, 24, 1 + 257}, 256},        // 100,000 inputs
-      {6, {30, 0, 34, 65537}, 65536},        // an unknown block: as many pins as a block may have
+      {1, {kMax - 8, 3, kMax, 4}, 1},   // x of 20 digits: at the far edge, its width kept
+      {2, {2, kMax - 1, 10, kMax}, 1},  // a y saved wrapped from a negative number
+      {3, {0, 5, kMax, 6}, 1},          // a width of 11 digits
+      {4, {10, 5, 14, 5 + 257}, 256},   // an extensible block of 300 inputs: 256, not above row 0
+      {5, {20, 1, 24, 1 + 257}, 256},   // 100,000 inputs
+      {6, {30, 0, 34, 65537}, 65536},   // an unknown block: as many pins as a block may have
   };
   for (const Expect& e : expected) {
     const CQ7Item* item = doc_.FindItem(e.id);

@@ -146,11 +146,12 @@ TEST(Z8DBSrv, ClientsOfADeadProcessAreReleasedByTheNextClient) {
 void AddRowWithoutProcess(const std::string& folder, DWORD program, bool exclusive) {
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open_v2((folder + "/project.z8db").c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(db, "INSERT INTO clients(user, window, events) VALUES('old', 0, 0)", nullptr, nullptr, nullptr),
-            SQLITE_OK);
+  ASSERT_EQ(
+      sqlite3_exec(db, "INSERT INTO clients(user, window, events) VALUES('old', 0, 0)", nullptr, nullptr, nullptr),
+      SQLITE_OK);
   const long long client = (1LL << 24) | sqlite3_last_insert_rowid(db);  // a client id: kind 1, row
-  const std::string lock =
-      "INSERT INTO locks(object, client, user) VALUES(" + std::to_string(program) + ", " + std::to_string(client) + ", 'old')";
+  const std::string lock = "INSERT INTO locks(object, client, user) VALUES(" + std::to_string(program) + ", " +
+                           std::to_string(client) + ", 'old')";
   EXPECT_EQ(sqlite3_exec(db, lock.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
   if (exclusive) {
     const std::string sql = "INSERT OR REPLACE INTO info VALUES('exclusive', '" + std::to_string(client) + "')";
