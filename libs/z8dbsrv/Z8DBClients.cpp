@@ -1,6 +1,11 @@
 // Clients of a project and the processes behind them. Each client row records the host, the process
 // id and the process's start time; a row whose process on this host is gone (killed, crashed) is
 // released by the next client that looks: its locks, its exclusive session and the row itself.
+//
+// Rows written by builds from before those columns have no process to check. For them every open
+// connection holds a shared lock of the operating system on the file "project.z8db-clients" beside
+// the database for as long as it is open; the lock goes with the process however it ends. Whoever
+// can take that lock exclusively knows that no connection is open, and releases such rows.
 #include "Z8DBConnection.h"
 
 #include <cerrno>
@@ -11,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -86,4 +93,49 @@ int Z8DBConnection::ReleaseDeadClients(sqlite3* db) {
     if (ok) ++released;
   }
   return released;
+}
+
+int Z8DBConnection::ReleaseRowsWithoutProcess(sqlite3* db) {
+  if (!AddClientColumns(db)) return 0;
+  std::vector<int64_t> rows;
+  {
+    Z8DBStatement st(db, "SELECT id FROM clients WHERE pid IS NULL");
+    while (st.Step()) rows.push_back(st.Int(0));
+  }
+  int released = 0;
+  for (int64_t row : rows) {
+    const DWORD client = MakeId(Z8DB_K_CLIENT, row);
+    bool ok = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    ok = ok && Z8DBStatement(db, "DELETE FROM locks WHERE client = ?").Bind(client).Exec();
+    ok = ok && Z8DBStatement(db, "DELETE FROM info WHERE key = 'exclusive' AND value = ?").Bind(client).Exec();
+    ok = ok && Z8DBStatement(db, "DELETE FROM clients WHERE id = ?").Bind(row).Exec();
+    sqlite3_exec(db, ok ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr);
+    if (ok) ++released;
+  }
+  return released;
+}
+
+int Z8DBConnection::OpenPresence(const std::string& databaseFile) {
+  return open((databaseFile + "-clients").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+}
+
+bool Z8DBConnection::NoConnectionOpen(int presence) {
+  if (presence < 0) return false;
+  int r;
+  do r = flock(presence, LOCK_EX | LOCK_NB);
+  while (r != 0 && errno == EINTR);
+  return r == 0;
+}
+
+void Z8DBConnection::HoldPresence(int presence) {
+  if (presence < 0) return;
+  // Shared: any number of connections at once. An exclusive holder keeps it only while it releases
+  // rows, so waiting here is short.
+  while (flock(presence, LOCK_SH) != 0 && errno == EINTR) {
+  }
+}
+
+void Z8DBConnection::ClosePresence(int& presence) {
+  if (presence >= 0) close(presence);
+  presence = -1;
 }

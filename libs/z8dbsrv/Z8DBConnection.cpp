@@ -157,7 +157,11 @@ DWORD Z8DBConnection::Open(const std::string& folder, DWORD projectHandle) {
     ours = format.Step() && format.Text(0) == "Z8DB 1";
   }
   if (ours && !readOnly) {
-    // Clients of processes that died without closing give back what they held.
+    // Clients of processes that died without closing give back what they held. Rows that record no
+    // process go when no connection at all has the project open.
+    presence_ = OpenPresence(file.string());
+    if (NoConnectionOpen(presence_)) ReleaseRowsWithoutProcess(db_);
+    HoldPresence(presence_);
     ReleaseDeadClients(db_);
     ours = Z8DBStatement(db_, "INSERT INTO clients(user, window, events, host, pid, started) VALUES(?, 0, 0, ?, ?, ?)")
                .Bind(user_)
@@ -169,6 +173,7 @@ DWORD Z8DBConnection::Open(const std::string& folder, DWORD projectHandle) {
   if (!ours) {
     sqlite3_close_v2(db_);
     db_ = nullptr;
+    ClosePresence(presence_);
     return Fail(Z8DB_E_STORAGE);
   }
   clientId_ = readOnly ? 0 : MakeId(Z8DB_K_CLIENT, sqlite3_last_insert_rowid(db_));
@@ -177,6 +182,7 @@ DWORD Z8DBConnection::Open(const std::string& folder, DWORD projectHandle) {
     sqlite3_close_v2(db_);
     db_ = nullptr;
     clientId_ = 0;
+    ClosePresence(presence_);
     return Fail(Z8DB_E_LOCKED);
   }
   if (!readOnly) {
@@ -202,6 +208,8 @@ void Z8DBConnection::Close() {
   }
   sqlite3_close_v2(db_);
   db_ = nullptr;
+  // After the row is gone: a connection that sees no presence finds no row of ours either.
+  ClosePresence(presence_);
   project_ = 0;
   clientId_ = 0;
   readOnly_ = false;

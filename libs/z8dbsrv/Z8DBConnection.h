@@ -162,6 +162,17 @@ class Z8DBConnection {
   // Releases the client rows of this host whose process is gone, with their locks and exclusive
   // session; answers how many.
   static int ReleaseDeadClients(sqlite3* db);
+  // Releases the client rows that record no process (written by builds from before the process
+  // columns), with their locks and exclusive session; to be called only when NoConnectionOpen.
+  static int ReleaseRowsWithoutProcess(sqlite3* db);
+  // The presence file of a project's database ("<database>-clients"), opened or made; -1 when it
+  // cannot be. Every connection holds a shared lock on it while it is open.
+  static int OpenPresence(const std::string& databaseFile);
+  // Takes the presence lock exclusively when no other connection holds it: true when no connection
+  // of any process has the project open. The lock then stays until HoldPresence or ClosePresence.
+  static bool NoConnectionOpen(int presence);
+  static void HoldPresence(int presence);
+  static void ClosePresence(int& presence);
   static std::string HostName();
   static int64_t ProcessId();
   static int64_t ProcessStart();
@@ -201,6 +212,8 @@ class Z8DBConnection {
   DWORD project_ = 0;
   DWORD clientId_ = 0;
   bool readOnly_ = false;
+  // The presence file, locked shared while the project is open read-write (-1 otherwise).
+  int presence_ = -1;
   std::string path_;
   HWND window_ = nullptr;
   DWORD error_ = 0;

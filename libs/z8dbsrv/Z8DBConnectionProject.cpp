@@ -54,6 +54,10 @@ DWORD Z8DBConnection::DeleteProject(const std::string& folder) {
   sqlite3* db = OpenProjectDb(file, SQLITE_OPEN_READWRITE);
   if (db == nullptr) return Fail(Z8DB_E_NOTFOUND);
   bool inUse = false;
+  // Held until the files are gone: no client opens the project in between.
+  int presence = Z8DBConnection::OpenPresence(file.string());
+  const bool noneOpen = presence < 0 || Z8DBConnection::NoConnectionOpen(presence);
+  if (presence >= 0 && noneOpen) Z8DBConnection::ReleaseRowsWithoutProcess(db);
   Z8DBConnection::ReleaseDeadClients(db);
   {
     Z8DBStatement clients(db, "SELECT COUNT(*) FROM clients");
@@ -61,9 +65,14 @@ DWORD Z8DBConnection::DeleteProject(const std::string& folder) {
   }
   std::vector<std::string> files = RegisteredFiles(db);
   sqlite3_close_v2(db);
-  if (inUse) return Fail(Z8DB_E_LOCKED);
+  if (inUse || !noneOpen) {
+    Z8DBConnection::ClosePresence(presence);
+    return Fail(Z8DB_E_LOCKED);
+  }
   std::error_code ec;
   std::filesystem::path dir = file.parent_path();
+  std::filesystem::remove(dir / (std::string(kDbFileName) + "-clients"), ec);
+  Z8DBConnection::ClosePresence(presence);
   for (const std::string& name : files) std::filesystem::remove(dir / name, ec);
   if (!std::filesystem::remove(file, ec) || ec) return Fail(Z8DB_E_STORAGE);
   std::filesystem::remove(dir / (std::string(kDbFileName) + "-journal"), ec);

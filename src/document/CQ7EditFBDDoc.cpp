@@ -8,11 +8,21 @@
 #include "db/CQ7EditDB.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <map>
+#include <random>
 #include <set>
 #include <tuple>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -32,25 +42,96 @@ const CQ7ItemFB* AsBlock(const CQ7Item* item) {
   return item && item->IsBlock() ? dynamic_cast<const CQ7ItemFB*>(item) : nullptr;
 }
 
-// Replaces `target` with `source`; the old file stays as it was when this fails.
-bool ReplaceFile(const std::string& source, const std::string& target) {
+// A name for the temporary file of one save, in the target's folder (a rename never crosses file
+// systems): process id, a counter of the process and a random number keep two saves of one file, in
+// one process or in two, from ever writing the same temporary file.
+std::string TemporaryName(const std::string& target) {
+  static std::atomic<unsigned> counter{0};
+  static thread_local std::mt19937 random{std::random_device{}()};
 #ifdef _WIN32
-  return MoveFileExA(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING) != FALSE;
+  const unsigned long pid = GetCurrentProcessId();
 #else
-  return std::rename(source.c_str(), target.c_str()) == 0;
+  const unsigned long pid = static_cast<unsigned long>(getpid());
+#endif
+  char suffix[64];
+  std::snprintf(suffix, sizeof suffix, ".~q7.%lu.%u.%08x", pid, counter.fetch_add(1) + 1,
+                static_cast<unsigned>(random()));
+  return target + suffix;
+}
+
+#ifndef _WIN32
+// Makes a rename in the folder of `path` durable.
+bool SyncFolderOf(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = fsync(fd) == 0 || errno == EINVAL;  // some file systems cannot sync a folder
+  close(fd);
+  return ok;
+}
+#endif
+
+// Writes `text` to a new file, flushed to the disk. With `exclusive` an existing file is never
+// touched: the call fails instead.
+bool WriteNewFile(const std::string& path, const std::string& text, bool exclusive) {
+#ifdef _WIN32
+  HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, exclusive ? CREATE_NEW : CREATE_ALWAYS,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  bool ok = true;
+  for (size_t done = 0; ok && done < text.size();) {
+    const DWORD chunk = static_cast<DWORD>(std::min<size_t>(text.size() - done, 1u << 30));
+    DWORD written = 0;
+    ok = WriteFile(h, text.data() + done, chunk, &written, nullptr) != FALSE && written > 0;
+    done += written;
+  }
+  ok = FlushFileBuffers(h) != FALSE && ok;
+  ok = CloseHandle(h) != FALSE && ok;
+#else
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (exclusive ? O_EXCL : O_TRUNC), 0666);
+  if (fd < 0) return false;
+  bool ok = true;
+  for (size_t done = 0; ok && done < text.size();) {
+    const ssize_t n = write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    ok = n > 0;
+    if (ok) done += static_cast<size_t>(n);
+  }
+  ok = fsync(fd) == 0 && ok;
+  ok = close(fd) == 0 && ok;
+#endif
+  if (!ok) std::remove(path.c_str());
+  return ok;
+}
+
+// Replaces `target` with `text` whole: the text goes to a temporary file of its own beside the
+// target, flushed, renamed over the target, and the rename flushed with the folder. A full disk or a
+// crash half way leaves the old file as it was; of two saves at once the later rename wins whole.
+bool ReplaceFileWith(const std::string& target, const std::string& text) {
+  const std::string temp = TemporaryName(target);
+  if (!WriteNewFile(temp, text, true)) return false;
+#ifdef _WIN32
+  if (MoveFileExA(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) == FALSE) {
+    DeleteFileA(temp.c_str());
+    return false;
+  }
+  return true;
+#else
+  // The new file keeps the permissions of the one it replaces.
+  struct stat old;
+  if (stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) chmod(temp.c_str(), old.st_mode & 07777);
+  if (std::rename(temp.c_str(), target.c_str()) != 0) {
+    std::remove(temp.c_str());
+    return false;
+  }
+  return SyncFolderOf(target);
 #endif
 }
 
 // A variable-like item whose name can name a pin: constants and literals cannot.
 bool IsNamedVariable(const CQ7Item* item) {
   return item && item->HasVariableName() && item->Kind() != kQ7KindConstant && !CQ7Item::IsLiteral(item->Text());
-}
-
-bool WriteWholeFile(const std::string& path, const std::string& text) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  return std::fclose(f) == 0 && written;
 }
 
 }  // namespace
@@ -75,6 +156,9 @@ BOOL CQ7EditFBDDoc::ReadFrom(CZ8FBDFile& file) {
         block->SetPinText(static_cast<int>(desc.id & 0xFFFF), text);
       continue;
     }
+    // Numbers beyond the diagram's limits are brought within them, never wrapped: the diagram then
+    // writes back what it shows.
+    CZ8FBDFile::ClampToDiagram(desc);
     AddLoaded(CreateItem(desc, text));
   }
   file.Close(FALSE);
@@ -86,11 +170,13 @@ BOOL CQ7EditFBDDoc::ReadFrom(CZ8FBDFile& file) {
 }
 
 BOOL CQ7EditFBDDoc::Load(const char* path) {
+  // The file is read whole before the diagram is touched: a file that cannot be read leaves the
+  // items, the modified flag and the undo history as they were.
+  CZ8FBDFile file;
+  if (!path || !file.OpenRead(path)) return 0;
   KeepHistoryWhole();
   Clear();
   SetColumnMarks(std::string());
-  CZ8FBDFile file;
-  if (!path || !file.OpenRead(path)) return 0;
   ReadFrom(file);
   path_ = path;
   return 1;
@@ -192,12 +278,7 @@ BOOL CQ7EditFBDDoc::Save(const char* path) {
   ResolveBlocks();
   // The new content goes to a file beside the target, which it replaces only once it is complete:
   // a full disk or a crash half way leaves the old file as it was.
-  const std::string target = path;
-  const std::string temp = target + ".~q7";
-  if (!WriteWholeFile(temp, SavedText()) || !ReplaceFile(temp, target)) {
-    std::remove(temp.c_str());
-    return 0;
-  }
+  if (!ReplaceFileWith(path, SavedText())) return 0;
   modified_ = 0;
   return 1;
 }
@@ -611,15 +692,22 @@ BOOL CQ7EditFBDDoc::MakeUserBlock(std::string* name) {
   }
   if (inside.empty()) return 0;
 
-  std::string program;
+  // A name is free only when neither the project nor its folder has it: a file "UDFB1.fbd" that is
+  // not a program of the project is somebody's work and is never written over.
+  std::string program, path;
   for (int n = 1; n <= kMaxUserBlocks && program.empty(); ++n) {
     const std::string candidate = "UDFB" + std::to_string(n);
-    if (db->FindProgram(candidate.c_str()) == 0) program = candidate;
+    if (db->FindProgram(candidate.c_str()) != 0) continue;
+    const std::string file = ProgramFilePath(candidate);
+    if (file.empty()) return 0;
+    std::error_code ec;
+    if (std::filesystem::symlink_status(file, ec).type() != std::filesystem::file_type::not_found) continue;
+    program = candidate;
+    path = file;
   }
   if (program.empty()) return 0;
-  const std::string path = ProgramFilePath(program);
   const DWORD created = db->CreateProgram(program.c_str(), Z8DB_PK_UDFB, kLanguageFBD, 0);
-  if (created == 0 || path.empty()) return 0;
+  if (created == 0) return 0;
   const DWORD group = db->Api()->Z8DB_GetLocalGroup(db->ConnectionHandle(), db->ProjectHandle(), created);
 
   // The links that cross the border become the block's pins, ordered by target, source and pin.
@@ -668,7 +756,12 @@ BOOL CQ7EditFBDDoc::MakeUserBlock(std::string* name) {
   // The new program's diagram: the selected items, then the selected links, through a complete file.
   std::vector<CQ7Item*> content = inside;
   content.insert(content.end(), insideLinks.begin(), insideLinks.end());
-  if (!WriteWholeFile(path, WriteItems(content, POINT{0, 0}))) return 0;
+  // Created exclusively: a file that appeared since the name was chosen stays as it is, and the
+  // program made for it goes again.
+  if (!WriteNewFile(path, WriteItems(content, POINT{0, 0}), true)) {
+    db->DeleteProgram(created);
+    return 0;
+  }
   if (name) *name = program;
   return 1;
 }

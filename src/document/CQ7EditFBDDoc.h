@@ -24,8 +24,9 @@ class CQ7EditFBDDoc : public CQ7ListItem {
   explicit CQ7EditFBDDoc(const CQ7CellView* view = nullptr);
   ~CQ7EditFBDDoc() override;
 
-  // Empties the document and reads the file; 0 when it cannot be opened (the document stays empty).
-  // The modified flag is not changed.
+  // Replaces the diagram by the file's records. 0, with the document, its modified flag and its
+  // history untouched, when the file cannot be read (missing, unreadable, no regular file, larger
+  // than CZ8FBDFile::kMaxInputBytes). The modified flag is not changed.
   BOOL Load(const char* path);
   // Empties the document and reads the FBD text (clipboard, undo, "SETTEXT").
   BOOL LoadText(const char* text);

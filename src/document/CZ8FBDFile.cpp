@@ -2,28 +2,43 @@
 
 #include "CQ7ItemKinds.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 
 #ifdef _WIN32
 #include <share.h>
+#include <sys/stat.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace {
 
-// Decimal digits from pos, stopping at the first non-digit; wraps as a 32-bit word does.
+// Decimal digits from pos, stopping at the first non-digit. A number beyond 32 bits stays at the
+// largest word instead of wrapping into an unrelated one; a negative one at the smallest signed word.
 DWORD ReadNumber(const std::string& s, size_t pos, bool allowSign = false) {
   bool negative = false;
   if (allowSign && pos < s.size() && s[pos] == '-') {
     negative = true;
     ++pos;
   }
-  DWORD value = 0;
+  uint64_t value = 0;
   while (pos < s.size() && s[pos] >= '0' && s[pos] <= '9') {
-    value = value * 10u + static_cast<DWORD>(s[pos] - '0');
+    value = std::min<uint64_t>(value * 10u + static_cast<uint64_t>(s[pos] - '0'), 0xFFFFFFFFu);
     ++pos;
   }
-  return negative ? 0u - value : value;
+  if (negative) return 0u - static_cast<DWORD>(std::min<uint64_t>(value, 0x80000000u));
+  return static_cast<DWORD>(value);
+}
+
+// A size within the diagram's limits, and a position that keeps the far edge within them too.
+void ClampAxis(DWORD& position, DWORD& size) {
+  size = std::min(size, ItemDesc::kMaxCell);
+  position = std::min(position, ItemDesc::kMaxCell - size);
 }
 
 // The position just after key in line from start on, npos when missing.
@@ -48,26 +63,70 @@ CZ8FBDFile::~CZ8FBDFile() { Close(TRUE); }
 BOOL CZ8FBDFile::OpenRead(const char* path) {
   Close(TRUE);
   if (!path) return FALSE;
-#ifdef _WIN32
-  // Others may read the program while it is loaded but not change it under the reader.
-  FILE* f = _fsopen(path, "rb", _SH_DENYWR);
-#else
-  FILE* f = std::fopen(path, "rb");
-#endif
-  if (!f) return FALSE;
-  input_.clear();
-  char buf[65536];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) input_.append(buf, n);
-  const bool failed = std::ferror(f) != 0;
-  std::fclose(f);
-  if (failed) {
-    input_.clear();
-    return FALSE;
-  }
+  std::string content;
+  if (!ReadRegularFile(path, content)) return FALSE;
+  input_ = std::move(content);
   pos_ = 0;
   mode_ = Mode::kReadFile;
   return TRUE;
+}
+
+bool CZ8FBDFile::ReadRegularFile(const char* path, std::string& out) {
+  out.clear();
+  // Only a regular file is read: a FIFO, a device or a folder would block the reader or never end.
+  // A size beyond the limit is refused before anything is read, and so is a file that grows beyond
+  // it while it is read.
+#ifdef _WIN32
+  // Others may read the program while it is loaded but not change it under the reader.
+  FILE* f = _fsopen(path, "rb", _SH_DENYWR);
+  if (!f) return false;
+  struct _stat64 st;
+  if (_fstat64(_fileno(f), &st) != 0 || (st.st_mode & _S_IFMT) != _S_IFREG ||
+      static_cast<unsigned long long>(st.st_size) > kMaxInputBytes) {
+    std::fclose(f);
+    return false;
+  }
+  const unsigned long long size = static_cast<unsigned long long>(st.st_size);
+#else
+  // Opened without blocking: opening a FIFO that no writer holds would wait for one.
+  const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<unsigned long long>(st.st_size) > kMaxInputBytes) {
+    close(fd);
+    return false;
+  }
+  const unsigned long long size = static_cast<unsigned long long>(st.st_size);
+  FILE* f = fdopen(fd, "rb");
+  if (!f) {
+    close(fd);
+    return false;
+  }
+#endif
+  try {
+    out.reserve(static_cast<size_t>(size));
+  } catch (...) {
+    std::fclose(f);
+    return false;
+  }
+  char buf[65536];
+  size_t n;
+  bool failed = false;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
+    if (out.size() + n > kMaxInputBytes) {
+      failed = true;
+      break;
+    }
+    out.append(buf, n);
+  }
+  failed = failed || std::ferror(f) != 0;
+  std::fclose(f);
+  if (failed) {
+    out.clear();
+    out.shrink_to_fit();
+    return false;
+  }
+  return true;
 }
 
 BOOL CZ8FBDFile::OpenReadText(const char* text) {
@@ -201,6 +260,17 @@ void CZ8FBDFile::ParseRecordLine(const std::string& line, ItemDesc& d, std::stri
 
   const size_t x = line.find("X=");
   if (x != std::string::npos) text.assign(line, x + 2, std::string::npos);
+}
+
+void CZ8FBDFile::ClampToDiagram(ItemDesc& d) {
+  if (CQ7ItemKinds::IsLinkKind(d.kind)) return;
+  if (d.kind == kQ7KindPinParam) {
+    d.x = std::min(d.x, ItemDesc::kMaxCell);
+    d.y = std::min(d.y, ItemDesc::kMaxCell);
+    return;
+  }
+  ClampAxis(d.x, d.width);
+  ClampAxis(d.y, d.height);
 }
 
 BOOL CZ8FBDFile::ReadRecord(ItemDesc& desc, std::string& text) {

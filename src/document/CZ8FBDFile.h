@@ -23,8 +23,15 @@ class CZ8FBDFile {
   CZ8FBDFile(const CZ8FBDFile&) = delete;
   CZ8FBDFile& operator=(const CZ8FBDFile&) = delete;
 
-  // Reads a whole file (lines end at LF and are cut at their first CR). Nonzero on success.
+  // The largest file a diagram is read from.
+  static constexpr unsigned long long kMaxInputBytes = 1ull << 30;
+
+  // Reads a whole file (lines end at LF and are cut at their first CR). Nonzero on success; zero for
+  // anything but a regular file of at most kMaxInputBytes, which is then not read at all.
   BOOL OpenRead(const char* path);
+  // The whole content of a regular file of at most kMaxInputBytes; false (and `out` empty) for a
+  // FIFO, a device, a folder, a larger file or a read error. Never waits for a writer.
+  static bool ReadRegularFile(const char* path, std::string& out);
   // Reads a zero-terminated buffer (a line ends at CR or LF; one CR then one LF are skipped).
   BOOL OpenReadText(const char* text);
   // Creates or truncates the file and writes the header line.
@@ -49,7 +56,13 @@ class CZ8FBDFile {
   // The same appended to `out`: the writers put every record of a text into one buffer.
   static void AppendRecord(std::string& out, const ItemDesc& desc, std::string_view text);
   static void AppendEscaped(std::string& out, std::string_view text);
-  // Parses one record line; multi-line texts are read by ReadRecord from the following lines.
+  // Brings the position and size of a record of a whole diagram within the diagram's limits: the
+  // size to at most ItemDesc::kMaxCell, the position back so that the far edge fits. Records
+  // relative to an origin (paste, insertion) may hold offsets that wrap below zero and are not
+  // brought in here.
+  static void ClampToDiagram(ItemDesc& desc);
+  // Parses one record line; multi-line texts are read by ReadRecord from the following lines. Numbers
+  // beyond 32 bits read as the largest word.
   static void ParseRecordLine(const std::string& line, ItemDesc& desc, std::string& text);
   // Rewrites records whose x, y, width and height are in sixteenths of a cell (one drop format) into
   // records in cells, by integer division; header and footer included. Empty for a null text.

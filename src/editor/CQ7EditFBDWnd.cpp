@@ -15,7 +15,7 @@
 
 namespace {
 // Change notifications of the host: a diagram change is coming, the diagram changed.
-using q7notify::kNotifyChanging, q7notify::kNotifyChanged;
+using q7notify::kNotifyChanging, q7notify::kNotifyChanged, q7notify::kNotifyLoadFailed, q7notify::kNotifySaveFailed;
 
 // Cursor resource of each tool; the rule tool (15) has none. The structured-text break (16)
 // shares the break's cursor.
@@ -237,18 +237,28 @@ void CQ7EditFBDWnd::Reload() {
 // A document always exists, read-only or not: saving never changes the diagram.
 BOOL CQ7EditFBDWnd::CanSave() { return TRUE; }
 
-void CQ7EditFBDWnd::Save(LPCSTR szPath) {
-  if (!szPath || !*szPath) return;
-  // A failed save leaves the modified flag set; the host learns either way that saving ran.
-  m_doc->Save(szPath);
+BOOL CQ7EditFBDWnd::Save(LPCSTR szPath) {
+  // A save that cannot write leaves the old file and the modified flag as they were; the host hears
+  // of the failure by the answer and by its own notification.
+  if (!szPath || !*szPath || !m_doc->Save(szPath)) {
+    NotifyHost(kNotifySaveFailed);
+    return 0;
+  }
   NotifyHost(kNotifyChanged);
+  return 1;
 }
 
-void CQ7EditFBDWnd::Load(LPCSTR szPath) {
-  // A path that cannot be read still empties the diagram, which the host must hear of.
-  m_doc->Load(szPath ? szPath : "");
+BOOL CQ7EditFBDWnd::Load(LPCSTR szPath) {
+  // A file that cannot be read changes nothing: the diagram, its modified flag and its undo history
+  // stay as they were, so that a host saving modified documents cannot write an empty diagram over
+  // the real file.
+  if (!szPath || !*szPath || !m_doc->Load(szPath)) {
+    NotifyHost(kNotifyLoadFailed);
+    return 0;
+  }
   Refresh();
   NotifyHost(kNotifyChanged);
+  return 1;
 }
 
 void CQ7EditFBDWnd::SetText(LPCSTR szText) {

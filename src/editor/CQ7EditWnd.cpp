@@ -342,11 +342,9 @@ bool CQ7EditWnd::HandleMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
     case q7msg::kMsgCanSave:
       return ret(CanSave());
     case q7msg::kMsgSave:
-      Save(text);
-      return done();
+      return ret(Save(text));
     case q7msg::kMsgLoad:
-      Load(text);
-      return done();
+      return ret(Load(text));
     case q7msg::kMsgCanUndo:
       return ret(CanUndo());
     case q7msg::kMsgUndo:

@@ -23,8 +23,19 @@ constexpr const char* kPanelSection = "FBSPY";
 }  // namespace
 
 CQ7ItemFB::CQ7ItemFB(CQ7ListItem* list, const ItemDesc& desc, const std::string& text) : CQ7Item(list, desc, text) {
-  // A description too low for its inputs grows upwards so that every input has its row.
-  if (rect_.bottom - rect_.top <= static_cast<LONG>(connIn_)) rect_.top = rect_.bottom - static_cast<LONG>(connIn_) - 1;
+  // Pin counts stay within the diagram's limits (an extensible block takes its 2 to 256 inputs from
+  // its height when it resolves).
+  connIn_ = std::min(connIn_, ItemDesc::kMaxPins);
+  connOut_ = std::min(connOut_, ItemDesc::kMaxPins);
+  // A description too low for its inputs grows upwards so that every input has its row; where that
+  // would cross the top row it grows downwards instead: no item lies above row 0.
+  const LONG rows = static_cast<LONG>(connIn_) + 1;
+  if (rect_.bottom - rect_.top < rows) {
+    LONG top = rect_.bottom - rows;
+    if (top < 0 && rect_.top >= 0) top = rect_.top;
+    rect_.top = top;
+    rect_.bottom = top + rows;
+  }
   sizableH_ = 1;
 }
 

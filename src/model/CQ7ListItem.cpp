@@ -446,11 +446,21 @@ RECT CQ7ListItem::ComputeExtent() {
 
 void CQ7ListItem::ComputeStatementDepths() {
   const RECT ext = ComputeExtent();
+  // The statement breaks that stand in column 0, top to bottom. They are taken from the items, not
+  // from a look-up per row: the work follows the number of items, however far down one lies. Of
+  // two items at one cell only the one the position index answers counts, as for a look-up.
+  std::vector<std::pair<LONG, CQ7ItemBreak*>> breaks;
+  ForEachItem([&](CQ7Item* item) {
+    if (!item->IsBreak() || !item->IsStatement()) return;
+    const RECT r = item->GetDrawRect();
+    if (r.left != 0 || r.top < ext.top || r.top >= ext.bottom) return;
+    if (ItemAtPos(POINT{0, r.top}) != item) return;
+    breaks.emplace_back(r.top, static_cast<CQ7ItemBreak*>(item));
+  });
+  std::sort(breaks.begin(), breaks.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   int d = 0;
-  for (LONG row = ext.top; row < ext.bottom; ++row) {
-    CQ7Item* item = ItemAtPos(POINT{0, row});
-    if (!item || !item->IsBreak() || !item->IsStatement()) continue;
-    auto* brk = static_cast<CQ7ItemBreak*>(item);
+  for (const auto& entry : breaks) {
+    CQ7ItemBreak* brk = entry.second;
     const std::string& t = brk->Text();
     if (t.rfind("/ST/IF", 0) == 0 || t.rfind("/ST/WHILE", 0) == 0 || t.rfind("/ST/REPEAT UNTIL", 0) == 0) {
       brk->SetDepth(d);

@@ -11,6 +11,7 @@
 
 #ifndef _WIN32
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <csignal>
 #endif
 
@@ -74,7 +75,7 @@ class DiagramTest : public q7ctl::EditorTest {
 TEST_F(DiagramTest, LoadAnswersTheFileAndSaveWritesItBack) {
   const std::string source = Path("source.fbd");
   WriteFile(source, kDiagram);
-  Run({"LOAD", source});
+  EXPECT_EQ(Run({"LOAD", source}), 1u);
   EXPECT_EQ(Posted(), Codes{20});
   EXPECT_EQ(RunText({"GETTEXT"}), kDiagram);
   EXPECT_EQ(Run({"GETTEXTLENGHT"}), kDiagram.size());
@@ -90,7 +91,7 @@ TEST_F(DiagramTest, LoadAnswersTheFileAndSaveWritesItBack) {
 
   Run({"SETMODIFIED", "1"});
   const std::string copy = Path("copy.fbd");
-  Run({"SAVE", copy});
+  EXPECT_EQ(Run({"SAVE", copy}), 1u);
   EXPECT_EQ(Posted(), Codes{20});
   EXPECT_EQ(ReadFile(copy), kDiagram);
   EXPECT_EQ(Run({"ISMODIFIED"}), 0u);
@@ -113,20 +114,56 @@ TEST_F(DiagramTest, EmptyDiagramsAnswerEmptyTexts) {
   EXPECT_EQ(RunText({"GETTEXT"}), "");
   EXPECT_EQ(Run({"GETTEXTLENGHT"}), 0u);
 
-  // A file that cannot be read empties the diagram, and the host hears of it.
-  Run({"SETTEXT", kDiagram});
-  EXPECT_EQ(Run({"ISEMPTY"}), 0u);
-  Run({"LOAD", Path("missing.fbd")});
-  EXPECT_EQ(Posted(), Codes{20});
-  EXPECT_EQ(Run({"ISEMPTY"}), 1u);
-  EXPECT_EQ(RunText({"GETTEXT"}), "");
-
   // A header and footer alone is an empty diagram too.
   const std::string bare = Path("bare.fbd");
   WriteFile(bare, Diagram(""));
   Run({"SETTEXT", kDiagram});
   Run({"LOAD", bare});
   EXPECT_EQ(Run({"ISEMPTY"}), 1u);
+}
+
+// A LOAD that cannot read its file changes nothing: not the diagram, not the modified flag, not the
+// undo history; it answers 0 and the host gets code 41 instead of 20. Only regular files are read:
+// a FIFO without a writer or a device would block or never end, and a file beyond 1 GB is refused
+// before it is read.
+TEST_F(DiagramTest, ALoadThatCannotReadLeavesEverythingAsItWas) {
+  std::vector<std::pair<std::string, std::string>> sources{
+      {"missing file", Path("missing.fbd")}, {"folder", dir_}, {"empty path", ""}};
+  const std::string big = Path("big.fbd");
+  WriteFile(big, kDiagram);
+  fs::resize_file(big, (1ull << 30) + 1);  // sparse: no gigabyte is written
+  sources.emplace_back("file beyond 1 GB", big);
+#ifndef _WIN32
+  const std::string fifo = Path("pipe.fbd");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  sources.emplace_back("FIFO without a writer", fifo);
+  if (fs::exists("/dev/zero")) sources.emplace_back("endless device", "/dev/zero");
+  const std::string locked = Path("locked.fbd");
+  WriteFile(locked, kDiagram);
+  fs::permissions(locked, fs::perms::none);
+  if (!std::ifstream(locked).good()) sources.emplace_back("unreadable file", locked);  // not to the superuser
+#endif
+  // A diagram with one change to undo and one undone change to redo.
+  Run({"SETTEXT", kDiagram});
+  Run({"SELECTALL"});
+  Run({"CLEAR"});
+  Run({"UNDO"});
+  ASSERT_EQ(Run({"CANREDO"}), 1u);
+  Posted();
+  for (const auto& [what, path] : sources) {
+    EXPECT_EQ(Run({"LOAD", path}), 0u) << what;
+    EXPECT_EQ(Posted(), Codes{41}) << what;
+    EXPECT_EQ(RunText({"GETTEXT"}), kDiagram) << what;
+    EXPECT_EQ(Run({"ISMODIFIED"}), 1u) << what;
+    EXPECT_EQ(Run({"CANREDO"}), 1u) << what;
+  }
+  // The message reaches the same operation.
+  EXPECT_EQ(SendMessageA(editor_, 1035, 0, reinterpret_cast<LPARAM>(Path("missing.fbd").c_str())), 0);
+  // The history is whole: the change is redone and undone as before.
+  Run({"REDO"});
+  EXPECT_EQ(Run({"ISEMPTY"}), 1u);
+  Run({"UNDO"});
+  EXPECT_EQ(RunText({"GETTEXT"}), kDiagram);
 }
 
 TEST_F(DiagramTest, SetTextNeitherNotifiesNorModifies) {
@@ -150,7 +187,8 @@ TEST_F(DiagramTest, FailedSaveKeepsTheModifiedFlagAndTheOldFile) {
   const std::string blocked = Path("blocked.fbd");
   fs::create_directory(blocked);
   WriteFile(Path("blocked.fbd/keep.txt"), "old");
-  Run({"SAVE", blocked});
+  EXPECT_EQ(Run({"SAVE", blocked}), 0u);
+  EXPECT_EQ(Posted(), Codes{42}) << "the host hears of the failure, not of a change";
   EXPECT_EQ(Run({"ISMODIFIED"}), 1u);
   EXPECT_TRUE(fs::is_directory(blocked));
   EXPECT_EQ(ReadFile(Path("blocked.fbd/keep.txt")), "old");
@@ -188,9 +226,17 @@ TEST_F(DiagramTest, FailedSaveKeepsTheModifiedFlagAndTheOldFile) {
   }
   fs::permissions(dir_, fs::perms::owner_all);
   // A save that succeeds clears the flag.
-  Run({"SAVE", old});
+  Posted();
+  EXPECT_EQ(Run({"SAVE", old}), 1u);
+  EXPECT_EQ(Posted(), Codes{20});
   EXPECT_EQ(Run({"ISMODIFIED"}), 0u);
   EXPECT_EQ(ReadFile(old), kDiagram);
+  // No temporary file is left behind, after the failures or the success.
+  fs::remove(Path("probe"));
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(dir_)) left.push_back(entry.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"blocked.fbd", "old.fbd"}));
 }
 
 TEST_F(DiagramTest, UndoAndRedoOfADeletion) {
@@ -399,6 +445,34 @@ TEST_F(DiagramTest, UserBlockFromTheSelectionInARealProject) {
   Run({"DESELECTALL"});
   EXPECT_EQ(Run({"CANCREATEUDFB"}), 0u);
   EXPECT_EQ(Run({"CREATEUDFB"}), 0u);
+}
+
+// A user block's name is free only when neither the project nor its folder has it: a file of that
+// name that the project does not know is somebody's work and stays as it is.
+TEST_F(DiagramTest, UserBlockNamesSkipFilesOfTheFolder) {
+  const std::string project = Path("project");
+  {
+    CZ8DBWrapRW db;
+#ifdef _WIN32
+    if (db.Api() == nullptr) GTEST_SKIP() << "Z8DBSrv is not built for Windows";
+#endif
+    ASSERT_NE(db.Api(), nullptr);
+    ASSERT_TRUE(db.Create(project.c_str(), "tester"));
+    ASSERT_NE(db.CreateProgram("UDFB2", 1, 4, 0), 0u);  // in the project, without a file
+    db.Close();
+  }
+  const std::string foreign = (fs::path(project) / "UDFB1.fbd").string();
+  WriteFile(foreign, "not the project's");
+  Run({"SETTEXT", Diagram("@VAR:1,Y=N,P=(2,3),S=(8,1),C=(1,1),X=Level\r\n")});
+  Run({"SELECTALL"});
+  ASSERT_EQ(Run({"SETPROJECTPATH", project}), 1u);
+  EXPECT_EQ(Run({"CREATEUDFB"}), 1u);
+  EXPECT_EQ(ReadFile(foreign), "not the project's");
+  EXPECT_NE(ReadFile((fs::path(project) / "UDFB3.fbd").string()).find("X=Level"), std::string::npos);
+  CZ8DBWrapRW check;
+  ASSERT_TRUE(check.OpenLocal(project.c_str(), "checker"));
+  EXPECT_EQ(check.FindProgram("UDFB1"), 0u);
+  EXPECT_NE(check.FindProgram("UDFB3"), 0u);
 }
 
 }  // namespace

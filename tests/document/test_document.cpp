@@ -12,6 +12,12 @@
 
 #include <cstring>
 #include <filesystem>
+#include <iterator>
+
+#ifndef _WIN32
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -219,20 +225,12 @@ TEST_F(DocumentTest, AFailedSaveKeepsTheOldFileAndTheModifiedFlag) {
   doc_.FindItem(1)->SetText("Changed");
   doc_.SetModified(1);
 
-  // The new content cannot be written beside the target: the old file stays as it was.
-  std::filesystem::create_directory(target + ".~q7");
-  EXPECT_FALSE(doc_.Save(target.c_str()));
-  EXPECT_TRUE(doc_.IsModified());
-  EXPECT_EQ(Slurp(target), kSaved);
-  std::filesystem::remove(target + ".~q7");
-
   // The target is a folder: nothing replaces it and no temporary file stays.
   const std::string folder = dir_ + "folder.fbd";
   std::filesystem::create_directory(folder);
   EXPECT_FALSE(doc_.Save(folder.c_str()));
   EXPECT_TRUE(doc_.IsModified());
   EXPECT_TRUE(std::filesystem::is_directory(folder));
-  EXPECT_FALSE(std::filesystem::exists(folder + ".~q7"));
 
   // A folder that does not exist.
   EXPECT_FALSE(doc_.Save((dir_ + "missing/x.fbd").c_str()));
@@ -242,13 +240,63 @@ TEST_F(DocumentTest, AFailedSaveKeepsTheOldFileAndTheModifiedFlag) {
   EXPECT_FALSE(doc_.IsModified());
   EXPECT_NE(Slurp(target).find("X=Changed"), std::string::npos);
 
-  // Loading a file that cannot be opened empties the document and keeps the flag.
+  // Only the target and the folder are there: every temporary file went.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), std::filesystem::directory_iterator()), 2);
+
+  // Loading a file that cannot be opened leaves the document and the flag as they were.
   doc_.SetModified(1);
+  const std::string before = doc_.WriteAll();
   EXPECT_FALSE(doc_.Load((dir_ + "nothing.fbd").c_str()));
-  EXPECT_EQ(doc_.GetCount(), 0u);
+  EXPECT_EQ(doc_.WriteAll(), before);
   EXPECT_TRUE(doc_.IsModified());
   EXPECT_FALSE(doc_.LoadText(nullptr));
 }
+
+#ifndef _WIN32
+// Two processes saving one file over and over: each save has its own temporary file, so the file is
+// always one whole diagram or the other, never a mixture, whenever it is read.
+TEST_F(DocumentTest, SavesOfTwoProcessesAtOnceLeaveOneWholeDiagram) {
+  std::string a = kHead, b = kHead;
+  for (int i = 1; i <= 3000; ++i) {
+    a += "@VAR:" + std::to_string(i) + ",Y=N,P=(0," + std::to_string(i) + "),S=(8,1),C=(1,1),X=A" + std::to_string(i) +
+         "\r\n";
+    if (i <= 2000)
+      b += "@CST:" + std::to_string(i) + ",Y=N,P=(9," + std::to_string(i) + "),S=(6,1),C=(1,1),X=" + std::to_string(i) +
+           "\r\n";
+  }
+  a += kFoot;
+  b += kFoot;
+  CQ7EditFBDDoc first, second;
+  ASSERT_TRUE(first.LoadText(a.c_str()));
+  ASSERT_TRUE(second.LoadText(b.c_str()));
+  ASSERT_EQ(first.WriteAll(), a);
+  ASSERT_EQ(second.WriteAll(), b);
+  const std::string target = dir_ + "shared.fbd";
+  ASSERT_TRUE(first.Save(target.c_str()));
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    bool ok = true;
+    for (int i = 0; i < 60; ++i) ok = first.Save(target.c_str()) && ok;
+    _exit(ok ? 0 : 1);
+  }
+  int mixed = 0, failed = 0;
+  for (int i = 0; i < 60; ++i) {
+    if (!second.Save(target.c_str())) ++failed;
+    const std::string now = Slurp(target);
+    if (now != a && now != b) ++mixed;
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "every save of the other process succeeded";
+  EXPECT_EQ(failed, 0);
+  EXPECT_EQ(mixed, 0);
+  const std::string last = Slurp(target);
+  EXPECT_TRUE(last == a || last == b);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), std::filesystem::directory_iterator()), 1)
+      << "no temporary file is left";
+}
+#endif
 
 TEST_F(DocumentTest, InsertRecordsRenumbersMovesAndDropsLinksWithoutBothEnds) {
   ASSERT_TRUE(doc_.LoadText(Text("@VAR:5,Y=N,P=(0,0),S=(4,1),C=(1,1),X=Old\r\n"
@@ -381,6 +429,50 @@ TEST_F(DocumentTest, CommentsAndBreaksWithoutAColourTakeColourNine) {
   ItemDesc d;
   d.kind = kQ7KindComment;
   EXPECT_EQ(doc_.AddNew(doc_.CreateItem(d, "new"))->StyleValue(), nine) << "a new comment";
+}
+
+// Numbers beyond 32 bits, and positions, sizes and pin counts beyond the diagram's limits, are
+// brought within them as the records are read, never wrapped: the diagram then writes what it shows,
+// and reads back the same.
+TEST_F(DocumentTest, NumbersBeyondTheLimitsAreClampedAndSavedAsShown) {
+  ASSERT_TRUE(doc_.Load(DataFile("numbers_beyond_range.fbd").c_str()));
+  constexpr LONG kMax = static_cast<LONG>(ItemDesc::kMaxCell);
+  struct Expect {
+    DWORD id;
+    RECT rect;
+    DWORD in;
+  };
+  const Expect expected[] = {
+      {1, {kMax - 8, 3, kMax, 4}, 1},   // x of 20 digits: at the far edge, its width kept
+      {2, {2, kMax - 1, 10, kMax}, 1},  // a y saved wrapped from a negative number
+      {3, {0, 5, kMax, 6}, 1},          // a width of 11 digits
+      {4, {10, 5, 14, 5 + 257}, 256},   // an extensible block of 300 inputs: 256, not above row 0
+      {5, {20, 1, 24, 1 + 257}, 256},   // 100,000 inputs
+      {6, {30, 0, 34, 65537}, 65536},   // an unknown block: as many pins as a block may have
+  };
+  for (const Expect& e : expected) {
+    const CQ7Item* item = doc_.FindItem(e.id);
+    ASSERT_NE(item, nullptr) << e.id;
+    const RECT r = item->Rect();
+    EXPECT_EQ(r.left, e.rect.left) << e.id;
+    EXPECT_EQ(r.top, e.rect.top) << e.id;
+    EXPECT_EQ(r.right, e.rect.right) << e.id;
+    EXPECT_EQ(r.bottom, e.rect.bottom) << e.id;
+    EXPECT_EQ(item->ConnIn(), e.in) << e.id;
+  }
+  // A link's words stay at the largest word rather than wrapping to a small one.
+  ItemDesc link;
+  doc_.FindLink(1)->Export(link);
+  EXPECT_EQ(link.lane, 0xFFFFFFFFu);
+  EXPECT_EQ(link.bendX, 0xFFFFFFFFu);
+
+  const std::string shown = doc_.WriteAll();
+  const std::string saved = dir_ + "saved.fbd";
+  ASSERT_TRUE(doc_.Save(saved.c_str()));
+  CQ7EditFBDDoc again;
+  again.db = &db_;
+  ASSERT_TRUE(again.Load(saved.c_str()));
+  EXPECT_EQ(again.WriteAll(), shown);
 }
 
 // A real project: the option file of program "Main" and new programs for user-defined blocks.

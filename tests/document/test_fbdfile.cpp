@@ -187,7 +187,10 @@ TEST(FBDFile, RecordEdgeCases) {
       // A pair without "(" and non-numeric text read as 0; a missing key leaves 0.
       {"@VAR:x9,Y=N,P=2,3,S=(ab,1),X=P=(5,5)", 1, 0, 0, 0, 0, 0, 0, "P=(5,5)"},
       {"@VAR:-2,Y=N,P=(7,1)", 1, 0xFFFFFFFEu, 0, 7, 0, 0, 0, ""},
-      {"@VAR:99999999999,Y=N,P=(4294967297,1)", 1, 1215752191u, 0, 1, 0, 0, 0, ""},
+      // Numbers beyond 32 bits stay at the largest word, never wrap into small ones.
+      {"@VAR:99999999999,Y=N,P=(4294967297,1)", 1, 0xFFFFFFFFu, 0, 0xFFFFFFFFu, 0, 0, 0, ""},
+      {"@VAR:-99999999999,Y=N,P=(99999999999999999999999,1)", 1, 0x80000000u, 0, 0xFFFFFFFFu, 0, 0, 0, ""},
+      {"@ARC:3,Y=N,D=0,Z=(4294967296,99999999999),F=(1,0),T=(2,0)", 5, 3, 0, 0, 0, 0xFFFFFFFFu, 0xFFFFFFFFu, ""},
       {"@ZZZ:4,Y=N,P=(1,1),S=(1,1),C=(1,1),X=junk", 0, 4, 0, 1, 1, 0, 0, "junk"},
       {"@", 0, 0, 0, 0, 0, 0, 0, ""},
       {"@VAR", 1, 0, 0, 0, 0, 0, 0, ""},

@@ -170,6 +170,23 @@ TEST(ListItem, StatementDepthsFollowTheBreaksTopToBottom) {
   }
 }
 
+TEST(ListItem, StatementDepthsOfBreaksFarDownTakeNoWalkOverTheRows) {
+  // A billion rows between the breaks: numbering them must follow the items, not look at each row.
+  CQ7ListItem list;
+  auto* end = static_cast<CQ7ItemBreak*>(Add(list, kQ7KindBreak, 0, 1'000'000'000, 10, 1, "/ST/END_IF"));
+  auto* inner = static_cast<CQ7ItemBreak*>(Add(list, kQ7KindBreak, 0, 500'000'000, 10, 1, "/ST/ELSE"));
+  auto* open = static_cast<CQ7ItemBreak*>(Add(list, kQ7KindBreak, 0, 2, 10, 1, "/ST/IF a"));
+  auto* nested = static_cast<CQ7ItemBreak*>(Add(list, kQ7KindBreak, 0, 700'000'000, 10, 1, "/ST/WHILE b"));
+  auto* close = static_cast<CQ7ItemBreak*>(Add(list, kQ7KindBreak, 0, 800'000'000, 10, 1, "/ST/END_WHILE"));
+  Add(list, kQ7KindVariable, 40, 900'000'000, 8, 1, "Far");
+  list.ComputeStatementDepths();
+  EXPECT_EQ(open->Depth(), 0);
+  EXPECT_EQ(inner->Depth(), 0);
+  EXPECT_EQ(nested->Depth(), 1);
+  EXPECT_EQ(close->Depth(), 1);
+  EXPECT_EQ(end->Depth(), 0);
+}
+
 TEST(ListItem, CanConnectRules) {
   CQ7ListItem list;
   CQ7Item* var = Add(list, kQ7KindVariable, 10, 0, 4, 1);

@@ -265,7 +265,11 @@ bool Editor::Start(const std::string& file, const std::string& project) {
   if (!file_.empty()) {
     std::error_code ec;
     if (fs::is_regular_file(file_, ec)) {
-      Exec({"LOAD", file_});
+      // An empty editor must not be saved over a file it could not read.
+      if (Exec({"LOAD", file_}) == 0) {
+        std::fprintf(stderr, "q7fbd: cannot read '%s'\n", file_.c_str());
+        return false;
+      }
     } else if (fs::exists(file_, ec)) {
       std::fprintf(stderr, "q7fbd: '%s' is not a file\n", file_.c_str());
       return false;
@@ -431,28 +435,14 @@ LRESULT Editor::LineMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 bool Editor::SaveTo(const std::string& path) {
-  // The control writes a file beside the target first; only a complete file replaces the old one.
-  const std::string temp = path + ".saving";
-  std::error_code ec;
-  fs::remove(temp, ec);
-  Exec({"SAVE", temp});
-  if (!fs::is_regular_file(temp, ec) || fs::file_size(temp, ec) == 0 || ec) {
-    fs::remove(temp, ec);
-    Exec({"SETMODIFIED", "1"});
+  // The control replaces the file only with a complete new one, and answers 0 (keeping the modified
+  // flag) when it could not.
+  if (Exec({"SAVE", path}) == 0) {
     MessageBoxA(frame_, ("Cannot write " + path + ". The diagram was not saved.").c_str(), "q7fbd",
                 MB_OK | MB_ICONERROR);
     return false;
   }
-  fs::rename(temp, path, ec);
-  if (ec) {
-    fs::remove(temp, ec);
-    Exec({"SETMODIFIED", "1"});
-    MessageBoxA(frame_, ("Cannot replace " + path + ". The diagram was not saved.").c_str(), "q7fbd",
-                MB_OK | MB_ICONERROR);
-    return false;
-  }
   file_ = path;
-  Exec({"SETMODIFIED", "0"});
   SetMessage("Saved " + path);
   return true;
 }
@@ -484,8 +474,14 @@ bool Editor::Open(const std::string& path) {
     return false;
   }
   if (!CreateControl()) return false;
+  if (Exec({"LOAD", path}) == 0) {
+    // The new control is empty: it must not be saved over the file it could not read.
+    file_.clear();
+    MessageBoxA(frame_, ("Cannot read " + path + ".").c_str(), "q7fbd", MB_OK | MB_ICONERROR);
+    Refresh();
+    return false;
+  }
   file_ = path;
-  Exec({"LOAD", path});
   SetFocus(control_);
   SetMessage("Opened " + path);
   return true;

@@ -325,7 +325,10 @@ int RunRender(int argc, char** argv) {
     const DWORD id = ProgramId(o.project, program);
     if (id != 0) run("cmd editor SETID " + std::to_string(id));
   }
-  run("cmd editor LOAD " + Quote(o.file));
+  if (run("cmd editor LOAD " + Quote(o.file)) && host.LastResult() == 0) {
+    std::fprintf(stderr, "q7fbd: the control could not read '%s'\n", o.file.c_str());
+    ok = false;
+  }
   if (run("cmd editor ISEMPTY") && host.LastResult() != 0 && HasRecords(o.file)) {
     std::fprintf(stderr, "q7fbd: no item of '%s' could be read\n", o.file.c_str());
     ok = false;

@@ -51,6 +51,7 @@ int main(int argc, char** argv) {
     // Nothing half-built stays: the database goes, and the folder when this run made it.
     fs::remove(database, ec);
     fs::remove(fs::path(database.string() + "-journal"), ec);
+    fs::remove(fs::path(database.string() + "-clients"), ec);  // the connections' presence file
     if (newFolder) fs::remove(folder, ec);
     return status;
   }

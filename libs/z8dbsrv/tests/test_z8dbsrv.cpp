@@ -141,6 +141,63 @@ TEST(Z8DBSrv, ClientsOfADeadProcessAreReleasedByTheNextClient) {
   EXPECT_FALSE(fs::exists(folder + "/project.z8db"));
 }
 
+// A client row as builds from before the process columns wrote it (no host, no process id, no start
+// time), holding the lock of Main and, when asked, the exclusive session.
+void AddRowWithoutProcess(const std::string& folder, DWORD program, bool exclusive) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open_v2((folder + "/project.z8db").c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+  ASSERT_EQ(
+      sqlite3_exec(db, "INSERT INTO clients(user, window, events) VALUES('old', 0, 0)", nullptr, nullptr, nullptr),
+      SQLITE_OK);
+  const long long client = (1LL << 24) | sqlite3_last_insert_rowid(db);  // a client id: kind 1, row
+  const std::string lock = "INSERT INTO locks(object, client, user) VALUES(" + std::to_string(program) + ", " +
+                           std::to_string(client) + ", 'old')";
+  EXPECT_EQ(sqlite3_exec(db, lock.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+  if (exclusive) {
+    const std::string sql = "INSERT OR REPLACE INTO info VALUES('exclusive', '" + std::to_string(client) + "')";
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+  }
+  sqlite3_close(db);
+}
+
+// Rows that record no process cannot be checked one by one: they are released once no connection at
+// all has the project open (none holds the presence lock), never while one does.
+TEST(Z8DBSrv, RowsWithoutProcessGoWhenNoConnectionIsOpen) {
+  const std::string folder = NewProject("db-legacy");
+  DWORD main = 0;
+  {
+    Client a(folder, "alice");
+    ASSERT_TRUE(a.Open());
+    main = a.Program("Main");
+    AddRowWithoutProcess(folder, main, false);
+    // Alice is connected: the old row may belong to a client of an older build still at work.
+    Client b(folder, "bob");
+    ASSERT_TRUE(b.Open());
+    EXPECT_EQ(ClientRows(folder), 3);
+    EXPECT_EQ(Z8DB_LockProgram(b.connection, b.project, main), static_cast<DWORD>(Z8DB_E_LOCKED));
+  }
+  {
+    // Nobody is connected: the old row and its lock go.
+    Client c(folder, "carol");
+    ASSERT_TRUE(c.Open());
+    EXPECT_EQ(ClientRows(folder), 1);
+    EXPECT_EQ(Z8DB_LockProgram(c.connection, c.project, main), 0u);
+  }
+  // An old row holding the exclusive session keeps nobody out once nobody is connected, and does not
+  // keep the project from being deleted.
+  AddRowWithoutProcess(folder, main, true);
+  {
+    Client d(folder, "dave");
+    EXPECT_TRUE(d.Open());
+  }
+  AddRowWithoutProcess(folder, main, true);
+  const DWORD e = Z8DB_Connect(nullptr, 0, 0, 0, "erin");
+  EXPECT_EQ(Z8DB_DeleteProject(e, folder.c_str()), 0u);
+  Z8DB_Disconnect(e);
+  EXPECT_FALSE(fs::exists(folder + "/project.z8db"));
+  EXPECT_FALSE(fs::exists(folder + "/project.z8db-clients")) << "the presence file goes with the project";
+}
+
 // A project folder that cannot be written opens to read only: no client row, no lock, and every
 // change refused with its own code and message; the database file stays as it was.
 TEST(Z8DBSrv, AReadOnlyFolderOpensReadOnly) {
