@@ -237,28 +237,27 @@ void CQ7EditFBDWnd::Reload() {
 // A document always exists, read-only or not: saving never changes the diagram.
 BOOL CQ7EditFBDWnd::CanSave() { return TRUE; }
 
-BOOL CQ7EditFBDWnd::Save(LPCSTR szPath) {
+void CQ7EditFBDWnd::Save(LPCSTR szPath) {
   // A save that cannot write leaves the old file and the modified flag as they were; the host hears
-  // of the failure by the answer and by its own notification.
+  // of the failure by its own notification. The command keeps its answer of nothing (0), which hosts
+  // and the interface descriptions know it by.
   if (!szPath || !*szPath || !m_doc->Save(szPath)) {
     NotifyHost(kNotifySaveFailed);
-    return 0;
+    return;
   }
   NotifyHost(kNotifyChanged);
-  return 1;
 }
 
-BOOL CQ7EditFBDWnd::Load(LPCSTR szPath) {
+void CQ7EditFBDWnd::Load(LPCSTR szPath) {
   // A file that cannot be read changes nothing: the diagram, its modified flag and its undo history
   // stay as they were, so that a host saving modified documents cannot write an empty diagram over
   // the real file.
   if (!szPath || !*szPath || !m_doc->Load(szPath)) {
     NotifyHost(kNotifyLoadFailed);
-    return 0;
+    return;
   }
   Refresh();
   NotifyHost(kNotifyChanged);
-  return 1;
 }
 
 void CQ7EditFBDWnd::SetText(LPCSTR szText) {

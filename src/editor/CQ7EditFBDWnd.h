@@ -89,8 +89,8 @@ class CQ7EditFBDWnd : public CQ7EditWnd {
 
   // Document: files, text, modified flag.
   BOOL CanSave() override;
-  BOOL Save(LPCSTR szPath) override;
-  BOOL Load(LPCSTR szPath) override;
+  void Save(LPCSTR szPath) override;
+  void Load(LPCSTR szPath) override;
   void SetText(LPCSTR szText) override;
   LPCSTR GetText() override;
   int GetTextLenght() override;

@@ -342,9 +342,11 @@ bool CQ7EditWnd::HandleMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
     case q7msg::kMsgCanSave:
       return ret(CanSave());
     case q7msg::kMsgSave:
-      return ret(Save(text));
+      Save(text);
+      return done();
     case q7msg::kMsgLoad:
-      return ret(Load(text));
+      Load(text);
+      return done();
     case q7msg::kMsgCanUndo:
       return ret(CanUndo());
     case q7msg::kMsgUndo:

@@ -98,8 +98,8 @@ class CQ7EditOperations {
   virtual void EmptyUndoStack() {}
   virtual BOOL CanSave() { return 0; }
   // 1 when the file was written or read, 0 when it could not be (the diagram stays as it was).
-  virtual BOOL Save(LPCSTR szPath) { return 0; }
-  virtual BOOL Load(LPCSTR szPath) { return 0; }
+  virtual void Save(LPCSTR szPath) {}
+  virtual void Load(LPCSTR szPath) {}
   virtual void InsertFile(LPCSTR szPath) {}
   virtual BOOL CanInsertFile() { return 0; }
   virtual void LoadExpand(LPCSTR szPath) {}

@@ -75,7 +75,7 @@ class DiagramTest : public q7ctl::EditorTest {
 TEST_F(DiagramTest, LoadAnswersTheFileAndSaveWritesItBack) {
   const std::string source = Path("source.fbd");
   WriteFile(source, kDiagram);
-  EXPECT_EQ(Run({"LOAD", source}), 1u);
+  EXPECT_EQ(Run({"LOAD", source}), 0u);  // a command without an answer
   EXPECT_EQ(Posted(), Codes{20});
   EXPECT_EQ(RunText({"GETTEXT"}), kDiagram);
   EXPECT_EQ(Run({"GETTEXTLENGHT"}), kDiagram.size());
@@ -91,7 +91,7 @@ TEST_F(DiagramTest, LoadAnswersTheFileAndSaveWritesItBack) {
 
   Run({"SETMODIFIED", "1"});
   const std::string copy = Path("copy.fbd");
-  EXPECT_EQ(Run({"SAVE", copy}), 1u);
+  EXPECT_EQ(Run({"SAVE", copy}), 0u);  // a command without an answer
   EXPECT_EQ(Posted(), Codes{20});
   EXPECT_EQ(ReadFile(copy), kDiagram);
   EXPECT_EQ(Run({"ISMODIFIED"}), 0u);
@@ -227,7 +227,7 @@ TEST_F(DiagramTest, FailedSaveKeepsTheModifiedFlagAndTheOldFile) {
   fs::permissions(dir_, fs::perms::owner_all);
   // A save that succeeds clears the flag.
   Posted();
-  EXPECT_EQ(Run({"SAVE", old}), 1u);
+  EXPECT_EQ(Run({"SAVE", old}), 0u);  // a command without an answer
   EXPECT_EQ(Posted(), Codes{20});
   EXPECT_EQ(Run({"ISMODIFIED"}), 0u);
   EXPECT_EQ(ReadFile(old), kDiagram);

@@ -16,6 +16,7 @@
 #include <functional>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -48,7 +49,8 @@ enum Command : int {
 };
 constexpr int kToolCount = 17;
 constexpr int kControlId = 1;
-constexpr int kNotifySelection = 3, kNotifyEditName = 6, kNotifyChanged = 20;
+constexpr int kNotifySelection = 3, kNotifyEditName = 6, kNotifyChanged = 20, kNotifyLoadFailed = 41,
+              kNotifySaveFailed = 42;
 constexpr UINT_PTR kStatusTimer = 1;
 constexpr int kRowHeight = 26, kStatusHeight = 22, kToolWidth = 58;
 
@@ -171,6 +173,8 @@ class Editor {
 
  private:
   ULONG_PTR Exec(std::vector<std::string> words);
+  // Runs a command that has no answer and tells whether the control reported `failure` for it.
+  bool ExecUnlessReported(std::vector<std::string> words, int failure);
   bool CreateControl();
   void Layout();
   void OnCommand(int id);
@@ -210,6 +214,18 @@ ULONG_PTR Editor::Exec(std::vector<std::string> words) {
   for (std::string& w : words) argv.push_back(w.data());
   argv.push_back(nullptr);
   return execute_(control_, static_cast<unsigned>(words.size()), argv.data());
+}
+
+bool Editor::ExecUnlessReported(std::vector<std::string> words, int failure) {
+  Exec(std::move(words));
+  // The control posts its notifications: they wait in the queue of the frame, read here at once.
+  bool failed = false;
+  MSG m;
+  while (PeekMessageA(&m, frame_, WM_COMMAND, WM_COMMAND, PM_REMOVE)) {
+    if (reinterpret_cast<HWND>(m.lParam) == control_ && HIWORD(m.wParam) == failure) failed = true;
+    DispatchMessageA(&m);
+  }
+  return !failed;
 }
 
 bool Editor::Start(const std::string& file, const std::string& project) {
@@ -266,7 +282,7 @@ bool Editor::Start(const std::string& file, const std::string& project) {
     std::error_code ec;
     if (fs::is_regular_file(file_, ec)) {
       // An empty editor must not be saved over a file it could not read.
-      if (Exec({"LOAD", file_}) == 0) {
+      if (!ExecUnlessReported({"LOAD", file_}, kNotifyLoadFailed)) {
         std::fprintf(stderr, "q7fbd: cannot read '%s'\n", file_.c_str());
         return false;
       }
@@ -437,7 +453,7 @@ LRESULT Editor::LineMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 bool Editor::SaveTo(const std::string& path) {
   // The control replaces the file only with a complete new one, and answers 0 (keeping the modified
   // flag) when it could not.
-  if (Exec({"SAVE", path}) == 0) {
+  if (!ExecUnlessReported({"SAVE", path}, kNotifySaveFailed)) {
     MessageBoxA(frame_, ("Cannot write " + path + ". The diagram was not saved.").c_str(), "q7fbd",
                 MB_OK | MB_ICONERROR);
     return false;
@@ -474,7 +490,7 @@ bool Editor::Open(const std::string& path) {
     return false;
   }
   if (!CreateControl()) return false;
-  if (Exec({"LOAD", path}) == 0) {
+  if (!ExecUnlessReported({"LOAD", path}, kNotifyLoadFailed)) {
     // The new control is empty: it must not be saved over the file it could not read.
     file_.clear();
     MessageBoxA(frame_, ("Cannot read " + path + ".").c_str(), "q7fbd", MB_OK | MB_ICONERROR);

@@ -3,6 +3,7 @@
 #include "demo_window.h"
 #include "script.h"
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 
@@ -89,10 +90,14 @@ LRESULT CALLBACK Host::FrameProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
   if (msg == WM_NCCREATE) {
     auto* cs = reinterpret_cast<CREATESTRUCTA*>(lParam);
     SetWindowLongPtrA(hwnd, 0, reinterpret_cast<LONG_PTR>(cs->lpCreateParams));
-  } else if (msg == WM_COMMAND && host && host->watch_) {
+  } else if (msg == WM_COMMAND && host) {
     // Notifications of the child windows, as a host sees them: the child's id and the code.
-    std::fprintf(host->out_, "notify id=%u code=%u from=%p\n", static_cast<unsigned>(LOWORD(wParam)),
-                 static_cast<unsigned>(HIWORD(wParam)), reinterpret_cast<void*>(lParam));
+    // Only the recent codes are asked for: a long script keeps no unbounded list.
+    if (host->notified_.size() >= 4096) host->notified_.erase(host->notified_.begin(), host->notified_.begin() + 2048);
+    host->notified_.push_back(HIWORD(wParam));
+    if (host->watch_)
+      std::fprintf(host->out_, "notify id=%u code=%u from=%p\n", static_cast<unsigned>(LOWORD(wParam)),
+                   static_cast<unsigned>(HIWORD(wParam)), reinterpret_cast<void*>(lParam));
     return 0;
   } else if (msg == WM_ERASEBKGND) {
     RECT rc;
@@ -337,6 +342,13 @@ bool Host::RunScript(const std::string& path) {
     if (!RunLine(line)) return Fail(path + ":" + std::to_string(number) + ": the line above failed");
   }
   return true;
+}
+
+bool Host::Reported(unsigned code) {
+  Pump(0);
+  const bool seen = std::find(notified_.begin(), notified_.end(), code) != notified_.end();
+  notified_.clear();
+  return seen;
 }
 
 void Host::Pump(DWORD milliseconds) {

@@ -30,6 +30,9 @@ class Host {
   HWND WindowNamed(const std::string& name) { return Window(name); }
   // The result of the last "cmd" line.
   ULONG_PTR LastResult() const { return lastResult_; }
+  // Dispatches the queued messages and tells whether a child window notified the frame with `code`
+  // since the last question; forgets the codes seen so far.
+  bool Reported(unsigned code);
 
  private:
   using ExecuteCommandFn = ULONG_PTR (*)(HWND, unsigned, char**);
@@ -60,6 +63,7 @@ class Host {
   ExecuteCommandFn execute_ = nullptr;
   bool watch_ = false;
   ULONG_PTR lastResult_ = 0;
+  std::vector<unsigned> notified_;
   HWND probe_ = nullptr;
   // The control window that the input verbs act on: the last one created, or the one named by
   // "target".

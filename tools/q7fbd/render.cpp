@@ -325,7 +325,10 @@ int RunRender(int argc, char** argv) {
     const DWORD id = ProgramId(o.project, program);
     if (id != 0) run("cmd editor SETID " + std::to_string(id));
   }
-  if (run("cmd editor LOAD " + Quote(o.file)) && host.LastResult() == 0) {
+  // The control answers LOAD with nothing and tells its parent when it cannot read the file.
+  constexpr unsigned kNotifyLoadFailed = 41;
+  host.Reported(kNotifyLoadFailed);
+  if (run("cmd editor LOAD " + Quote(o.file)) && host.Reported(kNotifyLoadFailed)) {
     std::fprintf(stderr, "q7fbd: the control could not read '%s'\n", o.file.c_str());
     ok = false;
   }
