@@ -1,6 +1,7 @@
 // What a comment's text names: a text file's lines, a picture, a graphic-control description, or
 // plain text; decided again only when the text changes.
 #include "CQ7CommentContent.h"
+#include "CZ8Folders.h"
 #include "binders/CZ8GDIWrapApi.h"
 #include "q7test.h"
 
@@ -54,14 +55,15 @@ TEST(CommentContent, MetafilesAreFoundInTheBitmapFolders) {
   for (const std::string& file : {base + "pump.emf", base + "BITMAP/valve.WMF", data + "BITMAP/tank.emf"})
     std::ofstream(file) << "metafile";
   const auto exists = [](const std::string& path) { return std::filesystem::is_regular_file(path); };
+  const std::string bitmap = std::string("BITMAP") + CZ8Folders::kSeparator;
   const struct {
     std::string name, found;
   } cases[] = {
       {"pump.emf", base + "pump.emf"},
-      {"valve.WMF", base + "BITMAP/valve.WMF"},
-      {"tank.emf", data + "BITMAP/tank.emf"},
+      {"valve.WMF", base + bitmap + "valve.WMF"},
+      {"tank.emf", data + bitmap + "tank.emf"},
       {"BITMAP\\pump.emf", base + "pump.emf"},
-      {"bitmap/tank.emf", data + "BITMAP/tank.emf"},
+      {"bitmap/tank.emf", data + bitmap + "tank.emf"},
       {dir + "project/pump.emf", dir + "project/pump.emf"},
       {"gone.emf", ""},
       {"BITMAP", ""},
