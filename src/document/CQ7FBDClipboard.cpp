@@ -1,9 +1,11 @@
 #include "CQ7FBDClipboard.h"
 
 #include "CQ7EditFBDDoc.h"
+#include "CQ7ItemKinds.h"
 #include "CZ8FBDFile.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <set>
 
@@ -134,4 +136,68 @@ std::vector<std::string> CQ7FBDClipboard::SymbolNames(const CQ7EditFBDDoc& doc) 
     if (!name.empty() && std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
   }
   return names;
+}
+
+std::vector<std::string> CQ7FBDClipboard::DefinitionNames(const std::string& definitions) {
+  std::vector<std::string> names;
+  size_t pos = 0;
+  while (pos < definitions.size()) {
+    size_t end = definitions.find('\n', pos);
+    if (end == std::string::npos) end = definitions.size();
+    std::string line = definitions.substr(pos, end - pos);
+    pos = end + 1;
+    if (line.compare(0, 5, "NAME=") != 0) continue;
+    const size_t a = line.find_first_not_of(" \t\r", 5);
+    const size_t b = line.find_last_not_of(" \t\r");
+    if (a == std::string::npos) continue;
+    std::string name = line.substr(a, b - a + 1);
+    if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(std::move(name));
+  }
+  return names;
+}
+
+namespace {
+
+std::string Payload(const std::vector<std::pair<ItemDesc, std::string>>& records) {
+  std::string out;
+  CZ8FBDFile file;
+  file.OpenWriteText(&out, TRUE);
+  for (const auto& [desc, text] : records) file.WriteText(CZ8FBDFile::FormatRecord(desc, text));
+  file.Close(TRUE);
+  return out;
+}
+
+ItemDesc Record(DWORD kind, DWORD id, DWORD y, DWORD width, DWORD height, DWORD pins) {
+  ItemDesc d = ItemDesc::Zero();
+  d.kind = kind;
+  d.id = id;
+  d.y = y;
+  d.width = width;
+  d.height = height;
+  d.connIn = pins;
+  d.connOut = pins;
+  return d;
+}
+
+}  // namespace
+
+std::string CQ7FBDClipboard::VariableRecords(const std::vector<std::string>& names, DWORD width, DWORD height) {
+  if (names.empty()) return {};
+  std::vector<std::pair<ItemDesc, std::string>> records;
+  DWORD y = 0;
+  for (const std::string& name : names) {
+    records.emplace_back(Record(kQ7KindVariable, static_cast<DWORD>(records.size() + 1), y, width, height, 1), name);
+    y += height + 1;
+  }
+  return Payload(records);
+}
+
+std::string CQ7FBDClipboard::GraphicRecord(const std::string& description, DWORD width, DWORD height) {
+  const size_t start = description.find_first_not_of(" \t\r\n");
+  if (start == std::string::npos) return {};
+  std::string text = description.substr(start);
+  std::string head = text.substr(0, 9);
+  for (char& c : head) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  if (head != "[ACTIVEX]") text = "[ACTIVEX]\r\n" + text;
+  return Payload({{Record(kQ7KindComment, 1, 0, width, height, 0), text}});
 }

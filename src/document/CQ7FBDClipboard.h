@@ -35,4 +35,15 @@ class CQ7FBDClipboard {
   // The names of the symbols of the payload's items, in record order: the variable name of an item
   // that has one, else its instance name; items without either add nothing.
   static std::vector<std::string> SymbolNames(const CQ7EditFBDDoc& doc);
+
+  // The names that a text of symbol definitions (as the project database writes them: "NAME=" lines,
+  // several definitions in "[VAR]" sections) defines, in order, each once; blanks around a name go.
+  static std::vector<std::string> DefinitionNames(const std::string& definitions);
+  // A payload of one variable record per name, `width` x `height` cells each, stacked downwards
+  // from cell (0, 0) with a free row between them. Empty without names.
+  static std::string VariableRecords(const std::vector<std::string>& names, DWORD width, DWORD height);
+  // A payload of one comment at cell (0, 0) holding a graphic control's description: the text as it
+  // is when it begins with "[ACTIVEX]" (any case), else that line and the description. Empty for a
+  // blank description.
+  static std::string GraphicRecord(const std::string& description, DWORD width, DWORD height);
 };

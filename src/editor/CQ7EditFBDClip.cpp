@@ -81,6 +81,7 @@ BOOL CQ7EditFBDWnd::CopySelection(bool withBitmap) {
     m_db->SerializeVar(0, vars.front(), first);
     m_db->SerializeSelection(vars, all);
   }
+  const std::string userBlocks = SelectionUserBlocks();
   HBITMAP bitmap = withBitmap ? SelectionBitmap() : nullptr;
   const CZ8RTLOle& f = Formats();
   if (!OpenClipboard(m_hWnd)) {
@@ -91,6 +92,7 @@ BOOL CQ7EditFBDWnd::CopySelection(bool withBitmap) {
   BOOL ok = f.SetText(CZ8RTLOle::kFBD, payload);
   if (!first.empty()) f.SetText(CZ8RTLOle::kDBEdit, first);
   if (!all.empty()) f.SetText(CZ8RTLOle::kVarSpy, all);
+  if (!userBlocks.empty()) f.SetText(CZ8RTLOle::kImportProgram, userBlocks);
   if (bitmap && !f.SetHandle(CZ8RTLOle::kBitmap, bitmap)) DeleteObject(bitmap);
   CloseClipboard();
   return ok;
@@ -138,6 +140,50 @@ void CQ7EditFBDWnd::PasteDefinitions() {
   std::string defs = f.GetText(CZ8RTLOle::kVarSpy, m_hWnd);
   if (defs.empty()) defs = f.GetText(CZ8RTLOle::kDBEdit, m_hWnd);
   CreateDefinitions(defs);
+  ImportUserBlocks(f.GetText(CZ8RTLOle::kImportProgram, m_hWnd));
+}
+
+std::string CQ7EditFBDWnd::SelectionUserBlocks() {
+  std::string out;
+  if (!m_db->IsOpen()) return out;
+  std::vector<std::string> seen;
+  for (const CQ7Item* m : m_doc->Selection().Members()) {
+    if (!m || !m->IsBlock()) continue;
+    const std::string type = m->GetTypeName();
+    if (type.empty() || std::find(seen.begin(), seen.end(), type) != seen.end()) continue;
+    seen.push_back(type);
+    const DWORD program = m_db->FindProgram(type.c_str());
+    char* buffer = nullptr;
+    DWORD size = 0;
+    if (program == 0 || !m_db->ExportProgram(program, buffer, size) || !buffer) continue;
+    out += std::to_string(size) + "\n";
+    out.append(buffer, size);
+    delete[] buffer;
+  }
+  return out;
+}
+
+void CQ7EditFBDWnd::ImportUserBlocks(const std::string& exports) {
+  if (exports.empty() || !m_db->IsOpen()) return;
+  bool imported = false;
+  size_t pos = 0;
+  while (pos < exports.size()) {
+    const size_t eol = exports.find('\n', pos);
+    if (eol == std::string::npos || eol == pos || eol - pos > 10) break;
+    const std::string digits = exports.substr(pos, eol - pos);
+    if (digits.find_first_not_of("0123456789") != std::string::npos) break;
+    const unsigned long long size = std::stoull(digits);
+    if (size == 0 || size > 0xFFFFFFFFull || size > exports.size() - eol - 1) break;
+    const char* data = exports.data() + eol + 1;
+    const std::string name = m_db->ImportProgramName(data, static_cast<DWORD>(size));
+    if (!name.empty() && m_db->FindProgram(name.c_str()) == 0 && m_db->FindBlock(name.c_str()) == 0 &&
+        m_db->ImportProgram(data, static_cast<DWORD>(size)))
+      imported = true;
+    pos = eol + 1 + static_cast<size_t>(size);
+  }
+  if (!imported) return;
+  m_doc->UnresolveAllBlocks();
+  Refresh();
 }
 
 void CQ7EditFBDWnd::CreateDefinitions(const std::string& defs) {

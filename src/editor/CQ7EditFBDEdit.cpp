@@ -163,7 +163,7 @@ bool CQ7EditFBDWnd::HandleEditMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM
       return true;
     case CQ7FBDDropTarget::kMessage:
       // Drag-and-drop: enter, over, drop, leave; the answer is the drop effect.
-      *result = DropTarget().OnMessage(wParam, reinterpret_cast<const Q7DropRecord*>(lParam));
+      *result = DropTarget().OnWindowMessage(wParam, lParam);
       return true;
     case kConnectionListMessage:
       // The connections for the next "CONNECT", given by the host.
@@ -171,7 +171,10 @@ bool CQ7EditFBDWnd::HandleEditMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM
       *result = 1;
       return true;
     case WM_TIMER:
-      if (wParam == kEditorTimer && GetCapture() == hwnd) m_mouse->AutoScroll();
+      if (wParam == kEditorTimer && GetCapture() == hwnd) {
+        m_mouse->AutoScroll();
+        if (m_drop && m_drop->IsDragging()) m_drop->Hover();
+      }
       return false;
     default:
       return false;

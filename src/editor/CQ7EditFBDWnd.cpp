@@ -6,6 +6,7 @@
 #include "CQ7EditFBDDoc.h"
 #include "CQ7EditFBDOps.h"
 #include "CQ7EditTooltip.h"
+#include "CQ7FBDDropTarget.h"
 #include "CQ7FBDKeyboard.h"
 #include "CQ7FBDLinkRouter.h"
 #include "CQ7FBDMouse.h"
@@ -65,6 +66,8 @@ void CQ7EditFBDWnd::CreateFBD(HWND hwnd, LPVOID createParams, HINSTANCE resource
   Create(hwnd, createParams);
   m_dco->SetWindow(hwnd);
   m_dco->UpdateExtents(DiagramBounds(false));
+  // Drags of other processes find the window through the platform's list of drop windows.
+  DropTarget().Register(hwnd);
   // The document and drawing state bind to the window here as they arrive.
   LoadCursors(resources);
   m_pTooltip = std::make_unique<CQ7EditTooltip>();

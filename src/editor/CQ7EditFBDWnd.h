@@ -254,6 +254,13 @@ class CQ7EditFBDWnd : public CQ7EditWnd {
   void PasteDefinitions();
   // Creates the symbols of the selected items that the project lacks from definition texts.
   void CreateDefinitions(const std::string& defs);
+  // The user-defined blocks (programs of the project) that the selected blocks call, each exported
+  // whole and preceded by its size in decimal and a line feed; empty without a project.
+  std::string SelectionUserBlocks();
+  // Imports the user-defined blocks of such a text that the window's project lacks (neither a
+  // program nor a block of that name exists); the diagram's blocks then take their pins again.
+  // A text that does not parse imports nothing after the damage.
+  void ImportUserBlocks(const std::string& exports);
 
  private:
   friend class CQ7FBDMouse;

@@ -1,5 +1,6 @@
 #include "CQ7FBDDropTarget.h"
 
+#include "CQ7DragItems.h"
 #include "CQ7EditFBDDCo.h"
 #include "CQ7EditFBDDoc.h"
 #include "CQ7EditFBDOps.h"
@@ -8,6 +9,7 @@
 #include "CQ7Item.h"
 #include "CZ8RTLOle.h"
 #include "db/CQ7EditDB.h"
+#include "q7plat.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -20,7 +22,103 @@ constexpr int kNotifySelectionChanged = 3, kNotifyChanging = 19, kNotifyChanged 
 
 bool InRange(const RECT& r) { return r.left >= 0 && r.top >= 0 && r.right <= kMaxCell && r.bottom <= kMaxCell; }
 
+// A screen point as the lParam of a message to another process, and back.
+LPARAM PackPoint(POINT p) {
+  return static_cast<LPARAM>(static_cast<uint64_t>(static_cast<uint32_t>(p.x)) |
+                             (static_cast<uint64_t>(static_cast<uint32_t>(p.y)) << 32));
+}
+POINT UnpackPoint(LPARAM lParam) {
+  const auto v = static_cast<uint64_t>(lParam);
+  return POINT{static_cast<LONG>(static_cast<int32_t>(v & 0xFFFFFFFFu)),
+               static_cast<LONG>(static_cast<int32_t>(v >> 32))};
+}
+
+// A record of this process is used only when all of it can be read: a stray number in lParam
+// (a message from elsewhere) is refused instead of being followed.
+constexpr UINT kMaxRecordFormats = 1024;
+bool Readable(const Q7DropRecord* record) {
+  if (!record || IsBadReadPtr(record, sizeof *record)) return false;
+  if (record->count == 0) return true;
+  if (!record->formats || record->count > kMaxRecordFormats ||
+      IsBadReadPtr(record->formats, sizeof(Q7DropFormat) * record->count))
+    return false;
+  for (UINT i = 0; i < record->count; ++i) {
+    const Q7DropFormat& f = record->formats[i];
+    if (f.data && f.size > 0 && IsBadReadPtr(f.data, f.size)) return false;
+  }
+  return true;
+}
+
 }  // namespace
+
+CQ7FBDDropTarget::~CQ7FBDDropTarget() {
+  if (registered_) Q7Plat_RegisterDropWindow(registered_, FALSE);
+  if (offered_) Q7Plat_WithdrawDragData(offered_);
+}
+
+void CQ7FBDDropTarget::Register(HWND hwnd) {
+  if (registered_ == hwnd) return;
+  if (registered_) Q7Plat_RegisterDropWindow(registered_, FALSE);
+  registered_ = hwnd && Q7Plat_RegisterDropWindow(hwnd, TRUE) ? hwnd : nullptr;
+}
+
+LRESULT CQ7FBDDropTarget::OnWindowMessage(WPARAM wParam, LPARAM lParam) {
+  if (wParam & kFromOtherProcess) return FromOtherProcess(wParam, lParam);
+  const auto* record = reinterpret_cast<const Q7DropRecord*>(lParam);
+  return OnMessage(wParam, wParam != kLeave && Readable(record) ? record : nullptr);
+}
+
+LRESULT CQ7FBDDropTarget::FromOtherProcess(WPARAM wParam, LPARAM lParam) {
+  const WPARAM code = wParam & 0xFF;
+  const POINT screen = UnpackPoint(lParam);
+  HWND hwnd = wnd_.m_hWnd;
+  if (!hwnd) return kNone;
+  if (code == kHitTest) return IsWindowVisible(hwnd) && WindowFromPoint(screen) == hwnd ? 1 : 0;
+  if (code == kLeave || code < kEnter || code > kDrop) {
+    foreignDrag_ = 0;
+    foreignData_.clear();
+    return OnMessage(kLeave, nullptr);
+  }
+  const auto drag = static_cast<DWORD>(static_cast<uint64_t>(wParam) >> 32);
+  if (drag != foreignDrag_) {
+    // The formats a drop may use, read once for the drag from the shared drag data.
+    foreignDrag_ = drag;
+    foreignData_.clear();
+    const CZ8RTLOle& f = CQ7EditFBDWnd::Formats();
+    const UINT formats[] = {f.Format(CZ8RTLOle::kFBD),
+                            f.Format(CZ8RTLOle::kActiveX),
+                            f.Format(CZ8RTLOle::kDBEdit),
+                            f.Format(CZ8RTLOle::kVarSpy),
+                            f.Format(CZ8RTLOle::kDefine),
+                            f.Format(CZ8RTLOle::kFuncBlock),
+                            f.Format(CZ8RTLOle::kMultiSpy),
+                            f.Format(CZ8RTLOle::kImportProgram),
+                            CF_HDROP,
+                            CF_TEXT};
+    for (UINT format : formats) {
+      HGLOBAL mem = Q7Plat_GetDragData(drag, format);
+      if (!mem) continue;
+      const SIZE_T size = GlobalSize(mem);
+      if (const auto* p = static_cast<const char*>(GlobalLock(mem))) {
+        foreignData_.emplace_back(format, std::string(p, size));
+        GlobalUnlock(mem);
+      }
+      GlobalFree(mem);
+    }
+  }
+  std::vector<Q7DropFormat> formats;
+  for (const auto& [format, data] : foreignData_) formats.push_back(Q7DropFormat{format, data.data(), data.size()});
+  POINT client = screen;
+  ScreenToClient(hwnd, &client);
+  const Q7DropRecord record{formats.data(), static_cast<UINT>(formats.size()),
+                            static_cast<DWORD>((wParam >> 16) & 0xFFFF), client};
+  const LRESULT effect = OnMessage(code, &record);
+  if (code == kDrop) {
+    foreignDrag_ = 0;
+    foreignData_.clear();
+  }
+  return effect;
+}
 
 std::string CQ7FBDDropTarget::Offered(const Q7DropRecord* record, UINT format) {
   if (!record || !record->formats) return {};
@@ -96,6 +194,7 @@ LRESULT CQ7FBDDropTarget::OnMessage(WPARAM code, const Q7DropRecord* record) {
   }
   if (!wnd_.IsEditable() || !wnd_.m_bDragnDrop) return kNone;
   const CZ8RTLOle& f = CQ7EditFBDWnd::Formats();
+  if (code == kOver) AutoScrollAt(record->point);
   const POINT cell = wnd_.DrawContext().PixelToCell(record->point);
   if (code == kOver) {
     const std::string text = Offered(record, f.Format(CZ8RTLOle::kFBD));
@@ -104,6 +203,13 @@ LRESULT CQ7FBDDropTarget::OnMessage(WPARAM code, const Q7DropRecord* record) {
       RECT outline;
       const LRESULT effect = FBDEffect(text, cell, move, &outline);
       ShowOutline(outline);
+      return effect;
+    }
+    if (Import import = ImportOf(record, cell); import.offered) {
+      if (import.rename) return kCopy;
+      RECT outline;
+      const LRESULT effect = import.records.empty() ? kNone : FBDEffect(import.records, cell, false, &outline);
+      if (effect != kNone) ShowOutline(outline);
       return effect;
     }
     CQ7Item* item = wnd_.Document().ItemAtCell(cell);
@@ -142,11 +248,27 @@ LRESULT CQ7FBDDropTarget::Drop(const Q7DropRecord* record) {
         std::string defs = Offered(record, f.Format(CZ8RTLOle::kVarSpy));
         if (defs.empty()) defs = Offered(record, f.Format(CZ8RTLOle::kDBEdit));
         if (!defs.empty()) wnd_.CreateDefinitions(defs);
+        wnd_.ImportUserBlocks(Offered(record, f.Format(CZ8RTLOle::kImportProgram)));
       }
     }
     if (!done) return kNone;
     if (wnd_.m_keepSelect) wnd_.ChooseTool(0);
     return effect;
+  }
+  // 2 to 4. Graphic items and definitions without items: imported at the cell, or definitions
+  // dropped onto a variable or block name it.
+  if (Import import = ImportOf(record, cell); import.offered) {
+    if (import.rename) {
+      const LRESULT effect = NameItemAt(cell, import.name);
+      if (effect != kNone) wnd_.CreateDefinitions(import.definitions);
+      return effect;
+    }
+    if (import.records.empty() || FBDEffect(import.records, cell, false, nullptr) == kNone) return kNone;
+    wnd_.NotifyHost(kNotifySelectionChanged);
+    if (!wnd_.InsertRecordsAt(import.records, cell)) return kNone;
+    wnd_.CreateDefinitions(import.definitions);
+    if (wnd_.m_keepSelect) wnd_.ChooseTool(0);
+    return kCopy;
   }
   // 5. A name dropped onto an item names it.
   const std::string defined = Offered(record, f.Format(CZ8RTLOle::kDefine));
@@ -184,6 +306,39 @@ LRESULT CQ7FBDDropTarget::Drop(const Q7DropRecord* record) {
   return kNone;
 }
 
+CQ7FBDDropTarget::Import CQ7FBDDropTarget::ImportOf(const Q7DropRecord* record, POINT cell) const {
+  const CZ8RTLOle& f = CQ7EditFBDWnd::Formats();
+  Import import;
+  if (const std::string graphic = Offered(record, f.Format(CZ8RTLOle::kActiveX)); !graphic.empty()) {
+    import.offered = true;
+    const CQ7DragItems::Prototype* comment = wnd_.m_tools->PrototypeOf(CQ7DragItems::kComment);
+    import.records = CQ7FBDClipboard::GraphicRecord(graphic, comment->desc.width, comment->desc.height);
+    return import;
+  }
+  const CQ7DragItems::Prototype* variable = wnd_.m_tools->PrototypeOf(CQ7DragItems::kVariable);
+  if (std::string one = Offered(record, f.Format(CZ8RTLOle::kDBEdit)); !one.empty()) {
+    import.offered = true;
+    const std::vector<std::string> names = CQ7FBDClipboard::DefinitionNames(one);
+    import.definitions = std::move(one);
+    if (names.empty()) return import;
+    const CQ7Item* item = wnd_.Document().ItemAtCell(cell);
+    if (item && (item->IsVariable() || item->IsBlock())) {
+      import.rename = true;
+      import.name = names.front();
+      return import;
+    }
+    import.records = CQ7FBDClipboard::VariableRecords(names, variable->desc.width, variable->desc.height);
+    return import;
+  }
+  if (std::string several = Offered(record, f.Format(CZ8RTLOle::kVarSpy)); !several.empty()) {
+    import.offered = true;
+    import.records = CQ7FBDClipboard::VariableRecords(CQ7FBDClipboard::DefinitionNames(several), variable->desc.width,
+                                                      variable->desc.height);
+    import.definitions = std::move(several);
+  }
+  return import;
+}
+
 LRESULT CQ7FBDDropTarget::NameItemAt(POINT cell, const std::string& name) {
   CQ7EditFBDDoc& doc = wnd_.Document();
   CQ7Item* item = doc.ItemAtCell(cell);
@@ -203,32 +358,89 @@ void CQ7FBDDropTarget::Press(POINT px, POINT cell) {
   pressCell_ = cell;
 }
 
-HWND CQ7FBDDropTarget::TargetAt(POINT px) const {
+bool CQ7FBDDropTarget::AutoScrollAt(POINT px) {
+  if (!draggingHere_ && GetTickCount() - enterTick_ < kAutoScrollDelay) return false;
+  CQ7EditFBDDCo& dco = wnd_.DrawContext();
+  if (!dco.AutoScroll(px, true)) return false;
+  // The inverted outline goes before the view moves; the drag-over draws it again.
+  if (outlineShown_) ShowOutline(RECT{0, 0, 0, 0});
+  if (!dco.AutoScroll(px, false)) return false;
+  InvalidateRect(wnd_.m_hWnd, nullptr, FALSE);
+  UpdateWindow(wnd_.m_hWnd);
+  return true;
+}
+
+HWND CQ7FBDDropTarget::TargetAt(POINT px) {
   POINT screen = px;
   ClientToScreen(wnd_.m_hWnd, &screen);
   HWND hwnd = WindowFromPoint(screen);
   if (hwnd == wnd_.m_hWnd) return hwnd;
+  // Where no window of this process is, a window of another process may take the drop.
+  if (!hwnd) return OtherProcessTargetAt(screen);
   char cls[32] = {};
-  if (hwnd && GetClassNameA(hwnd, cls, sizeof cls) && std::strcmp(cls, "Q7EditFBD") == 0) return hwnd;
+  if (GetClassNameA(hwnd, cls, sizeof cls) && std::strcmp(cls, "Q7EditFBD") == 0) return hwnd;
   return nullptr;
+}
+
+bool CQ7FBDDropTarget::IsOtherProcess(HWND hwnd) const {
+  if (!hwnd || hwnd == wnd_.m_hWnd) return false;
+#ifdef _WIN32
+  DWORD pid = 0;
+  GetWindowThreadProcessId(hwnd, &pid);
+  return pid != GetCurrentProcessId();
+#else
+  // The layer's WindowFromPoint gives windows of this process only; others come from the list.
+  HWND listed[64];
+  const UINT n = std::min<UINT>(Q7Plat_DropWindows(listed, 64), 64);
+  return std::find(listed, listed + n, hwnd) != listed + n;
+#endif
+}
+
+HWND CQ7FBDDropTarget::OtherProcessTargetAt(POINT screen) {
+  HWND listed[64];
+  const UINT n = std::min<UINT>(Q7Plat_DropWindows(listed, 64), 64);
+  for (UINT i = 0; i < n; ++i)
+    if (SendMessageA(listed[i], kMessage, kHitTest | kFromOtherProcess, PackPoint(screen)) == 1) return listed[i];
+  return nullptr;
+}
+
+std::vector<Q7DropFormat> CQ7FBDDropTarget::DragFormats() const {
+  const CZ8RTLOle& f = CQ7EditFBDWnd::Formats();
+  std::vector<Q7DropFormat> formats{{f.Format(CZ8RTLOle::kFBD), payload_.c_str(), payload_.size() + 1}};
+  const std::pair<int, const std::string*> extras[] = {{CZ8RTLOle::kDBEdit, &firstDefinition_},
+                                                       {CZ8RTLOle::kVarSpy, &allDefinitions_},
+                                                       {CZ8RTLOle::kMultiSpy, &symbols_},
+                                                       {CZ8RTLOle::kImportProgram, &userBlocks_}};
+  for (const auto& [index, text] : extras)
+    if (!text->empty()) formats.push_back(Q7DropFormat{f.Format(index), text->c_str(), text->size() + 1});
+  return formats;
 }
 
 LRESULT CQ7FBDDropTarget::SendTo(HWND target, WPARAM code, POINT px, WPARAM keys) {
   if (!target) return kNone;
+  DWORD state = static_cast<DWORD>(keys);
+  if (GetKeyState(VK_CONTROL) < 0) state |= MK_CONTROL;
+  if (target != wnd_.m_hWnd && overOther_) {
+    // Another process reads the formats from the shared drag data, offered once per drag.
+    if (!offered_ && code != kLeave) {
+      const std::vector<Q7DropFormat> formats = DragFormats();
+      std::vector<Q7PlatDragFormat> shared;
+      for (const Q7DropFormat& f : formats) shared.push_back(Q7PlatDragFormat{f.format, f.data, f.size});
+      offered_ = Q7Plat_OfferDragData(shared.data(), static_cast<UINT>(shared.size()));
+      if (!offered_) return kNone;
+    }
+    POINT screen = px;
+    ClientToScreen(wnd_.m_hWnd, &screen);
+    const WPARAM wp =
+        code | kFromOtherProcess | (static_cast<WPARAM>(state & 0xFFFF) << 16) | (static_cast<WPARAM>(offered_) << 32);
+    return SendMessageA(target, kMessage, wp, PackPoint(screen));
+  }
   POINT at = px;
   if (target != wnd_.m_hWnd) {
     ClientToScreen(wnd_.m_hWnd, &at);
     ScreenToClient(target, &at);
   }
-  const CZ8RTLOle& f = CQ7EditFBDWnd::Formats();
-  std::vector<Q7DropFormat> formats{{f.Format(CZ8RTLOle::kFBD), payload_.c_str(), payload_.size() + 1}};
-  const std::pair<int, const std::string*> extras[] = {{CZ8RTLOle::kDBEdit, &firstDefinition_},
-                                                       {CZ8RTLOle::kVarSpy, &allDefinitions_},
-                                                       {CZ8RTLOle::kMultiSpy, &symbols_}};
-  for (const auto& [index, text] : extras)
-    if (!text->empty()) formats.push_back(Q7DropFormat{f.Format(index), text->c_str(), text->size() + 1});
-  DWORD state = static_cast<DWORD>(keys);
-  if (GetKeyState(VK_CONTROL) < 0) state |= MK_CONTROL;
+  const std::vector<Q7DropFormat> formats = DragFormats();
   Q7DropRecord record{formats.data(), static_cast<UINT>(formats.size()), state, at};
   return SendMessageA(target, kMessage, code, code == kLeave ? 0 : reinterpret_cast<LPARAM>(&record));
 }
@@ -239,6 +451,8 @@ void CQ7FBDDropTarget::DescribeSymbols() {
   firstDefinition_.clear();
   allDefinitions_.clear();
   symbols_.clear();
+  userBlocks_.clear();
+  userBlocks_ = wnd_.SelectionUserBlocks();
   const std::vector<std::string> names = CQ7FBDClipboard::SymbolNames(wnd_.Document());
   const std::string project = wnd_.m_db->IsOpen() ? wnd_.m_db->ProjectPath() : std::string();
   for (size_t i = 0; i < names.size(); ++i)
@@ -263,10 +477,13 @@ bool CQ7FBDDropTarget::Move(POINT px, WPARAM keys) {
     draggingHere_ = true;
     DescribeSymbols();
   }
+  lastPx_ = px;
+  lastKeys_ = keys;
   HWND target = TargetAt(px);
   if (target != over_) {
     if (over_) SendTo(over_, kLeave, px, keys);
     over_ = target;
+    overOther_ = IsOtherProcess(target);
     if (over_) SendTo(over_, kEnter, px, keys);
   }
   const LRESULT effect = over_ ? SendTo(over_, kOver, px, keys) : kNone;
@@ -284,19 +501,27 @@ bool CQ7FBDDropTarget::Release(POINT px, WPARAM keys) {
   Move(px, keys);
   HWND target = over_;
   if (target) SendTo(target, kDrop, px, keys);
-  dragging_ = false;
-  draggingHere_ = false;
-  over_ = nullptr;
-  payload_.clear();
+  EndDrag();
   return true;
+}
+
+void CQ7FBDDropTarget::EndDrag() {
+  pressed_ = dragging_ = draggingHere_ = false;
+  over_ = nullptr;
+  overOther_ = false;
+  payload_.clear();
+  if (offered_) Q7Plat_WithdrawDragData(offered_);
+  offered_ = 0;
+}
+
+void CQ7FBDDropTarget::Hover() {
+  if (dragging_) Move(lastPx_, lastKeys_);
 }
 
 bool CQ7FBDDropTarget::Cancel() {
   if (!pressed_) return false;
   const bool was = dragging_;
   if (over_) SendTo(over_, kLeave, pressPx_, 0);
-  pressed_ = dragging_ = draggingHere_ = false;
-  over_ = nullptr;
-  payload_.clear();
+  EndDrag();
   return was;
 }

@@ -8,6 +8,14 @@
 // editor window) is sent the record. Within the window that started it the drop moves the items
 // (one undo step) unless Ctrl is held, which copies them; a drop where items would overlap is
 // refused and shows the no-drop cursor while the drag is over it.
+//
+// A drag also reaches editor windows of other processes of the user. Only integers cross between
+// processes, so the source offers the drag's formats through the platform's shared drag data and
+// sends message 1824 with kFromOtherProcess set in wParam: the low byte is the code, bits 16 to 31
+// the key state and the high 32 bits the drag's number; lParam packs the point in screen pixels
+// (x in the low 32 bits, y in the high 32). The target reads the formats of that drag itself and
+// never takes lParam for an address. Which window of another process is under the cursor is asked
+// with code kHitTest: each process answers for its own windows.
 #pragma once
 
 #include "win32.h"
@@ -35,15 +43,30 @@ struct Q7DropRecord {
 class CQ7FBDDropTarget {
  public:
   static constexpr UINT kMessage = 1824;
-  enum Code : WPARAM { kEnter = 1, kOver = 2, kDrop = 3, kLeave = 4 };
+  enum Code : WPARAM { kEnter = 1, kOver = 2, kDrop = 3, kLeave = 4, kHitTest = 5 };
+  static constexpr WPARAM kFromOtherProcess = 0x100;
+  // How long a drag from elsewhere must hover before the view scrolls at its border.
+  static constexpr DWORD kAutoScrollDelay = 1000;
   enum Effect : LRESULT { kNone = 0, kCopy = 1, kMove = 2 };
   // Mouse travel in pixels before a press on the selection becomes a drag.
   static constexpr int kDragThreshold = 4;
 
   explicit CQ7FBDDropTarget(CQ7EditFBDWnd& wnd) : wnd_(wnd) {}
+  ~CQ7FBDDropTarget();
+  CQ7FBDDropTarget(const CQ7FBDDropTarget&) = delete;
+  CQ7FBDDropTarget& operator=(const CQ7FBDDropTarget&) = delete;
 
-  // Message 1824 of the window: the effect.
+  // Lists the window as one that takes drops from other processes (when the window is bound).
+  void Register(HWND hwnd);
+
+  // Message 1824 as the window procedure gets it: a record of this process (checked readable
+  // before use) or a drag of another process (kFromOtherProcess). The effect.
+  LRESULT OnWindowMessage(WPARAM wParam, LPARAM lParam);
+  // Message 1824 of the window with a record of this process: the effect.
   LRESULT OnMessage(WPARAM code, const Q7DropRecord* record);
+  // The editor's timer while a drag of this window runs: the drag-over is sent again, so a drag
+  // that rests near a border keeps scrolling the view under it.
+  void Hover();
 
   // Drag source. A press on a selected item may start a drag of the selection.
   void Press(POINT px, POINT cell);
@@ -69,14 +92,34 @@ class CQ7FBDDropTarget {
   // Moves the inverted outline of the landing items to `cells` (an empty rectangle removes it).
   void ShowOutline(const RECT& cells);
   LRESULT Drop(const Q7DropRecord* record);
+  // What a drop of graphic items or of definitions without items does: insert `records`, or name
+  // the variable or block at the cell `name`; `definitions` come along for the window's project.
+  struct Import {
+    bool offered = false, rename = false;
+    std::string records, name, definitions;
+  };
+  Import ImportOf(const Q7DropRecord* record, POINT cell) const;
   // Selects the item at the cell and gives it the name (one undo step); refused without an item.
   LRESULT NameItemAt(POINT cell, const std::string& name);
-  // The window under a client point of the source window, when it is an FBD editor window.
-  HWND TargetAt(POINT px) const;
+  // The window under a client point of the source window, when it is an FBD editor window (of
+  // this process or another).
+  HWND TargetAt(POINT px);
+  // The drag is over: its state and its offered data go.
+  void EndDrag();
   // Sends the drag's record to `target` with a code; the effect answered.
   LRESULT SendTo(HWND target, WPARAM code, POINT px, WPARAM keys);
   // Fills the definition and watch-list texts when a drag starts.
   void DescribeSymbols();
+  // The formats of the drag, with their data (each text with its terminating zero).
+  std::vector<Q7DropFormat> DragFormats() const;
+  // The window of another process under a screen point, asked of each listed drop window.
+  HWND OtherProcessTargetAt(POINT screen);
+  bool IsOtherProcess(HWND hwnd) const;
+  // A drag of another process: its formats read once per drag, then the record built from them.
+  LRESULT FromOtherProcess(WPARAM wParam, LPARAM lParam);
+  // Scrolls the view when `px` is near its border (at once for this window's own drag, after the
+  // hover delay for others); true when it scrolled.
+  bool AutoScrollAt(POINT px);
 
   CQ7EditFBDWnd& wnd_;
   bool pressed_ = false, dragging_ = false, prototype_ = false;
@@ -85,11 +128,20 @@ class CQ7FBDDropTarget {
   POINT pressPx_{0, 0}, pressCell_{0, 0};
   std::string payload_;
   HWND over_ = nullptr;
+  bool overOther_ = false;  // over_ is a window of another process
   LRESULT lastEffect_ = 0;
   // Texts of the drag besides the items: definitions and the watch-list sections.
-  std::string firstDefinition_, allDefinitions_, symbols_;
+  std::string firstDefinition_, allDefinitions_, symbols_, userBlocks_;
   bool outlineShown_ = false;
   RECT outline_{0, 0, 0, 0};
   DWORD enterTick_ = 0;
   POINT lastDropCell_{0, 0};
+  POINT lastPx_{0, 0};
+  WPARAM lastKeys_ = 0;
+  HWND registered_ = nullptr;
+  // Source: the number of the drag data offered to other processes (0: not offered yet).
+  DWORD offered_ = 0;
+  // Target: the drag of another process whose formats were read, and those formats.
+  DWORD foreignDrag_ = 0;
+  std::vector<std::pair<UINT, std::string>> foreignData_;
 };

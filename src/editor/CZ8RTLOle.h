@@ -10,16 +10,17 @@
 class CZ8RTLOle {
  public:
   enum Index : int {
-    kDBEdit = 1,      // "CF_Z8DBEDIT": definitions of symbols
-    kFBD = 3,         // "CF_Z8FBD": items as FBD records
-    kText = 9,        // CF_TEXT
-    kBitmap = 10,     // CF_BITMAP
-    kDrop = 11,       // CF_HDROP
-    kFuncBlock = 12,  // "CF_Z8FUNCBLOCK": a block name
-    kDefine = 14,     // "Z8CF_DEFINE"
-    kActiveX = 15,    // "Z8CF_ACTIVEX"
-    kVarSpy = 16,     // "CF_DBNVARSPY": definitions of several symbols
-    kMultiSpy = 31,   // "Z8CF_MULTISPY": dragged symbols for a watch list
+    kDBEdit = 1,          // "CF_Z8DBEDIT": definitions of symbols
+    kFBD = 3,             // "CF_Z8FBD": items as FBD records
+    kText = 9,            // CF_TEXT
+    kBitmap = 10,         // CF_BITMAP
+    kDrop = 11,           // CF_HDROP
+    kFuncBlock = 12,      // "CF_Z8FUNCBLOCK": a block name
+    kDefine = 14,         // "Z8CF_DEFINE"
+    kActiveX = 15,        // "Z8CF_ACTIVEX"
+    kVarSpy = 16,         // "CF_DBNVARSPY": definitions of several symbols
+    kImportProgram = 21,  // "Z8CF_IMPORTPROGRAM": user-defined blocks exported from the project
+    kMultiSpy = 31,       // "Z8CF_MULTISPY": dragged symbols for a watch list
   };
   static constexpr int kCount = 31;
 

@@ -1,9 +1,12 @@
 #include "CQ7CommentContent.h"
 
+#include "CZ8Folders.h"
+#include "CZ8RTLDiagCommInfo.h"
 #include "binders/CZ8GDIWrapApi.h"
 
 #include <cctype>
 #include <fstream>
+#include <vector>
 
 namespace {
 
@@ -37,11 +40,24 @@ bool FileExists(const std::string& path) {
 
 }  // namespace
 
+CQ7CommentContent::CQ7CommentContent() : extension_(CZ8RTLDiagCommInfo::Acquire()) {}
+
 CQ7CommentContent::~CQ7CommentContent() { Clear(); }
+
+void CQ7CommentContent::SetBaseFolder(const std::string& folder) {
+  if (folder == baseFolder_) return;
+  baseFolder_ = folder;
+  seen_ = false;
+}
 
 void CQ7CommentContent::Clear() {
   if (bitmap_) DeleteObject(bitmap_);
   bitmap_ = nullptr;
+#ifdef _WIN32
+  if (metafile_) DeleteEnhMetaFile(metafile_);
+  metafile_ = nullptr;
+#endif
+  metafilePath_.clear();
   shown_.clear();
   graphic_.clear();
   kind_ = Kind::kText;
@@ -76,6 +92,34 @@ std::string CQ7CommentContent::Resolve(const std::string& name) const {
   return inFolder.size() < kMaxPath && FileExists(inFolder) ? inFolder : name;
 }
 
+std::string CQ7CommentContent::FindMetafile(const std::string& name, const std::string& baseFolder,
+                                            const std::string& dataFolder,
+                                            const std::function<bool(const std::string&)>& exists) {
+  for (std::string rest = name; !rest.empty();) {
+    std::vector<std::string> candidates;
+    if (!baseFolder.empty()) {
+      const std::string base = CZ8Folders::WithSeparator(baseFolder);
+      candidates.push_back(base + rest);
+      candidates.push_back(base + "BITMAP" + CZ8Folders::kSeparator + rest);
+    }
+    if (!dataFolder.empty())
+      candidates.push_back(CZ8Folders::WithSeparator(dataFolder) + "BITMAP" + CZ8Folders::kSeparator + rest);
+#ifdef _WIN32
+    candidates.push_back("c:\\" + rest);
+#endif
+    candidates.push_back(rest);
+    for (const std::string& c : candidates)
+      if (c.size() < kMaxPath && exists(c)) return c;
+    // "BITMAP\name" found nowhere: the name without that folder.
+    std::string head = rest.substr(0, 6);
+    for (char& ch : head) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    if (head != "BITMAP") break;
+    rest = rest.substr(6);
+    rest.erase(0, rest.find_first_not_of("\\/"));
+  }
+  return {};
+}
+
 void CQ7CommentContent::Update(const std::string& text, const CZ8GDIWrapApi& gdi) {
   if (seen_ && text == text_) return;
   seen_ = true;
@@ -91,9 +135,25 @@ void CQ7CommentContent::Update(const std::string& text, const CZ8GDIWrapApi& gdi
         shown_ = content;
         return;
       }
-    } else if (EndsWithNoCase(name, ".png") || EndsWithNoCase(name, ".bmp")) {
-      bitmap_ = gdi.LoadBitmap(Resolve(name).c_str());
+    }
+    // The extension library may name the picture a text stands for.
+    std::string picture = extension_ ? extension_->PictureFor(text) : std::string();
+    if (picture.empty() || picture.size() >= kMaxPath) picture = name;
+    if (EndsWithNoCase(picture, ".png") || EndsWithNoCase(picture, ".bmp")) {
+      bitmap_ = gdi.LoadBitmap(Resolve(picture).c_str());
       kind_ = bitmap_ ? Kind::kPicture : Kind::kMissingPicture;
+      shown_ = name;
+      return;
+    }
+    if (EndsWithNoCase(picture, ".emf") || EndsWithNoCase(picture, ".wmf")) {
+      metafilePath_ = FindMetafile(picture, baseFolder_, CZ8Folders::DataFolder(), FileExists);
+#ifdef _WIN32
+      if (!metafilePath_.empty()) metafile_ = GetEnhMetaFileA(metafilePath_.c_str());
+      kind_ = metafile_ ? Kind::kMetafile : Kind::kMissingPicture;
+#else
+      // No metafile player on this platform: the frame shows the name of the metafile found.
+      kind_ = metafilePath_.empty() ? Kind::kMissingPicture : Kind::kMetafile;
+#endif
       shown_ = name;
       return;
     }

@@ -3,6 +3,7 @@
 #include "CQ7DrawContext.h"
 #include "CQ7ItemComment.h"
 #include "CQ7ItemDrawing.h"
+#include "CQ7ListItem.h"
 
 #include <algorithm>
 
@@ -16,6 +17,7 @@ void CQ7ItemComment::Draw(const CQ7PaintContext& pc, CQ7DrawContext* ctx) {
     COLORREF color = gdi.GetColor(9);
     if (ctx->IsPrinting()) color = 0;
     if (IsGreyed()) color = gdi.GetColor(127);
+    content_->SetBaseFolder(List() ? List()->CommentFolder() : std::string());
     content_->Update(Text(), gdi);
     RECT content{r.left + 3, r.top + 2, r.right - 3, r.bottom - 2};
     if (HBITMAP picture = content_->Bitmap()) {
@@ -30,6 +32,10 @@ void CQ7ItemComment::Draw(const CQ7PaintContext& pc, CQ7DrawContext* ctx) {
         SelectObject(mem, old);
       }
       if (mem) DeleteDC(mem);
+#ifdef _WIN32
+    } else if (HENHMETAFILE metafile = content_->Metafile()) {
+      if (content.right > content.left && content.bottom > content.top) PlayEnhMetaFile(dc, metafile, &content);
+#endif
     } else {
       q7draw::Fill(dc, r, RGB(255, 255, 255), *ctx);
       q7draw::Hollow(dc);

@@ -782,6 +782,18 @@ std::string CQ7ListItem::OptionFilePath() const {
 #endif
 }
 
+std::string CQ7ListItem::CommentFolder() const {
+  if (db == nullptr || !db->IsOpen()) return {};
+  std::string folder = db->ProjectPath();
+  if (folder.empty()) return {};
+#ifdef _WIN32
+  if (folder.back() != '\\' && folder.back() != '/') folder += '\\';
+#else
+  if (folder.back() != '/') folder += '/';
+#endif
+  return folder;
+}
+
 BOOL CQ7ListItem::UnresolveAllBlocks() {
   BOOL changed = 0;
   for (CQ7Item* p = head_; p; p = p->listNext_)

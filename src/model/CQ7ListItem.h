@@ -156,6 +156,9 @@ class CQ7ListItem {
   std::string programName;
   // The option file of the program, or "" without an open project or a program name.
   std::string OptionFilePath() const;
+  // The base folder of the comments (files their texts name are also looked for there): the open
+  // project's folder with a trailing separator, "" without a project.
+  std::string CommentFolder() const;
   // Converts cells to pixels where an item is asked in cells but answers in pixels (links hit-test
   // their segments); the editor sets its view, null means a plain 16-pixel grid.
   const CQ7CellView* cellView = nullptr;

@@ -62,6 +62,32 @@ Q7PLAT_API void Q7Plat_ResetMessageBoxes(void);
 // last file tried; Windows: the text of GetLastError); empty when it did not fail.
 Q7PLAT_API const char* Q7Plat_LastLoadError(void);
 
+// --- Drag data between processes ---------------------------------------------------------------
+// A drag whose drop may land in a window of another process of the user offers its data here, as
+// formats with their bytes (like the clipboard's), and the windows that take drops from other
+// processes list themselves here. POSIX: files in the user's runtime folder (mode 0700), locked
+// while read or written; Windows: files in the user's temporary folder under a named mutex. The
+// data of a drag is readable only while the process that offered it runs.
+typedef struct Q7PlatDragFormat {
+  UINT format;
+  const char* data;
+  SIZE_T size;
+} Q7PlatDragFormat;
+// Offers the data of a drag, replacing any earlier drag of any process; answers the drag's number
+// (never 0), or 0 when the data cannot be stored (too large: more than 512 MiB in all).
+Q7PLAT_API DWORD Q7Plat_OfferDragData(const Q7PlatDragFormat* formats, UINT count);
+// Withdraws the data of drag `drag` when it is still the current one.
+Q7PLAT_API void Q7Plat_WithdrawDragData(DWORD drag);
+// A copy of the bytes of one format of drag `drag` (GlobalAlloc'ed, the caller frees it with
+// GlobalFree; GlobalSize is the byte count); null when that drag is no longer current, its process
+// has ended, or it lacks the format.
+Q7PLAT_API HGLOBAL Q7Plat_GetDragData(DWORD drag, UINT format);
+// Lists or delists a window of this process as one that takes drops from other processes.
+Q7PLAT_API BOOL Q7Plat_RegisterDropWindow(HWND hwnd, BOOL take);
+// The listed windows of other processes that still run, the latest listed first; answers how many
+// there are (at most `max` are copied).
+Q7PLAT_API UINT Q7Plat_DropWindows(HWND* windows, UINT max);
+
 #ifdef __cplusplus
 }
 #endif

@@ -13,6 +13,10 @@
 
 #ifndef _WIN32
 #include <cairo.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #endif
 
 #include <cstdio>
@@ -384,6 +388,147 @@ TEST_F(ClipboardScript, CopyInAnotherProcessPasteHere) {
 }
 #endif
 
+// Definitions dropped without items (from the host's variable editor) become variable records at
+// the cell, stacked; dropped onto a variable they name it. A graphic control's description becomes
+// a comment holding it. Each import tells the host 3, 19 and 20; one that would overlap or names
+// nothing is refused.
+TEST_F(ClipboardScript, DefinitionsAndGraphicsDroppedWithoutItems) {
+  const std::string before = Load(kVars);
+  const std::string several = "[VAR]\r\nNAME=Low\r\nTYPE=INT\r\n[VAR]\r\nNAME=High\r\nTYPE=INT\r\n";
+  EXPECT_EQ(DropAt("CF_DBNVARSPY", several, 3, 5), 0);          // Low would land on C
+  EXPECT_EQ(DropAt("CF_Z8DBEDIT", "TYPE=INT\r\n", 30, 10), 0);  // no name
+  ExpectUnchanged(before, "refused imports");
+
+  ASSERT_TRUE(Run("watch on"));
+  std::fflush(out_);
+  const long start = std::ftell(out_);
+  EXPECT_EQ(DropAt("CF_Z8DBEDIT", "NAME=Speed\r\nTYPE=INT\r\n", 30, 10), 1);
+  ASSERT_TRUE(Run("pump"));
+  ASSERT_TRUE(Run("watch off"));
+  std::fflush(out_);
+  std::fseek(out_, start, SEEK_SET);
+  std::string seen;
+  char buf[256];
+  while (std::fgets(buf, sizeof buf, out_)) seen += buf;
+  std::fseek(out_, 0, SEEK_END);
+  const size_t n3 = seen.find("code=3 "), n19 = seen.find("code=19 ", n3), n20 = seen.find("code=20 ", n19);
+  EXPECT_TRUE(n3 != std::string::npos && n19 != std::string::npos && n20 != std::string::npos) << seen;
+
+  EXPECT_EQ(DropAt("CF_DBNVARSPY", several, 30, 20), 1);
+  EXPECT_EQ(DropAt("CF_Z8DBEDIT", "NAME=Level\r\n", 3, 5), 1);
+  EXPECT_EQ(DropAt("Z8CF_ACTIVEX", "CREATEACTIVEX METER\r\nADDSYMBOL,Speed\r\n", 40, 2), 1);
+  const std::string text = Text();
+  // New variables take the variable tool's size, stacked with a free row between them.
+  const std::string rows[] = {
+      "P=(30,10),S=(8,1),C=(1,1),X=Speed\r\n", "P=(30,20),S=(8,1),C=(1,1),X=Low\r\n",
+      "P=(30,22),S=(8,1),C=(1,1),X=High\r\n", "@VAR:3,Y=N,P=(2,5),S=(6,1),C=(1,1),X=Level\r\n",
+      "P=(40,2),S=(8,3),C=(1,1),X={\r\n[ACTIVEX]\\r\\nCREATEACTIVEX METER\\r\\nADDSYMBOL,Speed"};
+  for (const std::string& row : rows) EXPECT_TRUE(Has(text, row)) << row << "\n" << text;
+}
+
+#ifndef _WIN32
+// Runs the host program on a script in a process of its own while this process keeps pumping its
+// messages (the other process sends to windows here); its exit status, -1 after 30 s.
+int RunHostPumping(q7fbd::Host& host, const std::string& args, const std::string& output) {
+  const std::string cmd = q7test::BinDir() + "q7fbd " + args + " > " + output + " 2>&1";
+  const char* argv[] = {"/bin/sh", "-c", cmd.c_str(), nullptr};
+  pid_t pid = 0;
+  if (posix_spawn(&pid, "/bin/sh", nullptr, nullptr, const_cast<char**>(argv), ::environ) != 0) return -1;
+  for (int i = 0; i < 1500; ++i) {
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    host.RunLine("pump 20");
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  return -1;
+}
+
+// The selection of an editor window of another process dragged onto this one: the items arrive as
+// a copy with new ids and their link, at the same offset from the mouse; the source keeps them.
+TEST_F(ClipboardScript, DragFromAnotherProcessDropsHere) {
+  // The other process's window covers the screen's pixels 0 to 300, this one 320 to 620.
+  ASSERT_TRUE(Run("move " + name_ + " 320 0 300 480"));
+  Load("@VAR:1,Y=N,P=(0,0),S=(6,1),C=(1,1),X=Z\r\n");
+  const std::string source = WriteDiagram("dragsource.fbd", kVars + kLinkAB);
+  const std::string script = dir_ + "drag.q7s";
+  std::ofstream(script) << "load Q7EditFBD.dll\nwindow w control 0 0 300 480 7\ncmd w LOAD " << source
+                        << "\nclick 3 2\nclick 16 2 ctrl\nmousedown 3 2\nmousemove 5 2\nmousemove 23 6\n"
+                           "mouseup 22 8\ncmd w GETTEXT\n";
+  const std::string output = dir_ + "drag.txt";
+  ASSERT_EQ(RunHostPumping(*host_, "--size 300x480 " + script, output), 0);
+  std::ifstream in(output);
+  const std::string printed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_TRUE(Has(printed, "@VAR:1,Y=N,P=(2,2),S=(6,1),C=(1,1),X=A")) << printed;
+  const std::string copied = Text();
+  EXPECT_TRUE(Has(copied, "@VAR:2,Y=N,P=(1,8),S=(6,1),C=(1,1),X=A\r\n")) << copied;
+  EXPECT_TRUE(Has(copied, "@VAR:3,Y=N,P=(13,8),S=(6,1),C=(1,1),X=B\r\n")) << copied;
+  EXPECT_TRUE(Has(copied, "F=(2,0),T=(3,0)")) << copied;
+  EXPECT_FALSE(Has(copied, "X=C\r\n")) << copied;
+  // One undo step takes the drop back.
+  Cmd({"UNDO"});
+  EXPECT_EQ(Text(), Diagram("@VAR:1,Y=N,P=(0,0),S=(6,1),C=(1,1),X=Z\r\n"));
+}
+#endif
+
+// Message 1824 with a number that is no record of this process, or naming a drag of another
+// process that is not (or no longer) offered, changes nothing and answers 0.
+TEST_F(ClipboardScript, StrayDropMessagesChangeNothing) {
+  const std::string before = Load(kVars);
+  const WPARAM other = CQ7FBDDropTarget::kFromOtherProcess;
+  POINT screen{5 * 16 + 8, 10 * 16 + 8};
+  ClientToScreen(hwnd_, &screen);
+  const LPARAM packed = static_cast<LPARAM>(static_cast<uint32_t>(screen.x) |
+                                            (static_cast<uint64_t>(static_cast<uint32_t>(screen.y)) << 32));
+  const struct {
+    WPARAM wParam;
+    LPARAM lParam;
+  } cases[] = {
+      {CQ7FBDDropTarget::kOver, 0x1234},
+      {CQ7FBDDropTarget::kDrop, 0x1234},
+      {CQ7FBDDropTarget::kDrop, -8},
+      {CQ7FBDDropTarget::kDrop | other | (static_cast<WPARAM>(0x7FFFFFF0u) << 32), packed},
+      {CQ7FBDDropTarget::kEnter | other | (static_cast<WPARAM>(0x7FFFFFF0u) << 32), packed},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(SendMessageA(hwnd_, CQ7FBDDropTarget::kMessage, c.wParam, c.lParam), 0) << c.wParam;
+    ExpectUnchanged(before, "stray message");
+  }
+  // A drag of another process is asked which window is under a screen point.
+  EXPECT_EQ(SendMessageA(hwnd_, CQ7FBDDropTarget::kMessage, CQ7FBDDropTarget::kHitTest | other, packed), 1);
+  POINT outside{5000, 5000};
+  const LPARAM far = static_cast<LPARAM>(static_cast<uint32_t>(outside.x) |
+                                         (static_cast<uint64_t>(static_cast<uint32_t>(outside.y)) << 32));
+  EXPECT_EQ(SendMessageA(hwnd_, CQ7FBDDropTarget::kMessage, CQ7FBDDropTarget::kHitTest | other, far), 0);
+}
+
+// A drag from elsewhere that rests near the border scrolls the view, once it has hovered for a
+// second; before that the view stays.
+TEST_F(ClipboardScript, OutsideDragScrollsNearTheBorderAfterADelay) {
+  Load(kVars + "@VAR:4,Y=N,P=(200,150),S=(6,1),C=(1,1),X=Far\r\n");
+  const std::string records = Diagram("@VAR:1,Y=N,P=(0,0),S=(6,1),C=(1,1),X=Z\r\n");
+  const Q7DropFormat format{RegisterClipboardFormatA("CF_Z8FBD"), records.c_str(), records.size() + 1};
+  RECT client;
+  GetClientRect(hwnd_, &client);
+  Q7DropRecord record{&format, 1, 0, POINT{client.right - 3, client.bottom / 2}};
+  const auto send = [&](WPARAM code) {
+    return SendMessageA(hwnd_, CQ7FBDDropTarget::kMessage, code, reinterpret_cast<LPARAM>(&record));
+  };
+  ASSERT_EQ(GetScrollPos(hwnd_, SB_HORZ), 0);
+  send(CQ7FBDDropTarget::kEnter);
+  send(CQ7FBDDropTarget::kOver);
+  EXPECT_EQ(GetScrollPos(hwnd_, SB_HORZ), 0);
+  Q7Plat_AdvanceClock(CQ7FBDDropTarget::kAutoScrollDelay + 1);
+  send(CQ7FBDDropTarget::kOver);
+  const int scrolled = GetScrollPos(hwnd_, SB_HORZ);
+  EXPECT_GT(scrolled, 0);
+  // Away from the border it stays where it is.
+  record.point = POINT{client.right / 2, client.bottom / 2};
+  send(CQ7FBDDropTarget::kOver);
+  EXPECT_EQ(GetScrollPos(hwnd_, SB_HORZ), scrolled);
+  SendMessageA(hwnd_, CQ7FBDDropTarget::kMessage, CQ7FBDDropTarget::kLeave, 0);
+}
+
 #ifndef _WIN32
 // A comment naming a PNG shows the picture stretched over its frame, at every zoom; its record
 // survives save, load, copy, paste and undo unchanged. A missing or damaged picture leaves the
@@ -450,8 +595,10 @@ TEST_F(ClipboardScript, CommentPictures) {
 // Definitions travel with the items: pasted into a window whose project lacks the variables, they
 // are created there with their types; names the project knows stay as they are.
 TEST_F(ClipboardScript, DefinitionsAreCreatedInTheTargetProject) {
-  const std::string first =
-      MakeProject("first", "program Main 1 4\nvar Main Running BOOL 0 FALSE\nvar Main Count DINT 0 7\n");
+  const std::string first = MakeProject("first",
+                                        "program Main 1 4\nvar Main Running BOOL 0 FALSE\nvar Main Count DINT 0 7\n"
+                                        "program Limiter 4 4\nvar Limiter Value REAL 0x08 0.0\n"
+                                        "var Limiter Out REAL 0x10 0.0\n");
   const std::string second = MakeProject("second", "program Main 1 4\nvar Main Count INT 0 0\n");
   if (first.empty() || second.empty()) GTEST_SKIP() << "no project database on this target";
   static const char kMain[] = "Main";
@@ -459,7 +606,9 @@ TEST_F(ClipboardScript, DefinitionsAreCreatedInTheTargetProject) {
 
   ASSERT_EQ(Cmd({"SETPROJECTPATH", first}), 1u);
   Cmd({"SETINFOS", "3", mainAddress});
-  Load("@VAR:1,Y=N,P=(2,2),S=(6,1),C=(1,1),X=Running\r\n@VAR:2,Y=N,P=(2,4),S=(6,1),C=(1,1),X=Count\r\n");
+  Load(
+      "@VAR:1,Y=N,P=(2,2),S=(6,1),C=(1,1),X=Running\r\n@VAR:2,Y=N,P=(2,4),S=(6,1),C=(1,1),X=Count\r\n"
+      "@BOX:3,Y=N,P=(2,6),S=(6,3),C=(1,1),X=Limiter\r\n");
   Cmd({"SELECTALL"});
   Cmd({"COPY"});
   EXPECT_NE(ClipboardText("CF_Z8DBEDIT"), "");
@@ -481,9 +630,17 @@ TEST_F(ClipboardScript, DefinitionsAreCreatedInTheTargetProject) {
   ASSERT_TRUE(Run("show " + name_));
   ASSERT_TRUE(Run("target " + name_));
 
-  // The second project has Running now, with its type; its own Count stays an INT.
+  // The second project has Running now, with its type; its own Count stays an INT. The user block
+  // the pasted block calls came along with its interface.
   EXPECT_EQ(MainVarType(second, "Running"), "BOOL");
   EXPECT_EQ(MainVarType(second, "Count"), "INT");
+  CZ8DBWrapRW db;
+  ASSERT_TRUE(db.OpenLocal(second.c_str(), "checker"));
+  const DWORD limiter = db.FindProgram("Limiter");
+  EXPECT_NE(limiter, 0u);
+  EXPECT_NE(db.FindProgramVar(limiter, "Value"), 0u);
+  EXPECT_NE(db.FindProgramVar(limiter, "Out"), 0u);
+  db.Close();
 }
 
 // Dragged into a window of another project, the items bring their definitions along too.

@@ -1,5 +1,7 @@
 // The portable support functions over the real Win32: the clock cannot be frozen, so advancing
 // it sleeps; input goes through SendInput; PNG files come from our own small encoder.
+#include "q7dragstore.h"
+#include "q7plat.h"
 #include "win32.h"
 
 #include <algorithm>
@@ -110,6 +112,87 @@ UINT g_lastType = 0;
 int g_count = 0;
 Q7PlatMessageBoxHook g_hook = nullptr;
 
+// Drag data between processes: two files in the user's temporary folder, read and rewritten whole
+// while the named mutex is held.
+class DragLock {
+ public:
+  DragLock() : mutex_(CreateMutexA(nullptr, FALSE, "Local\\Q7PlatDragData")) {
+    if (mutex_) {
+      const DWORD r = WaitForSingleObject(mutex_, 10000);
+      held_ = r == WAIT_OBJECT_0 || r == WAIT_ABANDONED;
+    }
+  }
+  ~DragLock() {
+    if (held_) ReleaseMutex(mutex_);
+    if (mutex_) CloseHandle(mutex_);
+  }
+  DragLock(const DragLock&) = delete;
+  DragLock& operator=(const DragLock&) = delete;
+  bool held() const { return held_; }
+
+ private:
+  HANDLE mutex_;
+  bool held_ = false;
+};
+
+std::string DragFile(const char* name) {
+  char folder[MAX_PATH + 1] = {};
+  const DWORD n = GetTempPathA(MAX_PATH, folder);
+  return (n > 0 && n < MAX_PATH ? std::string(folder) : std::string(".\\")) + name;
+}
+
+bool ReadDragFile(const std::string& path, std::string* out, uint64_t maxBytes) {
+  out->clear();
+  HANDLE f = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (f == INVALID_HANDLE_VALUE) return false;
+  LARGE_INTEGER size{};
+  bool ok = GetFileSizeEx(f, &size) && static_cast<uint64_t>(size.QuadPart) <= maxBytes;
+  if (ok) {
+    out->resize(static_cast<size_t>(size.QuadPart));
+    size_t done = 0;
+    while (ok && done < out->size()) {
+      DWORD got = 0;
+      const DWORD want = static_cast<DWORD>(std::min<size_t>(out->size() - done, 1u << 30));
+      ok = ReadFile(f, out->data() + done, want, &got, nullptr) && got > 0;
+      done += got;
+    }
+  }
+  CloseHandle(f);
+  return ok;
+}
+
+bool WriteDragFile(const std::string& path, const std::string& data) {
+  HANDLE f = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  if (f == INVALID_HANDLE_VALUE) return false;
+  bool ok = true;
+  size_t done = 0;
+  while (ok && done < data.size()) {
+    DWORD put = 0;
+    const DWORD want = static_cast<DWORD>(std::min<size_t>(data.size() - done, 1u << 30));
+    ok = WriteFile(f, data.data() + done, want, &put, nullptr) && put > 0;
+    done += put;
+  }
+  CloseHandle(f);
+  return ok;
+}
+
+// The creation time of a process, which tells it from a later one of the same id; 0 when gone.
+uint64_t ProcessStart(DWORD pid) {
+  HANDLE p = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+  if (!p) return 0;
+  FILETIME created{}, exited{}, kernel{}, user{};
+  DWORD code = 0;
+  uint64_t start = 0;
+  if (GetExitCodeProcess(p, &code) && code == STILL_ACTIVE && GetProcessTimes(p, &created, &exited, &kernel, &user))
+    start = (static_cast<uint64_t>(created.dwHighDateTime) << 32) | created.dwLowDateTime;
+  CloseHandle(p);
+  return start;
+}
+
+bool DragProcessAlive(int64_t pid, uint64_t start) {
+  return pid > 0 && ProcessStart(static_cast<DWORD>(pid)) == start && start != 0;
+}
+
 }  // namespace
 
 extern "C" {
@@ -216,6 +299,105 @@ const char* Q7Plat_LastLoadError(void) {
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.pop_back();
   if (text.empty() && code != 0) text = "error " + std::to_string(code);
   return text.c_str();
+}
+
+DWORD Q7Plat_OfferDragData(const Q7PlatDragFormat* formats, UINT count) {
+  try {
+    if (!formats && count) return 0;
+    q7drag::Store next;
+    uint64_t total = 0;
+    for (UINT i = 0; i < count; ++i) {
+      if (!formats[i].data && formats[i].size) return 0;
+      total += formats[i].size;
+      if (total > q7drag::kMaxBytes) return 0;
+      next.formats.push_back(q7drag::Format{formats[i].format, std::string(formats[i].data, formats[i].size)});
+    }
+    DragLock lock;
+    if (!lock.held()) return 0;
+    const std::string path = DragFile("q7plat-dragdata.dat");
+    std::string bytes;
+    q7drag::Store old;
+    if (ReadDragFile(path, &bytes, q7drag::kMaxBytes + (1u << 20))) q7drag::Parse(bytes, &old);
+    next.drag = q7drag::Next(old.drag);
+    next.pid = GetCurrentProcessId();
+    next.start = ProcessStart(GetCurrentProcessId());
+    return WriteDragFile(path, q7drag::Serialize(next)) ? next.drag : 0;
+  } catch (...) {
+    return 0;
+  }
+}
+
+void Q7Plat_WithdrawDragData(DWORD drag) {
+  try {
+    DragLock lock;
+    if (drag == 0 || !lock.held()) return;
+    const std::string path = DragFile("q7plat-dragdata.dat");
+    std::string bytes;
+    q7drag::Store st;
+    if (!ReadDragFile(path, &bytes, q7drag::kMaxBytes + (1u << 20)) || !q7drag::Parse(bytes, &st) || st.drag != drag)
+      return;
+    st.formats.clear();
+    WriteDragFile(path, q7drag::Serialize(st));
+  } catch (...) {
+  }
+}
+
+HGLOBAL Q7Plat_GetDragData(DWORD drag, UINT format) {
+  try {
+    DragLock lock;
+    if (drag == 0 || !lock.held()) return nullptr;
+    std::string bytes;
+    q7drag::Store st;
+    if (!ReadDragFile(DragFile("q7plat-dragdata.dat"), &bytes, q7drag::kMaxBytes + (1u << 20)) ||
+        !q7drag::Parse(bytes, &st) || st.drag != drag || !DragProcessAlive(st.pid, st.start))
+      return nullptr;
+    for (const q7drag::Format& f : st.formats) {
+      if (f.format != format) continue;
+      HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, f.data.empty() ? 1 : f.data.size());
+      if (!mem) return nullptr;
+      if (!f.data.empty()) std::memcpy(GlobalLock(mem), f.data.data(), f.data.size());
+      GlobalUnlock(mem);
+      return mem;
+    }
+    return nullptr;
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+BOOL Q7Plat_RegisterDropWindow(HWND hwnd, BOOL take) {
+  try {
+    DragLock lock;
+    if (!hwnd || !lock.held()) return FALSE;
+    const std::string path = DragFile("q7plat-dropwindows.txt");
+    std::string text;
+    ReadDragFile(path, &text, 1u << 20);
+    std::vector<q7drag::Window> list = q7drag::ParseWindows(text);
+    const uint64_t handle = reinterpret_cast<uintptr_t>(hwnd);
+    std::erase_if(list, [&](const q7drag::Window& w) { return w.hwnd == handle || !DragProcessAlive(w.pid, w.start); });
+    if (take)
+      list.insert(list.begin(), q7drag::Window{handle, GetCurrentProcessId(), ProcessStart(GetCurrentProcessId())});
+    return WriteDragFile(path, q7drag::WindowsText(list)) ? TRUE : FALSE;
+  } catch (...) {
+    return FALSE;
+  }
+}
+
+UINT Q7Plat_DropWindows(HWND* windows, UINT max) {
+  try {
+    DragLock lock;
+    std::string text;
+    if (!lock.held() || !ReadDragFile(DragFile("q7plat-dropwindows.txt"), &text, 1u << 20)) return 0;
+    UINT n = 0;
+    for (const q7drag::Window& w : q7drag::ParseWindows(text)) {
+      if (w.pid == static_cast<int64_t>(GetCurrentProcessId()) || !DragProcessAlive(w.pid, w.start)) continue;
+      if (windows && n < max) windows[n] = reinterpret_cast<HWND>(static_cast<uintptr_t>(w.hwnd));
+      ++n;
+    }
+    return n;
+  } catch (...) {
+    return 0;
+  }
 }
 
 }  // extern "C"
