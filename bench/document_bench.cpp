@@ -221,7 +221,12 @@ void UndoRedo(benchmark::State& state, bool undo) {
 void BM_Undo(benchmark::State& state) { UndoRedo(state, true); }
 void BM_Redo(benchmark::State& state) { UndoRedo(state, false); }
 
-size_t HeapInUse() { return mallinfo2().uordblks; }
+// Allocated heap bytes, the large blocks malloc maps on their own included (items are counted by
+// the blocks of their arena, beside the heap).
+size_t HeapInUse() {
+  const auto m = mallinfo2();
+  return m.uordblks + m.hblkhd;
+}
 
 // Heap bytes per item of a loaded document, and what sixteen one-name edits kept for undo add, as a
 // share of the diagram's own bytes.
@@ -233,12 +238,12 @@ void BM_MemoryPerItem(benchmark::State& state) {
     const size_t start = HeapInUse();
     auto doc = std::make_unique<CQ7EditFBDDoc>();
     doc->LoadText(text.c_str());
-    const size_t loaded = HeapInUse();
+    const size_t loaded = HeapInUse() + doc->ItemArenaBytes();
     for (int i = 0; i < 16; ++i) {
       const DWORD id = static_cast<DWORD>(1 + 2 * (i * 97 % (items / 3)));
       doc->Edit([&] { return doc->FindItem(id)->SetText("Edited" + std::to_string(i)); });
     }
-    const size_t edited = HeapInUse();
+    const size_t edited = HeapInUse() + doc->ItemArenaBytes();
     perItem = static_cast<double>(loaded - start) / static_cast<double>(doc->GetCount());
     historyShare =
         100.0 * (static_cast<double>(edited) - static_cast<double>(loaded)) / static_cast<double>(loaded - start);

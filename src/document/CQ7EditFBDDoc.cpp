@@ -60,8 +60,9 @@ CQ7EditFBDDoc::CQ7EditFBDDoc(const CQ7CellView* view) : view_(view) {}
 CQ7EditFBDDoc::~CQ7EditFBDDoc() = default;
 
 BOOL CQ7EditFBDDoc::ReadFrom(CZ8FBDFile& file) {
-  // Records take 40 to 60 bytes: room in the indexes for what the input can hold, before reading.
-  Reserve(file.InputSize() / 40);
+  // Room in the indexes for one item per line of the input, before reading: sized from the lines
+  // rather than the bytes, so that tables are not several times what the diagram needs.
+  Reserve(file.InputLines());
   ItemDesc desc;
   std::string text;
   while (file.ReadRecord(desc, text)) {
@@ -81,7 +82,7 @@ BOOL CQ7EditFBDDoc::ReadFrom(CZ8FBDFile& file) {
   // Blocks take their pins from the registry now, once, so that every text written from here on
   // shows the same diagram.
   ResolveBlocks();
-  ForEachItem([](CQ7Item* item) { item->ResetTypeInfo(); });
+  // Link types are computed when first asked: the links just built hold none yet.
   return 1;
 }
 

@@ -2,6 +2,7 @@
 
 #include "CQ7ItemKinds.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 
@@ -201,6 +202,12 @@ void CZ8FBDFile::ParseRecordLine(const std::string& line, ItemDesc& d, std::stri
 
   const size_t x = line.find("X=");
   if (x != std::string::npos) text.assign(line, x + 2, std::string::npos);
+}
+
+size_t CZ8FBDFile::InputLines() const {
+  // A text from the clipboard may end its lines with CR alone.
+  const size_t lf = static_cast<size_t>(std::count(input_.begin(), input_.end(), '\n'));
+  return lf > 0 ? lf : static_cast<size_t>(std::count(input_.begin(), input_.end(), '\r'));
 }
 
 BOOL CZ8FBDFile::ReadRecord(ItemDesc& desc, std::string& text) {

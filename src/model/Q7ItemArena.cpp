@@ -1,0 +1,98 @@
+#include "Q7ItemArena.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <sys/mman.h>
+#endif
+
+#include <cstdint>
+
+namespace {
+
+thread_local Q7ItemArena* currentArena = nullptr;
+
+}  // namespace
+
+Q7ItemArena* Q7ItemArena::Current() { return currentArena; }
+
+Q7ItemArena::Scope::Scope(Q7ItemArena* arena) : previous_(currentArena) { currentArena = arena; }
+
+Q7ItemArena::Scope::~Scope() { currentArena = previous_; }
+
+void* Q7ItemArena::MapBlock() {
+#ifdef _WIN32
+  return VirtualAlloc(nullptr, kBlockBytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+#else
+  // Twice the size, then the ends cut away so that the block starts on a large-page boundary.
+  void* raw = mmap(nullptr, 2 * kBlockBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (raw == MAP_FAILED) return nullptr;
+  const uintptr_t start = reinterpret_cast<uintptr_t>(raw);
+  const uintptr_t aligned = (start + kBlockBytes - 1) & ~(uintptr_t{kBlockBytes} - 1);
+  if (aligned > start) munmap(raw, aligned - start);
+  const uintptr_t tail = start + 2 * kBlockBytes - (aligned + kBlockBytes);
+  if (tail > 0) munmap(reinterpret_cast<void*>(aligned + kBlockBytes), tail);
+  void* block = reinterpret_cast<void*>(aligned);
+#ifdef MADV_HUGEPAGE
+  madvise(block, kBlockBytes, MADV_HUGEPAGE);
+#endif
+  return block;
+#endif
+}
+
+void Q7ItemArena::UnmapBlock(void* block) {
+#ifdef _WIN32
+  VirtualFree(block, 0, MEM_RELEASE);
+#else
+  munmap(block, kBlockBytes);
+#endif
+}
+
+Q7ItemArena::~Q7ItemArena() {
+  for (void* block : blocks_) UnmapBlock(block);
+}
+
+void* Q7ItemArena::Allocate(size_t bytes) {
+  if (bytes == 0 || bytes > kLargest || bytes % 8 != 0) return nullptr;
+  void*& head = free_[bytes / 8];
+  if (head) {
+    void* p = head;
+    head = *static_cast<void**>(p);
+    ++live_;
+    return p;
+  }
+  if (static_cast<size_t>(end_ - next_) < bytes) {
+    // The rest of the current block is left: objects are small beside a block.
+    if (blockInUse_ == blocks_.size()) {
+      void* block = MapBlock();
+      if (!block) return nullptr;
+      blocks_.push_back(block);
+    }
+    next_ = static_cast<char*>(blocks_[blockInUse_++]);
+    end_ = next_ + kBlockBytes;
+  }
+  void* p = next_;
+  next_ += bytes;
+  ++live_;
+  return p;
+}
+
+void Q7ItemArena::Free(void* p, size_t bytes) {
+  if (!p) return;
+  void*& head = free_[bytes / 8];
+  *static_cast<void**>(p) = head;
+  head = p;
+  if (--live_ == 0 && !owned_) delete this;
+}
+
+void Q7ItemArena::Reuse() {
+  if (live_ != 0) return;
+  for (void*& head : free_) head = nullptr;
+  blockInUse_ = 0;
+  next_ = end_ = nullptr;
+}
+
+void Q7ItemArena::Disown() {
+  owned_ = false;
+  if (live_ == 0) delete this;
+}
