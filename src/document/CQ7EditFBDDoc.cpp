@@ -374,12 +374,14 @@ BOOL CQ7EditFBDDoc::Edit(const std::function<BOOL()>& change) {
   command.type = CQ7EditUndoCommand::kSnapshot;
   command.SetDelta(after, before);
   // Link types: when the change lies within the records of items other than links and blocks (a
-  // name, a place, a style), only the links near those items; after anything else, every link.
+  // name, a place, a style), or within the records of links (links added or changed), only the
+  // links near those items; after anything else, every link.
   const size_t head = command.keepHead, end = after.size() - command.keepTail;
   std::vector<CQ7Item*> touched;
-  bool local = head < end && head >= map.begin[0] && end <= map.end[0];
+  const int section = head >= map.begin[1] && end <= map.end[1] ? 1 : 0;
+  bool local = head < end && head >= map.begin[section] && end <= map.end[section];
   if (local) {
-    const auto& records = map.sections[0];
+    const auto& records = map.sections[section];
     auto at = std::upper_bound(records.begin(), records.end(), head,
                                [](size_t o, const RecordMap::Record& r) { return o < r.start; });
     if (at == records.begin()) local = false;
@@ -451,14 +453,19 @@ BOOL CQ7EditFBDDoc::MirrorSelectedCorners(int mode) {
 }
 
 void CQ7EditFBDDoc::ResetTypesNear(const std::vector<CQ7Item*>& items) {
-  // The links at the items and, through corners, the links they feed.
+  // The links at the items and every link joined to them through corners, both ways: a link's
+  // types follow its source back and its targets on through corners.
   std::vector<CQ7Item*> pending;
+  const auto throughCorner = [&](DWORD id) {
+    if (CQ7Item* end = FindItem(id); end && end->IsCorner()) LinksOfItem(id, &pending);
+  };
   for (CQ7Item* item : items) {
     item->ResetTypeInfo();
     if (!item->IsLink()) {
       LinksOfItem(item->Id(), &pending);
-    } else if (CQ7Item* target = FindItem(item->ToId())) {
-      if (target->IsCorner()) LinksFrom(target->Id(), 0, &pending);
+    } else {
+      throughCorner(item->FromId());
+      throughCorner(item->ToId());
     }
   }
   std::set<CQ7Item*> seen;
@@ -467,7 +474,8 @@ void CQ7EditFBDDoc::ResetTypesNear(const std::vector<CQ7Item*>& items) {
     pending.pop_back();
     if (!seen.insert(link).second) continue;
     link->ResetTypeInfo();
-    if (CQ7Item* target = FindItem(link->ToId()); target && target->IsCorner()) LinksFrom(target->Id(), 0, &pending);
+    throughCorner(link->FromId());
+    throughCorner(link->ToId());
   }
 }
 

@@ -112,7 +112,7 @@ class CQ7EditFBDDoc : public CQ7ListItem {
   void KeepHistoryWhole();
   // Applies a step whose change lies within the records of one section and touches no block by
   // replacing only the items of the changed records; false (nothing changed) for any other step.
-  // Forgets the link types at these items and downstream of them through corners.
+  // Forgets the link types at these items and at every link joined to them through corners.
   void ResetTypesNear(const std::vector<CQ7Item*>& items);
   bool ApplyInPlace(const std::string& left, const std::string& restored, const RecordMap& map,
                     const CQ7EditUndoCommand& command);
