@@ -63,6 +63,9 @@ BOOL CQ7EditFBDDoc::ReadFrom(CZ8FBDFile& file) {
   // Room in the indexes for one item per line of the input, before reading: sized from the lines
   // rather than the bytes, so that tables are not several times what the diagram needs.
   Reserve(file.InputLines());
+  // The first text written will be about as long as what is read.
+  textBytes_ = file.InputSize();
+  linkBytes_ = 0;
   ItemDesc desc;
   std::string text;
   while (file.ReadRecord(desc, text)) {
@@ -205,13 +208,24 @@ BOOL CQ7EditFBDDoc::Save(const char* path) {
 
 namespace {
 
-// Non-link items, links, property texts and pin texts of the items one walk visits, each in a
-// buffer of its own, joined at the end.
+// One walk over the items: the records of non-link items go straight into the text, those of
+// links, property texts and pin texts into buffers of their own that are appended at the end. The
+// text is reserved once at the expected size, so that a large diagram is neither copied nor grown
+// on the way.
 struct TextWriter {
   POINT origin;
-  std::string items, links, properties, pins;
-  // When set: where each record of the first two sections starts in its buffer, and its item.
+  std::string out, links, properties, pins;
+  // When set: where each record of the first two sections starts in the text, and its item.
   CQ7EditFBDDoc::RecordMap* map = nullptr;
+  size_t itemsBegin = 0;
+  TextWriter(POINT at, CQ7EditFBDDoc::RecordMap* records, size_t expected, size_t expectedLinks)
+      : origin(at), map(records) {
+    out.reserve(expected + 64);
+    links.reserve(expectedLinks + 64);
+    out += CZ8FBDFile::kHeader;
+    out += "\r\n";
+    itemsBegin = out.size();
+  }
   void Add(const CQ7Item* item) {
     if (!item) return;
     if (item->IsLink()) {
@@ -219,42 +233,35 @@ struct TextWriter {
       CQ7EditFBDDoc::AppendItemRecord(links, *item, origin);
       return;
     }
-    if (map) map->sections[0].push_back({items.size(), const_cast<CQ7Item*>(item)});
-    CQ7EditFBDDoc::AppendItemRecord(items, *item, origin);
+    if (map) map->sections[0].push_back({out.size(), const_cast<CQ7Item*>(item)});
+    CQ7EditFBDDoc::AppendItemRecord(out, *item, origin);
     if (item->IsBlock()) {
       CQ7EditFBDDoc::AppendPropertyRecord(properties, *item, origin);
       CQ7EditFBDDoc::AppendPinRecords(pins, *item, origin);
     }
   }
   std::string Text() {
-    std::string out;
-    out.reserve(items.size() + links.size() + properties.size() + pins.size() + 32);
-    out += CZ8FBDFile::kHeader;
-    out += "\r\n";
     if (map) {
-      // Offsets into the whole text; each section ends where the next begins.
-      const size_t begin[2] = {out.size(), out.size() + items.size()};
-      for (int k = 0; k < 2; ++k) {
-        for (auto& r : map->sections[k]) r.start += begin[k];
-        map->begin[k] = begin[k];
-        map->end[k] = begin[k] + (k == 0 ? items.size() : links.size());
-      }
+      // Each section ends where the next begins; link records move to where their buffer goes.
+      map->begin[0] = itemsBegin;
+      map->end[0] = map->begin[1] = out.size();
+      map->end[1] = out.size() + links.size();
+      for (auto& r : map->sections[1]) r.start += map->begin[1];
     }
-    out += items;
+    out.reserve(out.size() + links.size() + properties.size() + pins.size() + 16);
     out += links;
     out += properties;
     out += pins;
     out += CZ8FBDFile::kFooter;
     out += "\r\n";
-    return out;
+    return std::move(out);
   }
 };
 
 }  // namespace
 
 std::string CQ7EditFBDDoc::WriteItems(const std::vector<CQ7Item*>& items, POINT origin) const {
-  TextWriter w{origin, {}, {}, {}, {}, nullptr};
-  w.items.reserve(items.size() * 48 + 64);
+  TextWriter w(origin, nullptr, items.size() * 48, 0);
   for (const CQ7Item* item : items) w.Add(item);
   return w.Text();
 }
@@ -264,11 +271,18 @@ std::string CQ7EditFBDDoc::WriteAll() const { return WriteAll(nullptr); }
 std::string CQ7EditFBDDoc::WriteAll(RecordMap* map) const {
   // Whatever resolves a block changes its record: resolve before the first record is written.
   const_cast<CQ7EditFBDDoc*>(this)->ResolveBlocks();
-  TextWriter w{POINT{0, 0}, {}, {}, {}, {}, map};
-  w.items.reserve(GetCount() * 48 + 64);
-  w.links.reserve(GetCount() * 24 + 64);
+  // The sizes of the last text with room for a few records more (an edit rarely adds more), or an
+  // estimate from the count before the first text. A steady size lets the heap hand back the block
+  // the previous text of the same size left, instead of new pages.
+  const size_t count = GetCount();
+  const size_t expected = textBytes_ ? textBytes_ + 4096 : count * 64;
+  const size_t expectedLinks = linkBytes_ ? linkBytes_ + 1024 : count * 24;
+  TextWriter w(POINT{0, 0}, map, expected, expectedLinks);
   ForEachItem([&](const CQ7Item* item) { w.Add(item); });
-  return w.Text();
+  linkBytes_ = w.links.size();
+  std::string text = w.Text();
+  textBytes_ = text.size();
+  return text;
 }
 
 void CQ7EditFBDDoc::CopyPinStatus(DWORD fromId, DWORD toId) const {

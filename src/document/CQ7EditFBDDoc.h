@@ -132,5 +132,8 @@ class CQ7EditFBDDoc : public CQ7ListItem {
   // Set while a step is applied by reading its text back: that load is part of the history.
   bool applying_ = false;
   std::string path_;
+  // Sizes of the last whole text and of its link records: the next text is reserved at about that.
+  mutable size_t textBytes_ = 0;
+  mutable size_t linkBytes_ = 0;
   std::unique_ptr<CQ7EditFBDOrder> order_ = std::make_unique<CQ7EditFBDOrder>();
 };
