@@ -41,7 +41,7 @@ CQ7ListItem::~CQ7ListItem() {
   if (arena_) arena_->Disown();
 }
 
-size_t CQ7ListItem::ItemArenaBytes() const { return arena_ ? arena_->Bytes() : 0; }
+size_t CQ7ListItem::ItemArenaBytes() const { return arena_ ? arena_->MappedBytes() : 0; }
 
 uint64_t CQ7ListItem::PosKey(LONG x, LONG y) {
   return (static_cast<uint64_t>(static_cast<uint32_t>(x)) << 32) | static_cast<uint32_t>(y);

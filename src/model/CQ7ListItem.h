@@ -186,7 +186,7 @@ class CQ7ListItem {
   void ToggleMarkOfSelected();
 
   size_t GetCount() const { return count_; }
-  // Bytes of the blocks the items of this list are made in (beside the heap).
+  // Bytes of the blocks the items of this list are made in that lie outside the heap.
   size_t ItemArenaBytes() const;
   // Room in the indexes for n more items, before a load.
   void Reserve(size_t n);

@@ -6,7 +6,9 @@
 #include <sys/mman.h>
 #endif
 
+#include <algorithm>
 #include <cstdint>
+#include <new>
 
 namespace {
 
@@ -20,36 +22,49 @@ Q7ItemArena::Scope::Scope(Q7ItemArena* arena) : previous_(currentArena) { curren
 
 Q7ItemArena::Scope::~Scope() { currentArena = previous_; }
 
-void* Q7ItemArena::MapBlock() {
+void* Q7ItemArena::MapBlock(size_t bytes) {
+  // Smaller blocks come from the heap, which hands a small diagram the room a previous one left.
+  if (bytes < kBlockBytes) return ::operator new(bytes, std::nothrow);
 #ifdef _WIN32
-  return VirtualAlloc(nullptr, kBlockBytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+  return VirtualAlloc(nullptr, bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
 #else
   // Twice the size, then the ends cut away so that the block starts on a large-page boundary.
-  void* raw = mmap(nullptr, 2 * kBlockBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  void* raw = mmap(nullptr, 2 * bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (raw == MAP_FAILED) return nullptr;
   const uintptr_t start = reinterpret_cast<uintptr_t>(raw);
   const uintptr_t aligned = (start + kBlockBytes - 1) & ~(uintptr_t{kBlockBytes} - 1);
   if (aligned > start) munmap(raw, aligned - start);
-  const uintptr_t tail = start + 2 * kBlockBytes - (aligned + kBlockBytes);
-  if (tail > 0) munmap(reinterpret_cast<void*>(aligned + kBlockBytes), tail);
+  const uintptr_t tail = start + 2 * bytes - (aligned + bytes);
+  if (tail > 0) munmap(reinterpret_cast<void*>(aligned + bytes), tail);
   void* block = reinterpret_cast<void*>(aligned);
 #ifdef MADV_HUGEPAGE
-  madvise(block, kBlockBytes, MADV_HUGEPAGE);
+  madvise(block, bytes, MADV_HUGEPAGE);
 #endif
   return block;
 #endif
 }
 
-void Q7ItemArena::UnmapBlock(void* block) {
+void Q7ItemArena::UnmapBlock(const Block& block) {
+  if (block.bytes < kBlockBytes) {
+    ::operator delete(block.start);
+    return;
+  }
 #ifdef _WIN32
-  VirtualFree(block, 0, MEM_RELEASE);
+  VirtualFree(block.start, 0, MEM_RELEASE);
 #else
-  munmap(block, kBlockBytes);
+  munmap(block.start, block.bytes);
 #endif
 }
 
+size_t Q7ItemArena::MappedBytes() const {
+  size_t bytes = 0;
+  for (const Block& block : blocks_)
+    if (block.bytes >= kBlockBytes) bytes += block.bytes;
+  return bytes;
+}
+
 Q7ItemArena::~Q7ItemArena() {
-  for (void* block : blocks_) UnmapBlock(block);
+  for (const Block& block : blocks_) UnmapBlock(block);
 }
 
 void* Q7ItemArena::Allocate(size_t bytes) {
@@ -64,12 +79,14 @@ void* Q7ItemArena::Allocate(size_t bytes) {
   if (static_cast<size_t>(end_ - next_) < bytes) {
     // The rest of the current block is left: objects are small beside a block.
     if (blockInUse_ == blocks_.size()) {
-      void* block = MapBlock();
+      const size_t size = std::min(kBlockBytes, kFirstBlockBytes << std::min<size_t>(blocks_.size(), 16));
+      void* block = MapBlock(size);
       if (!block) return nullptr;
-      blocks_.push_back(block);
+      blocks_.push_back({block, size});
     }
-    next_ = static_cast<char*>(blocks_[blockInUse_++]);
-    end_ = next_ + kBlockBytes;
+    const Block& block = blocks_[blockInUse_++];
+    next_ = static_cast<char*>(block.start);
+    end_ = next_ + block.bytes;
   }
   void* p = next_;
   next_ += bytes;

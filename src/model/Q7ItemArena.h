@@ -1,7 +1,8 @@
 // Memory of the items of one diagram: items are carved from large blocks instead of one heap
 // allocation each, and a freed item's room goes to a list of its size for the next item. A diagram
-// of 100,000 items then costs a few dozen blocks, which the system backs with large pages where it
-// can: filling a fresh diagram takes a handful of page faults instead of one per 4 KB.
+// of 100,000 items then costs a few dozen blocks; those of the large-page size are mapped apart from
+// the heap and backed with large pages where the system can, so that filling a fresh diagram takes
+// a handful of page faults instead of one per 4 KB.
 //
 // The arena lives as long as its list or its last item, whichever goes later (an item made for one
 // list may be handed to another). It is used by one thread at a time, as the list is.
@@ -14,6 +15,9 @@ class Q7ItemArena {
  public:
   // Objects larger than this take the heap.
   static constexpr size_t kLargest = 2048;
+  // Blocks grow from the first size to the last by doubling: a small diagram takes little memory,
+  // a large one blocks of the large-page size.
+  static constexpr size_t kFirstBlockBytes = size_t(64) << 10;
   static constexpr size_t kBlockBytes = size_t(2) << 20;
 
   Q7ItemArena() = default;
@@ -28,8 +32,8 @@ class Q7ItemArena {
   // The owner lets go: the arena goes now, or with its last object.
   void Disown();
   size_t Live() const { return live_; }
-  // Bytes of the blocks held.
-  size_t Bytes() const { return blocks_.size() * kBlockBytes; }
+  // Bytes of the blocks held outside the heap (the large ones; the smaller come from the heap).
+  size_t MappedBytes() const;
 
   // The arena new items of the calling thread come from; null for the heap.
   static Q7ItemArena* Current();
@@ -47,10 +51,14 @@ class Q7ItemArena {
 
  private:
   ~Q7ItemArena();
-  static void* MapBlock();
-  static void UnmapBlock(void* block);
+  struct Block {
+    void* start;
+    size_t bytes;
+  };
+  static void* MapBlock(size_t bytes);
+  static void UnmapBlock(const Block& block);
 
-  std::vector<void*> blocks_;
+  std::vector<Block> blocks_;
   size_t blockInUse_ = 0;
   char* next_ = nullptr;
   char* end_ = nullptr;

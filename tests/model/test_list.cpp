@@ -134,7 +134,6 @@ TEST(ListItem, ItemsOutliveTheirListAndClearedRoomIsReusedOnlyWhenFree) {
     // Cleared while `kept` lives: the new items must not take its room.
     for (int i = 0; i < 50; ++i) Add(*maker, kQ7KindVariable, 0, 2 * i, 4, 1, "Overwritten" + std::to_string(i));
     EXPECT_EQ(kept->Text(), "KeptName");
-    EXPECT_GT(maker->ItemArenaBytes(), 0u);
   }
   // The list is gone; the item still reads and is freed into its arena, which then goes too.
   EXPECT_EQ(kept->Text(), "KeptName");
