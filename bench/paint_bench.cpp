@@ -110,7 +110,8 @@ void BM_MemoryPerItemPainted(benchmark::State& state) {
     const size_t start = HeapInUse();
     Scene* s = MakeScene(100000);
     s->editor->Paint(s->dc, nullptr);
-    perItem = static_cast<double>(HeapInUse() + s->editor->Document().ItemArenaBytes() - start) / static_cast<double>(s->count);
+    perItem = static_cast<double>(HeapInUse() + s->editor->Document().ItemArenaBytes() - start) /
+              static_cast<double>(s->count);
     state.PauseTiming();
     DeleteObject(s->bitmap);
     DeleteDC(s->dc);

@@ -16,7 +16,32 @@ thread_local Q7ItemArena* currentArena = nullptr;
 
 }  // namespace
 
-Q7ItemArena* Q7ItemArena::Current() { return currentArena; }
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define Q7_ITEMS_ON_HEAP 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define Q7_ITEMS_ON_HEAP 1
+#endif
+
+bool Q7ItemArena::Enabled() {
+#ifdef Q7_ITEMS_ON_HEAP
+  return false;
+#else
+  return true;
+#endif
+}
+
+Q7ItemArena* Q7ItemArena::Current() {
+#ifdef Q7_ITEMS_ON_HEAP
+  // Under the address sanitizer every item takes the heap, so that a freed item read again is
+  // caught rather than found in the arena's reused room.
+  return nullptr;
+#else
+  return currentArena;
+#endif
+}
 
 Q7ItemArena::Scope::Scope(Q7ItemArena* arena) : previous_(currentArena) { currentArena = arena; }
 

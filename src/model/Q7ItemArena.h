@@ -37,6 +37,8 @@ class Q7ItemArena {
 
   // The arena new items of the calling thread come from; null for the heap.
   static Q7ItemArena* Current();
+  // False in builds that keep every item on the heap (the address sanitizer's).
+  static bool Enabled();
   // Makes `arena` current for the scope.
   class Scope {
    public:

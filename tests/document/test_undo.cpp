@@ -1,8 +1,8 @@
 // Undo and redo by whole-diagram snapshots: the stacks and their depth, and the document's edits,
 // undo and redo with the ids that keep links attached.
 #include "CQ7EditFBDDoc.h"
-#include "CQ7ItemArc.h"
 #include "CQ7EditUndoRedo.h"
+#include "CQ7ItemArc.h"
 
 #include <gtest/gtest.h>
 

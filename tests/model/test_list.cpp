@@ -3,6 +3,7 @@
 #include "CQ7CellView.h"
 #include "CQ7ItemBreak.h"
 #include "CQ7ListItem.h"
+#include "Q7ItemArena.h"
 
 #include <gtest/gtest.h>
 
@@ -143,6 +144,8 @@ TEST(ListItem, ItemsOutliveTheirListAndClearedRoomIsReusedOnlyWhenFree) {
   EXPECT_EQ(other.FindItem(moved->Id()), moved);
   other.Clear();
 
+  // The sanitizer's build keeps items on the heap, which does not give room back at once.
+  if (!Q7ItemArena::Enabled()) return;
   CQ7ListItem list;
   CQ7Item* first = Add(list, kQ7KindVariable, 0, 0);
   const CQ7Item* firstAddress = first;
