@@ -58,91 +58,89 @@ void SetBytes(benchmark::State& state, size_t bytes) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
 }
 
-// LOAD over a loaded document: the old diagram is dropped, then the file read.
-void BM_Load(benchmark::State& state) {
-  const int items = static_cast<int>(state.range(0));
-  const std::string text = MakeDiagram(items), path = TempPath("load", items);
-  std::ofstream(path, std::ios::binary) << text;
+// The diagram of the benchmark's size written to a file of its own, removed at the end.
+struct DiagramFile {
+  DiagramFile(const benchmark::State& state, const char* tag, bool lfOnly = false)
+      : text(MakeDiagram(static_cast<int>(state.range(0)))), path(TempPath(tag, static_cast<int>(state.range(0)))) {
+    if (lfOnly) std::erase(text, '\r');
+    std::ofstream(path, std::ios::binary) << text;
+  }
+  ~DiagramFile() { std::filesystem::remove(path); }
+  DiagramFile(const DiagramFile&) = delete;
+  DiagramFile& operator=(const DiagramFile&) = delete;
+  std::string text;
+  const std::string path;
+};
+
+// A document holding the diagram of the benchmark's size, read from its text.
+struct LoadedDoc {
+  explicit LoadedDoc(const benchmark::State& state) : text(MakeDiagram(static_cast<int>(state.range(0)))) {
+    doc.LoadText(text.c_str());
+  }
+  const std::string text;
   CQ7EditFBDDoc doc;
-  for (auto _ : state) benchmark::DoNotOptimize(doc.Load(path.c_str()));
+};
+
+// LOAD of the file, over and over into the same document (each time the old diagram is dropped
+// first), with `db` as the document's database.
+void LoadRepeatedly(benchmark::State& state, const DiagramFile& file, CQ7EditDB* db = nullptr) {
+  CQ7EditFBDDoc doc;
+  doc.db = db;
+  for (auto _ : state) benchmark::DoNotOptimize(doc.Load(file.path.c_str()));
   state.counters["items"] = static_cast<double>(doc.GetCount());
-  SetBytes(state, text.size());
-  std::filesystem::remove(path);
+  SetBytes(state, file.text.size());
 }
+
+// LOAD over a loaded document: the old diagram is dropped, then the file read.
+void BM_Load(benchmark::State& state) { LoadRepeatedly(state, DiagramFile(state, "load")); }
 
 // LOAD into an empty document (dropping the document afterwards is not timed).
 void BM_LoadEmpty(benchmark::State& state) {
-  const int items = static_cast<int>(state.range(0));
-  const std::string text = MakeDiagram(items), path = TempPath("loadempty", items);
-  std::ofstream(path, std::ios::binary) << text;
+  const DiagramFile file(state, "loadempty");
   size_t count = 0;
   for (auto _ : state) {
     auto doc = std::make_unique<CQ7EditFBDDoc>();
-    benchmark::DoNotOptimize(doc->Load(path.c_str()));
+    benchmark::DoNotOptimize(doc->Load(file.path.c_str()));
     state.PauseTiming();
     count = doc->GetCount();
     doc.reset();
     state.ResumeTiming();
   }
   state.counters["items"] = static_cast<double>(count);
-  SetBytes(state, text.size());
-  std::filesystem::remove(path);
+  SetBytes(state, file.text.size());
 }
 
 // LOAD of the same diagram written with LF line ends only.
-void BM_LoadLFOnly(benchmark::State& state) {
-  const int items = static_cast<int>(state.range(0));
-  std::string text = MakeDiagram(items);
-  std::erase(text, '\r');
-  const std::string path = TempPath("loadlf", items);
-  std::ofstream(path, std::ios::binary) << text;
-  CQ7EditFBDDoc doc;
-  for (auto _ : state) benchmark::DoNotOptimize(doc.Load(path.c_str()));
-  state.counters["items"] = static_cast<double>(doc.GetCount());
-  SetBytes(state, text.size());
-  std::filesystem::remove(path);
-}
+void BM_LoadLFOnly(benchmark::State& state) { LoadRepeatedly(state, DiagramFile(state, "loadlf", true)); }
 
 // LOAD with the real block registry beside the benchmark: every block resolves its pins.
 void BM_LoadRealRegistry(benchmark::State& state) {
-  const int items = static_cast<int>(state.range(0));
-  const std::string text = MakeDiagram(items), path = TempPath("loadreg", items);
-  std::ofstream(path, std::ios::binary) << text;
+  const DiagramFile file(state, "loadreg");
   CQ7EditDB db;
   if (db.Registry().Z8DBReg_FindBlock == nullptr) {
     state.SkipWithError("Z8DBReg not found beside the benchmark");
     return;
   }
-  CQ7EditFBDDoc doc;
-  doc.db = &db;
-  for (auto _ : state) benchmark::DoNotOptimize(doc.Load(path.c_str()));
-  state.counters["items"] = static_cast<double>(doc.GetCount());
-  SetBytes(state, text.size());
-  std::filesystem::remove(path);
+  LoadRepeatedly(state, file, &db);
 }
 
 void BM_LoadFloor_ReadFile(benchmark::State& state) {
-  const int items = static_cast<int>(state.range(0));
-  const std::string text = MakeDiagram(items), path = TempPath("read", items);
-  std::ofstream(path, std::ios::binary) << text;
-  for (auto _ : state) benchmark::DoNotOptimize(Slurp(path));
-  SetBytes(state, text.size());
-  std::filesystem::remove(path);
+  const DiagramFile file(state, "read");
+  for (auto _ : state) benchmark::DoNotOptimize(Slurp(file.path));
+  SetBytes(state, file.text.size());
 }
 
 void BM_Save(benchmark::State& state) {
-  const int items = static_cast<int>(state.range(0));
-  const std::string text = MakeDiagram(items), path = TempPath("save", items);
-  CQ7EditFBDDoc doc;
-  doc.LoadText(text.c_str());
-  for (auto _ : state) benchmark::DoNotOptimize(doc.Save(path.c_str()));
-  SetBytes(state, text.size());
+  LoadedDoc d(state);
+  const std::string path = TempPath("save", static_cast<int>(state.range(0)));
+  for (auto _ : state) benchmark::DoNotOptimize(d.doc.Save(path.c_str()));
+  SetBytes(state, d.text.size());
   std::filesystem::remove(path);
 }
 
 void BM_SaveFloor_WriteFile(benchmark::State& state) {
-  const int items = static_cast<int>(state.range(0));
-  const std::string text = MakeDiagram(items), path = TempPath("write", items);
+  const std::string text = MakeDiagram(static_cast<int>(state.range(0)));
+  const std::string path = TempPath("write", static_cast<int>(state.range(0)));
   for (auto _ : state) {
     FILE* f = std::fopen(path.c_str(), "wb");
     std::fwrite(text.data(), 1, text.size(), f);
@@ -153,11 +151,9 @@ void BM_SaveFloor_WriteFile(benchmark::State& state) {
 }
 
 void BM_WriteAll(benchmark::State& state) {
-  const std::string text = MakeDiagram(static_cast<int>(state.range(0)));
-  CQ7EditFBDDoc doc;
-  doc.LoadText(text.c_str());
-  for (auto _ : state) benchmark::DoNotOptimize(doc.WriteAll());
-  SetBytes(state, text.size());
+  const LoadedDoc d(state);
+  for (auto _ : state) benchmark::DoNotOptimize(d.doc.WriteAll());
+  SetBytes(state, d.text.size());
 }
 
 void BM_WriteAllFloor_CopyString(benchmark::State& state) {
@@ -172,41 +168,36 @@ void BM_WriteAllFloor_CopyString(benchmark::State& state) {
 // One edit as the editor makes it: snapshot before, a change (one link more), the new content
 // written again for the content callback, the undo step recorded.
 void BM_EditOneStep(benchmark::State& state) {
-  const std::string text = MakeDiagram(static_cast<int>(state.range(0)));
-  CQ7EditFBDDoc doc;
-  doc.LoadText(text.c_str());
+  LoadedDoc d(state);
   size_t seen = 0;
-  doc.contentChanged = [&seen](const std::string& content) { seen += content.size(); };
+  d.doc.contentChanged = [&seen](const std::string& content) { seen += content.size(); };
   for (auto _ : state) {
-    doc.AddLinks({{1, 0, 2, 1}});
+    d.doc.AddLinks({{1, 0, 2, 1}});
     state.PauseTiming();
-    doc.Undo();
-    doc.History().Clear();
+    d.doc.Undo();
+    d.doc.History().Clear();
     state.ResumeTiming();
   }
   benchmark::DoNotOptimize(seen);
-  SetBytes(state, text.size());
+  SetBytes(state, d.text.size());
 }
 
 // The edit of a replace: one variable renamed, as one undo step, with the content callback set.
 void BM_EditRenameOne(benchmark::State& state) {
-  const std::string text = MakeDiagram(static_cast<int>(state.range(0)));
-  CQ7EditFBDDoc doc;
-  doc.LoadText(text.c_str());
+  LoadedDoc d(state);
   size_t seen = 0;
-  doc.contentChanged = [&seen](const std::string& content) { seen += content.size(); };
-  CQ7Item* var = doc.FindItem(1);
+  d.doc.contentChanged = [&seen](const std::string& content) { seen += content.size(); };
+  CQ7Item* var = d.doc.FindItem(1);
   int n = 0;
-  for (auto _ : state) doc.Edit([&] { return var->SetText("Renamed" + std::to_string(++n)); });
+  for (auto _ : state) d.doc.Edit([&] { return var->SetText("Renamed" + std::to_string(++n)); });
   benchmark::DoNotOptimize(seen);
-  SetBytes(state, text.size());
+  SetBytes(state, d.text.size());
 }
 
 // UNDO of one rename, and REDO of it; the other direction is not timed.
 void UndoRedo(benchmark::State& state, bool undo) {
-  const std::string text = MakeDiagram(static_cast<int>(state.range(0)));
-  CQ7EditFBDDoc doc;
-  doc.LoadText(text.c_str());
+  LoadedDoc d(state);
+  CQ7EditFBDDoc& doc = d.doc;
   doc.contentChanged = [](const std::string&) {};
   doc.Edit([&] { return doc.FindItem(1)->SetText("Renamed"); });
   if (!undo) doc.Undo();
@@ -216,12 +207,15 @@ void UndoRedo(benchmark::State& state, bool undo) {
     undo ? doc.Redo() : doc.Undo();
     state.ResumeTiming();
   }
-  SetBytes(state, text.size());
+  SetBytes(state, d.text.size());
 }
 void BM_Undo(benchmark::State& state) { UndoRedo(state, true); }
 void BM_Redo(benchmark::State& state) { UndoRedo(state, false); }
 
-size_t HeapInUse() { return mallinfo2().uordblks; }
+size_t HeapInUse() {
+  const auto m = mallinfo2();
+  return m.uordblks + m.hblkhd;
+}
 
 // Heap bytes per item of a loaded document, and what sixteen one-name edits kept for undo add, as a
 // share of the diagram's own bytes.
@@ -233,12 +227,12 @@ void BM_MemoryPerItem(benchmark::State& state) {
     const size_t start = HeapInUse();
     auto doc = std::make_unique<CQ7EditFBDDoc>();
     doc->LoadText(text.c_str());
-    const size_t loaded = HeapInUse();
+    const size_t loaded = HeapInUse() + doc->ItemArenaBytes();
     for (int i = 0; i < 16; ++i) {
       const DWORD id = static_cast<DWORD>(1 + 2 * (i * 97 % (items / 3)));
       doc->Edit([&] { return doc->FindItem(id)->SetText("Edited" + std::to_string(i)); });
     }
-    const size_t edited = HeapInUse();
+    const size_t edited = HeapInUse() + doc->ItemArenaBytes();
     perItem = static_cast<double>(loaded - start) / static_cast<double>(doc->GetCount());
     historyShare =
         100.0 * (static_cast<double>(edited) - static_cast<double>(loaded)) / static_cast<double>(loaded - start);

@@ -96,14 +96,22 @@ void BM_PaintLargeDiagram(benchmark::State& state) {
   Run(state, s);
 }
 
+// Allocated heap bytes, the large blocks malloc maps on their own included (items are counted by
+// the blocks of their arena, beside the heap).
+size_t HeapInUse() {
+  const auto m = mallinfo2();
+  return m.uordblks + m.hblkhd;
+}
+
 // Heap bytes per item of a window holding 100,000 items, loaded and painted once.
 void BM_MemoryPerItemPainted(benchmark::State& state) {
   double perItem = 0;
   for (auto _ : state) {
-    const size_t start = mallinfo2().uordblks;
+    const size_t start = HeapInUse();
     Scene* s = MakeScene(100000);
     s->editor->Paint(s->dc, nullptr);
-    perItem = static_cast<double>(mallinfo2().uordblks - start) / static_cast<double>(s->count);
+    perItem = static_cast<double>(HeapInUse() + s->editor->Document().ItemArenaBytes() - start) /
+              static_cast<double>(s->count);
     state.PauseTiming();
     DeleteObject(s->bitmap);
     DeleteDC(s->dc);

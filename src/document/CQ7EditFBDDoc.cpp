@@ -141,8 +141,12 @@ CQ7EditFBDDoc::CQ7EditFBDDoc(const CQ7CellView* view) : view_(view) {}
 CQ7EditFBDDoc::~CQ7EditFBDDoc() = default;
 
 BOOL CQ7EditFBDDoc::ReadFrom(CZ8FBDFile& file) {
-  // Records take 40 to 60 bytes: room in the indexes for what the input can hold, before reading.
-  Reserve(file.InputSize() / 40);
+  // Room in the indexes for one item per line of the input, before reading: sized from the lines
+  // rather than the bytes, so that tables are not several times what the diagram needs.
+  Reserve(file.InputLines());
+  // The first text written will be about as long as what is read.
+  textBytes_ = file.InputSize();
+  linkBytes_ = 0;
   ItemDesc desc;
   std::string text;
   while (file.ReadRecord(desc, text)) {
@@ -165,7 +169,7 @@ BOOL CQ7EditFBDDoc::ReadFrom(CZ8FBDFile& file) {
   // Blocks take their pins from the registry now, once, so that every text written from here on
   // shows the same diagram.
   ResolveBlocks();
-  ForEachItem([](CQ7Item* item) { item->ResetTypeInfo(); });
+  // Link types are computed when first asked: the links just built hold none yet.
   return 1;
 }
 
@@ -285,13 +289,24 @@ BOOL CQ7EditFBDDoc::Save(const char* path) {
 
 namespace {
 
-// Non-link items, links, property texts and pin texts of the items one walk visits, each in a
-// buffer of its own, joined at the end.
+// One walk over the items: the records of non-link items go straight into the text, those of
+// links, property texts and pin texts into buffers of their own that are appended at the end. The
+// text is reserved once at the expected size, so that a large diagram is neither copied nor grown
+// on the way.
 struct TextWriter {
   POINT origin;
-  std::string items, links, properties, pins;
-  // When set: where each record of the first two sections starts in its buffer, and its item.
+  std::string out, links, properties, pins;
+  // When set: where each record of the first two sections starts in the text, and its item.
   CQ7EditFBDDoc::RecordMap* map = nullptr;
+  size_t itemsBegin = 0;
+  TextWriter(POINT at, CQ7EditFBDDoc::RecordMap* records, size_t expected, size_t expectedLinks)
+      : origin(at), map(records) {
+    out.reserve(expected + 64);
+    links.reserve(expectedLinks + 64);
+    out += CZ8FBDFile::kHeader;
+    out += "\r\n";
+    itemsBegin = out.size();
+  }
   void Add(const CQ7Item* item) {
     if (!item) return;
     if (item->IsLink()) {
@@ -299,42 +314,35 @@ struct TextWriter {
       CQ7EditFBDDoc::AppendItemRecord(links, *item, origin);
       return;
     }
-    if (map) map->sections[0].push_back({items.size(), const_cast<CQ7Item*>(item)});
-    CQ7EditFBDDoc::AppendItemRecord(items, *item, origin);
+    if (map) map->sections[0].push_back({out.size(), const_cast<CQ7Item*>(item)});
+    CQ7EditFBDDoc::AppendItemRecord(out, *item, origin);
     if (item->IsBlock()) {
       CQ7EditFBDDoc::AppendPropertyRecord(properties, *item, origin);
       CQ7EditFBDDoc::AppendPinRecords(pins, *item, origin);
     }
   }
   std::string Text() {
-    std::string out;
-    out.reserve(items.size() + links.size() + properties.size() + pins.size() + 32);
-    out += CZ8FBDFile::kHeader;
-    out += "\r\n";
     if (map) {
-      // Offsets into the whole text; each section ends where the next begins.
-      const size_t begin[2] = {out.size(), out.size() + items.size()};
-      for (int k = 0; k < 2; ++k) {
-        for (auto& r : map->sections[k]) r.start += begin[k];
-        map->begin[k] = begin[k];
-        map->end[k] = begin[k] + (k == 0 ? items.size() : links.size());
-      }
+      // Each section ends where the next begins; link records move to where their buffer goes.
+      map->begin[0] = itemsBegin;
+      map->end[0] = map->begin[1] = out.size();
+      map->end[1] = out.size() + links.size();
+      for (auto& r : map->sections[1]) r.start += map->begin[1];
     }
-    out += items;
+    out.reserve(out.size() + links.size() + properties.size() + pins.size() + 16);
     out += links;
     out += properties;
     out += pins;
     out += CZ8FBDFile::kFooter;
     out += "\r\n";
-    return out;
+    return std::move(out);
   }
 };
 
 }  // namespace
 
 std::string CQ7EditFBDDoc::WriteItems(const std::vector<CQ7Item*>& items, POINT origin) const {
-  TextWriter w{origin, {}, {}, {}, {}, nullptr};
-  w.items.reserve(items.size() * 48 + 64);
+  TextWriter w(origin, nullptr, items.size() * 48, 0);
   for (const CQ7Item* item : items) w.Add(item);
   return w.Text();
 }
@@ -344,11 +352,18 @@ std::string CQ7EditFBDDoc::WriteAll() const { return WriteAll(nullptr); }
 std::string CQ7EditFBDDoc::WriteAll(RecordMap* map) const {
   // Whatever resolves a block changes its record: resolve before the first record is written.
   const_cast<CQ7EditFBDDoc*>(this)->ResolveBlocks();
-  TextWriter w{POINT{0, 0}, {}, {}, {}, {}, map};
-  w.items.reserve(GetCount() * 48 + 64);
-  w.links.reserve(GetCount() * 24 + 64);
+  // The sizes of the last text with room for a few records more (an edit rarely adds more), or an
+  // estimate from the count before the first text. A steady size lets the heap hand back the block
+  // the previous text of the same size left, instead of new pages.
+  const size_t count = GetCount();
+  const size_t expected = textBytes_ ? textBytes_ + 4096 : count * 64;
+  const size_t expectedLinks = linkBytes_ ? linkBytes_ + 1024 : count * 24;
+  TextWriter w(POINT{0, 0}, map, expected, expectedLinks);
   ForEachItem([&](const CQ7Item* item) { w.Add(item); });
-  return w.Text();
+  linkBytes_ = w.links.size();
+  std::string text = w.Text();
+  textBytes_ = text.size();
+  return text;
 }
 
 void CQ7EditFBDDoc::CopyPinStatus(DWORD fromId, DWORD toId) const {
@@ -454,12 +469,14 @@ BOOL CQ7EditFBDDoc::Edit(const std::function<BOOL()>& change) {
   command.type = CQ7EditUndoCommand::kSnapshot;
   command.SetDelta(after, before);
   // Link types: when the change lies within the records of items other than links and blocks (a
-  // name, a place, a style), only the links near those items; after anything else, every link.
+  // name, a place, a style), or within the records of links (links added or changed), only the
+  // links near those items; after anything else, every link.
   const size_t head = command.keepHead, end = after.size() - command.keepTail;
   std::vector<CQ7Item*> touched;
-  bool local = head < end && head >= map.begin[0] && end <= map.end[0];
+  const int section = head >= map.begin[1] && end <= map.end[1] ? 1 : 0;
+  bool local = head < end && head >= map.begin[section] && end <= map.end[section];
   if (local) {
-    const auto& records = map.sections[0];
+    const auto& records = map.sections[section];
     auto at = std::upper_bound(records.begin(), records.end(), head,
                                [](size_t o, const RecordMap::Record& r) { return o < r.start; });
     if (at == records.begin()) local = false;
@@ -531,14 +548,19 @@ BOOL CQ7EditFBDDoc::MirrorSelectedCorners(int mode) {
 }
 
 void CQ7EditFBDDoc::ResetTypesNear(const std::vector<CQ7Item*>& items) {
-  // The links at the items and, through corners, the links they feed.
+  // The links at the items and every link joined to them through corners, both ways: a link's
+  // types follow its source back and its targets on through corners.
   std::vector<CQ7Item*> pending;
+  const auto throughCorner = [&](DWORD id) {
+    if (CQ7Item* end = FindItem(id); end && end->IsCorner()) LinksOfItem(id, &pending);
+  };
   for (CQ7Item* item : items) {
     item->ResetTypeInfo();
     if (!item->IsLink()) {
       LinksOfItem(item->Id(), &pending);
-    } else if (CQ7Item* target = FindItem(item->ToId())) {
-      if (target->IsCorner()) LinksFrom(target->Id(), 0, &pending);
+    } else {
+      throughCorner(item->FromId());
+      throughCorner(item->ToId());
     }
   }
   std::set<CQ7Item*> seen;
@@ -547,7 +569,8 @@ void CQ7EditFBDDoc::ResetTypesNear(const std::vector<CQ7Item*>& items) {
     pending.pop_back();
     if (!seen.insert(link).second) continue;
     link->ResetTypeInfo();
-    if (CQ7Item* target = FindItem(link->ToId()); target && target->IsCorner()) LinksFrom(target->Id(), 0, &pending);
+    throughCorner(link->FromId());
+    throughCorner(link->ToId());
   }
 }
 

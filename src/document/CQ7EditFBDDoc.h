@@ -113,7 +113,7 @@ class CQ7EditFBDDoc : public CQ7ListItem {
   void KeepHistoryWhole();
   // Applies a step whose change lies within the records of one section and touches no block by
   // replacing only the items of the changed records; false (nothing changed) for any other step.
-  // Forgets the link types at these items and downstream of them through corners.
+  // Forgets the link types at these items and at every link joined to them through corners.
   void ResetTypesNear(const std::vector<CQ7Item*>& items);
   bool ApplyInPlace(const std::string& left, const std::string& restored, const RecordMap& map,
                     const CQ7EditUndoCommand& command);
@@ -133,5 +133,8 @@ class CQ7EditFBDDoc : public CQ7ListItem {
   // Set while a step is applied by reading its text back: that load is part of the history.
   bool applying_ = false;
   std::string path_;
+  // Sizes of the last whole text and of its link records: the next text is reserved at about that.
+  mutable size_t textBytes_ = 0;
+  mutable size_t linkBytes_ = 0;
   std::unique_ptr<CQ7EditFBDOrder> order_ = std::make_unique<CQ7EditFBDOrder>();
 };

@@ -273,6 +273,12 @@ void CZ8FBDFile::ClampToDiagram(ItemDesc& d) {
   ClampAxis(d.y, d.height);
 }
 
+size_t CZ8FBDFile::InputLines() const {
+  // A text from the clipboard may end its lines with CR alone.
+  const size_t lf = static_cast<size_t>(std::count(input_.begin(), input_.end(), '\n'));
+  return lf > 0 ? lf : static_cast<size_t>(std::count(input_.begin(), input_.end(), '\r'));
+}
+
 BOOL CZ8FBDFile::ReadRecord(ItemDesc& desc, std::string& text) {
   std::string line;
   for (;;) {

@@ -2,6 +2,40 @@
 
 #include "CQ7CellView.h"
 #include "CQ7ListItem.h"
+#include "Q7ItemArena.h"
+
+namespace {
+
+// The word before an item: its arena, or null for the heap.
+constexpr size_t kItemHeader = sizeof(void*);
+
+static_assert(alignof(CQ7Item) <= kItemHeader, "an item must be aligned by the header word");
+
+size_t ItemBlockBytes(size_t size) { return (size + kItemHeader + 7) & ~size_t{7}; }
+
+}  // namespace
+
+void* CQ7Item::operator new(size_t size) {
+  const size_t bytes = ItemBlockBytes(size);
+  Q7ItemArena* arena = Q7ItemArena::Current();
+  void* base = arena ? arena->Allocate(bytes) : nullptr;
+  if (!base) {
+    base = ::operator new(bytes);
+    arena = nullptr;
+  }
+  *static_cast<Q7ItemArena**>(base) = arena;
+  return static_cast<char*>(base) + kItemHeader;
+}
+
+void CQ7Item::operator delete(void* p, size_t size) noexcept {
+  if (!p) return;
+  char* base = static_cast<char*>(p) - kItemHeader;
+  Q7ItemArena* arena = *reinterpret_cast<Q7ItemArena**>(base);
+  if (arena)
+    arena->Free(base, ItemBlockBytes(size));
+  else
+    ::operator delete(base);
+}
 
 namespace {
 

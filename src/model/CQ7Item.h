@@ -23,6 +23,10 @@ class CQ7Item {
   CQ7Item(CQ7ListItem* list, const ItemDesc& desc, const std::string& text);
   CQ7Item(const CQ7Item&) = delete;
   CQ7Item& operator=(const CQ7Item&) = delete;
+  // Items come from the arena of the list that builds them (Q7ItemArena::Current()), others from
+  // the heap; a word before the object says which, so that any owner can delete an item.
+  static void* operator new(size_t size);
+  static void operator delete(void* p, size_t size) noexcept;
 
   // Slots 0 to 4: run-time class, destructor, and three that do nothing.
   virtual const char* GetRuntimeClass() const { return "CQ7Item"; }
@@ -234,6 +238,8 @@ class CQ7Item {
   bool listed_ = false;
   bool gridIndexed_ = false;
   bool linkIndexed_ = false;
+  // A block waiting in the list's queue of blocks to resolve.
+  bool toResolve_ = false;
   // The cells of an item other than a link, or the ends (from id, from pin, to id, to pin) of a link.
   union {
     RECT rect;

@@ -13,6 +13,14 @@
 #include "CQ7ItemPower.h"
 #include "CQ7ItemVariable.h"
 
+// Items are placed one word after the start of a block of their list's arena.
+static_assert(alignof(CQ7ItemVariable) <= sizeof(void*) && alignof(CQ7ItemComment) <= sizeof(void*) &&
+              alignof(CQ7ItemCorner) <= sizeof(void*) && alignof(CQ7ItemFB) <= sizeof(void*) &&
+              alignof(CQ7ItemArc) <= sizeof(void*) && alignof(CQ7ItemContact) <= sizeof(void*) &&
+              alignof(CQ7ItemCoil) <= sizeof(void*) && alignof(CQ7ItemPower) <= sizeof(void*) &&
+              alignof(CQ7ItemOr) <= sizeof(void*) && alignof(CQ7ItemJump) <= sizeof(void*) &&
+              alignof(CQ7ItemLabel) <= sizeof(void*) && alignof(CQ7ItemBreak) <= sizeof(void*));
+
 std::unique_ptr<CQ7Item> CQ7ItemFactory::Create(CQ7ListItem* list, const ItemDesc& desc, const std::string& text) {
   switch (desc.kind) {
     case kQ7KindVariable:

@@ -5,6 +5,7 @@
 #include "CQ7ItemBreak.h"
 #include "CQ7ItemFB.h"
 #include "CQ7ItemFactory.h"
+#include "Q7ItemArena.h"
 #include "binders/CZ8GDIWrapApi.h"
 #include "db/CQ7EditDB.h"
 
@@ -37,7 +38,10 @@ CQ7ListItem::~CQ7ListItem() {
   // The selection holds pointers into the list: let it go first.
   selection_.SetNotify({});
   Clear();
+  if (arena_) arena_->Disown();
 }
+
+size_t CQ7ListItem::ItemArenaBytes() const { return arena_ ? arena_->MappedBytes() : 0; }
 
 uint64_t CQ7ListItem::PosKey(LONG x, LONG y) {
   return (static_cast<uint64_t>(static_cast<uint32_t>(x)) << 32) | static_cast<uint32_t>(y);
@@ -52,6 +56,8 @@ std::unique_ptr<CQ7Item> CQ7ListItem::CreateItem(const ItemDesc& desc, const std
     }
     return nullptr;
   }
+  if (!arena_) arena_ = new Q7ItemArena;
+  Q7ItemArena::Scope scope(arena_);
   return CQ7ItemFactory::Create(this, desc, text);
 }
 
@@ -114,7 +120,7 @@ CQ7Item* CQ7ListItem::InsertAfter(std::unique_ptr<CQ7Item> item, CQ7Item* after)
     tail_ = raw;
   raw->listed_ = true;
   ++count_;
-  if (raw->IsBlock()) blocksToResolve_.Set(reinterpret_cast<uintptr_t>(raw), raw);
+  if (raw->IsBlock()) QueueToResolve(raw);
   if (raw->IsLink()) {
     linksById_.Set(raw->Id(), raw);
     LinkIndexAdd(raw);
@@ -126,9 +132,11 @@ CQ7Item* CQ7ListItem::InsertAfter(std::unique_ptr<CQ7Item> item, CQ7Item* after)
 }
 
 void CQ7ListItem::Reserve(size_t n) {
-  // Links and other items share the expected count: a diagram holds about as many of each.
+  // Links and other items share the expected count: a diagram holds about as many of each. The
+  // id arrays only reserve (what is not written is not touched); the position table is filled with
+  // empty slots, so it takes the half and grows if the diagram holds fewer links.
   itemsById_.Reserve(n);
-  itemsByPos_.Reserve(itemsByPos_.Size() + n);
+  itemsByPos_.Reserve(itemsByPos_.Size() + n / 2);
   linksById_.Reserve(n / 2);
   linksFromItem_.Reserve(n);
   linksIntoItem_.Reserve(n);
@@ -285,7 +293,11 @@ void CQ7ListItem::Unlink(CQ7Item* item, const ItemSink& sink) {
   item->listPrev_ = item->listNext_ = nullptr;
   item->listed_ = false;
   --count_;
-  blocksToResolve_.Erase(reinterpret_cast<uintptr_t>(item));
+  if (item->toResolve_) {
+    // Rare: blocks wait only between a change and the next resolution.
+    const auto queued = std::find(blocksToResolve_.begin(), blocksToResolve_.end(), item);
+    if (queued != blocksToResolve_.end()) *queued = nullptr;
+  }
   delete item;
 }
 
@@ -341,8 +353,10 @@ void CQ7ListItem::Clear() {
   oversized_.clear();
   linksFromItem_.Clear();
   linksIntoItem_.Clear();
-  blocksToResolve_.Clear();
+  blocksToResolve_ = std::vector<CQ7Item*>();
   executionOrder_.clear();
+  // The next diagram is made in the same blocks, unless items made here live on elsewhere.
+  if (arena_) arena_->Reuse();
 }
 
 CQ7Item* CQ7ListItem::ItemAtPos(POINT cell) const { return itemsByPos_.Find(PosKey(cell.x, cell.y)); }
@@ -877,23 +891,18 @@ std::string CQ7ListItem::FindVarInput(const std::string& pinName) const {
 }
 
 void CQ7ListItem::ResolveBlocks() {
-  if (blocksToResolve_.Size() == 0) return;
-  // In list order, as a walk over the list would take them: after a load most blocks wait, and a
-  // walk is cheaper than sorting them.
-  std::vector<CQ7ItemFB*> blocks;
-  if (blocksToResolve_.Size() * 8 > count_) {
-    for (CQ7Item* p = head_; p; p = p->listNext_)
-      if (p->IsBlock() && blocksToResolve_.Find(reinterpret_cast<uintptr_t>(p)))
-        blocks.push_back(static_cast<CQ7ItemFB*>(p));
-  } else {
-    blocksToResolve_.ForEach([&](uintptr_t, CQ7Item* p) {
-      if (Listed(p) && p->IsBlock()) blocks.push_back(static_cast<CQ7ItemFB*>(p));
-    });
-    std::sort(blocks.begin(), blocks.end(), [](const CQ7Item* a, const CQ7Item* b) { return OrderOf(a) < OrderOf(b); });
-  }
-  blocksToResolve_.Clear();
-  for (CQ7ItemFB* block : blocks) {
-    if (!Listed(block)) continue;
+  if (blocksToResolve_.empty()) return;
+  // In list order, as a walk over the list would take them. Loaded blocks queue in that order
+  // already; only blocks queued by later changes need sorting.
+  std::vector<CQ7Item*> blocks;
+  blocks.swap(blocksToResolve_);
+  std::erase(blocks, nullptr);
+  for (CQ7Item* p : blocks) p->toResolve_ = false;
+  const auto byOrder = [](const CQ7Item* a, const CQ7Item* b) { return OrderOf(a) < OrderOf(b); };
+  if (!std::is_sorted(blocks.begin(), blocks.end(), byOrder)) std::sort(blocks.begin(), blocks.end(), byOrder);
+  for (CQ7Item* p : blocks) {
+    // Resolution deletes links only, never a block: every queued block is still listed here.
+    CQ7ItemFB* block = static_cast<CQ7ItemFB*>(p);
     block->ResolveBlock();
     DWORD inputsEnd = 0, outputsEnd = 0;
     if (!block->TakeSurplusPins(&inputsEnd, &outputsEnd)) continue;

@@ -116,7 +116,7 @@ class CQ7ListItem {
   // A listed block that is no longer resolved, or holds links on pins it lost, waits here for
   // ResolveBlocks; blocks call it themselves.
   void NoteBlockToResolve(CQ7Item* block) {
-    if (Listed(block)) blocksToResolve_.Set(reinterpret_cast<uintptr_t>(block), block);
+    if (Listed(block)) QueueToResolve(block);
   }
   // Visits the items in list order; `f` must not add or delete items.
   template <class F>
@@ -189,6 +189,8 @@ class CQ7ListItem {
   void ToggleMarkOfSelected();
 
   size_t GetCount() const { return count_; }
+  // Bytes of the blocks the items of this list are made in that lie outside the heap.
+  size_t ItemArenaBytes() const;
   // Room in the indexes for n more items, before a load.
   void Reserve(size_t n);
   // Items in list (drawing) order.
@@ -199,6 +201,11 @@ class CQ7ListItem {
  private:
   static uint64_t PosKey(LONG x, LONG y);
   void IndexAdd(CQ7Item* item);
+  void QueueToResolve(CQ7Item* block) {
+    if (block->toResolve_) return;
+    block->toResolve_ = true;
+    blocksToResolve_.push_back(block);
+  }
   void IndexRemove(CQ7Item* item);
   std::vector<CQ7Item*> Candidates(const RECT& cells) const;
   static uint64_t OrderOf(const CQ7Item* item) { return item->listOrder_; }
@@ -230,11 +237,15 @@ class CQ7ListItem {
   // follow through the links themselves.
   Q7IdIndex<CQ7Item> linksFromItem_;
   Q7IdIndex<CQ7Item> linksIntoItem_;
-  Q7PtrTable<uintptr_t, CQ7Item> blocksToResolve_;
+  // Blocks waiting for ResolveBlocks, each once (the item's flag says it is queued); a queued block
+  // that leaves the list leaves a null in its place.
+  std::vector<CQ7Item*> blocksToResolve_;
   std::set<int> columnMarks_;
   std::unordered_map<DWORD, int> executionOrder_;
   RECT extent_{0, 0, 1, 1};
   DWORD lastItemId_ = 0;
   DWORD lastLinkId_ = 0;
   CQ7Selection selection_;
+  // Where CreateItem makes items; made with the first one.
+  class Q7ItemArena* arena_ = nullptr;
 };

@@ -2,6 +2,7 @@
 // undo and redo with the ids that keep links attached.
 #include "CQ7EditFBDDoc.h"
 #include "CQ7EditUndoRedo.h"
+#include "CQ7ItemArc.h"
 
 #include <gtest/gtest.h>
 
@@ -213,6 +214,40 @@ TEST_F(UndoDocTest, AddLinksAndMirroredCornersAreOneStepEach) {
   EXPECT_EQ(doc_.FindItem(2)->Rect().top, 3);
   ASSERT_TRUE(doc_.Undo());
   EXPECT_EQ(doc_.FindItem(1)->Rect().top, 3);
+}
+
+// A link added onto a corner changes the targets of the links that feed the corner, and the sources
+// of those it feeds: the edit forgets the types of every link joined through the corner, and no
+// other.
+TEST(UndoTypes, AddingALinkForgetsTheTypesOfLinksJoinedThroughCorners) {
+  CQ7EditFBDDoc doc;
+  ASSERT_TRUE(doc.LoadText(Text("@VAR:1,Y=N,P=(0,0),S=(4,1),C=(1,1),X=A\r\n"
+                                "@BOX:2,Y=N,P=(6,0),S=(1,1),C=(1,1),X={\\div}\r\n"
+                                "@BOX:3,Y=N,P=(8,0),S=(4,3),C=(2,1),X=GT\r\n"
+                                "@BOX:4,Y=N,P=(8,6),S=(4,3),C=(2,1),X=GT\r\n"
+                                "@BOX:5,Y=N,P=(10,0),S=(1,1),C=(1,1),X={\\div}\r\n"
+                                "@VAR:6,Y=N,P=(0,20),S=(4,1),C=(1,1),X=B\r\n"
+                                "@VAR:7,Y=N,P=(8,20),S=(4,1),C=(1,1),X=C\r\n"
+                                "@ARC:1,Y=N,D=1,Z=(50,50),F=(1,0),T=(2,0)\r\n"
+                                "@ARC:2,Y=N,D=2,Z=(50,50),F=(2,0),T=(3,0)\r\n"
+                                "@ARC:3,Y=N,D=3,Z=(50,50),F=(5,0),T=(4,1)\r\n"
+                                "@ARC:4,Y=N,D=4,Z=(50,50),F=(6,0),T=(7,0)\r\n")
+                               .c_str()));
+  doc.UpdateLinkTypes();
+  const auto* feeding = static_cast<const CQ7ItemArc*>(doc.FindLink(1));
+  const auto* fed = static_cast<const CQ7ItemArc*>(doc.FindLink(3));
+  const auto* apart = static_cast<const CQ7ItemArc*>(doc.FindLink(4));
+  ASSERT_EQ(feeding->TargetNames().size(), 1u);
+  ASSERT_EQ(fed->SourceName(), "???");
+  ASSERT_EQ(apart->TargetNames().size(), 1u);
+  // Corner 2 to corner 5: link 1 now reaches two inputs, link 3 has a source.
+  ASSERT_TRUE(doc.AddLinks({{2, 0, 5, 0}}));
+  EXPECT_TRUE(feeding->TargetNames().empty()) << "upstream of the new link through a corner";
+  EXPECT_TRUE(fed->SourceName().empty()) << "downstream of the new link through a corner";
+  EXPECT_EQ(apart->TargetNames().size(), 1u) << "a link far from the change keeps its types";
+  doc.UpdateLinkTypes();
+  EXPECT_EQ(feeding->TargetNames().size(), 2u);
+  EXPECT_EQ(fed->SourceName(), "A");
 }
 
 }  // namespace

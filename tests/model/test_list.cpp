@@ -3,9 +3,11 @@
 #include "CQ7CellView.h"
 #include "CQ7ItemBreak.h"
 #include "CQ7ListItem.h"
+#include "Q7ItemArena.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -118,6 +120,41 @@ TEST(ListItem, DeleteSelectionDeletesLinksThenItemsWithoutTwice) {
   EXPECT_EQ(kinds, (std::vector<DWORD>{kQ7KindLink, kQ7KindVariable, kQ7KindLink, kQ7KindVariable}));
   EXPECT_EQ(list.Items(), std::vector<CQ7Item*>{keep});
   EXPECT_FALSE(list.DeleteSelection());
+}
+
+// Items come from their list's arena: an item handed on outlives the list that made it, a cleared
+// list makes new items in the room of the old ones but never in the room of an item still alive
+// elsewhere, and freed room is taken again by items of the same size.
+TEST(ListItem, ItemsOutliveTheirListAndClearedRoomIsReusedOnlyWhenFree) {
+  std::unique_ptr<CQ7Item> kept;
+  {
+    auto maker = std::make_unique<CQ7ListItem>();
+    kept = maker->CreateItem(Desc(kQ7KindVariable, 0, 0), "KeptName");
+    for (int i = 0; i < 50; ++i) Add(*maker, kQ7KindVariable, 0, 2 * i, 4, 1, "V" + std::to_string(i));
+    maker->Clear();
+    // Cleared while `kept` lives: the new items must not take its room.
+    for (int i = 0; i < 50; ++i) Add(*maker, kQ7KindVariable, 0, 2 * i, 4, 1, "Overwritten" + std::to_string(i));
+    EXPECT_EQ(kept->Text(), "KeptName");
+  }
+  // The list is gone; the item still reads and is freed into its arena, which then goes too.
+  EXPECT_EQ(kept->Text(), "KeptName");
+  CQ7ListItem other;
+  CQ7Item* moved = other.AddLoaded(std::move(kept));
+  ASSERT_NE(moved, nullptr);
+  EXPECT_EQ(other.FindItem(moved->Id()), moved);
+  other.Clear();
+
+  // The sanitizer's build keeps items on the heap, which does not give room back at once.
+  if (!Q7ItemArena::Enabled()) return;
+  CQ7ListItem list;
+  CQ7Item* first = Add(list, kQ7KindVariable, 0, 0);
+  const CQ7Item* firstAddress = first;
+  list.DeleteItem(first);
+  CQ7Item* again = Add(list, kQ7KindVariable, 0, 0, 4, 1, "B");
+  EXPECT_EQ(again, firstAddress);
+  EXPECT_EQ(again->Text(), "B");
+  list.Clear();
+  EXPECT_EQ(Add(list, kQ7KindVariable, 0, 0), firstAddress);
 }
 
 TEST(ListItem, TypesMatchTable) {
