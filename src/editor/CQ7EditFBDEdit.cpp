@@ -22,6 +22,8 @@ namespace {
 
 constexpr int kNotifyChanging = 19, kNotifyChanged = 20;
 constexpr int kNotifyEditName1 = 1025, kNotifyEditName2 = 6, kNotifyNoEdit = 29;
+constexpr int kNotifyEditInstance1 = 1026, kNotifyEditInstance2 = 7;
+constexpr int kNotifyEditParam1 = 1029, kNotifyEditParam2 = 4;
 // Bit 0 of the auto-edit value: names are edited in place rather than by the host.
 constexpr DWORD kAutoEditInPlace = 1;
 // The timer of every editor window (auto-scroll while dragging).
@@ -264,8 +266,24 @@ void CQ7EditFBDWnd::ShowHelp() {
   if (help.Z8HLP_Call) help.Z8HLP_Call(m_hWnd, "FBD", "Main");
 }
 
-void CQ7EditFBDWnd::EditItem(CQ7Item* item) {
+void CQ7EditFBDWnd::EditItem(CQ7Item* item, const POINT* cell) {
   if (!item || !IsEditable()) return;
+  if (item->IsBlock() && cell) {
+    // The instance row above the block's body, and the input pins' parameter cells on its left
+    // edge, have editors of their own on the host's side.
+    const RECT& r = item->Rect();
+    if (item->HasInstanceName() && cell->y == r.top) {
+      NotifyHost(kNotifyEditInstance1);
+      NotifyHost(kNotifyEditInstance2);
+      return;
+    }
+    const int pin = item->InputPinAtRow(cell->y);
+    if (cell->x == r.left && pin >= 0 && !m_doc->LinkInto(item->Id(), static_cast<DWORD>(pin))) {
+      NotifyHost(kNotifyEditParam1);
+      NotifyHost(kNotifyEditParam2);
+      return;
+    }
+  }
   if (item->HasVariableName() || item->IsBlock()) {
     // The names are edited by the host until the editor has its own in-place editor; the auto-edit
     // bit changes nothing yet.
