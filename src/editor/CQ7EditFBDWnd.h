@@ -212,8 +212,12 @@ class CQ7EditFBDWnd : public CQ7EditWnd {
   // The FBD records on the clipboard; empty when it holds none.
   std::string ClipboardRecords() const;
   // Starts editing an item: the host is asked to edit the name of a variable or a block, or, with
-  // the cell double-clicked, a block's instance name or an input's parameter.
-  void EditItem(CQ7Item* item, const POINT* cell = nullptr);
+  // the cell double-clicked, a block's instance name or an input's parameter; other items open
+  // their pop-up editor, which starts from `typed` when a character opened it.
+  void EditItem(CQ7Item* item, const POINT* cell = nullptr, char typed = 0);
+  // The pop-up editor of a jump or label, a structured statement, or a comment or break; what it
+  // confirms becomes the item's text as one undo step.
+  void RunItemEditor(CQ7Item* item, char typed = 0);
   // A generated instance name for a block of that type.
   std::string NewInstance(const std::string& type);
   // F1: the help of the selected block (or the one under the cursor), else the FBD help.
