@@ -15,7 +15,9 @@ std::string Upper(std::string s) {
 // The number after "key(" in a record line, e.g. "T=(" gives the target item id.
 DWORD NumberAfter(const std::string& line, const char* key) {
   const size_t at = line.find(key);
-  return at == std::string::npos ? 0 : static_cast<DWORD>(std::strtoul(line.c_str() + at + std::char_traits<char>::length(key), nullptr, 10));
+  return at == std::string::npos
+             ? 0
+             : static_cast<DWORD>(std::strtoul(line.c_str() + at + std::char_traits<char>::length(key), nullptr, 10));
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // The intellisense service of the product family. Editors hand it the FBD text of the program they
 // show; it answers whether a name takes its value in more than one place. It keeps no files: what it
 // knows lives while the library is loaded.
-#include "CZ8ISPrograms.h"
 #include "contracts/z8is.h"
+#include "CZ8ISPrograms.h"
 
 #include <algorithm>
 #include <cstring>

@@ -143,7 +143,7 @@ void CQ7EditFBDWnd::InsertText(int iX, int iY, LPCSTR szText) {
   desc.height = m_doc->defaultVarHeight;
   desc.connIn = 1;
   desc.connOut = 1;
-  const std::string records = std::string(CZ8FBDFile::kHeader) + "\r\n" + CZ8FBDFile::FormatRecord(desc, text) +
-                              CZ8FBDFile::kFooter + "\r\n";
+  const std::string records =
+      std::string(CZ8FBDFile::kHeader) + "\r\n" + CZ8FBDFile::FormatRecord(desc, text) + CZ8FBDFile::kFooter + "\r\n";
   InsertRecordsAt(records, cell);
 }

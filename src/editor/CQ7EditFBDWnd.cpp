@@ -249,8 +249,8 @@ BOOL CQ7EditFBDWnd::SetProjectPath(LPCSTR szProjectPath) {
 
 void CQ7EditFBDWnd::TakeProgram() {
   CWEditIntellisense& is = m_db->Intellisense();
-  const bool program = m_db->IsOpen() && m_dwID != 0 && m_db->Api() &&
-                       m_db->Api()->Z8DB_GetKindOfObject(m_dwID) == kKindProgram;
+  const bool program =
+      m_db->IsOpen() && m_dwID != 0 && m_db->Api() && m_db->Api()->Z8DB_GetKindOfObject(m_dwID) == kKindProgram;
   if (!program) {
     is.ReleaseProgram();
     return;

@@ -57,7 +57,8 @@ void Place(HWND dlg, const Session& s) {
 void UseGlyphFont(HWND dlg, Session& s) {
   s.glyphFont = CreateFontA(12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SYMBOL_CHARSET, OUT_DEFAULT_PRECIS,
                             CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, "Marlett");
-  if (HWND ok = GetDlgItem(dlg, IDOK); ok && s.glyphFont) SendMessageA(ok, WM_SETFONT, reinterpret_cast<WPARAM>(s.glyphFont), FALSE);
+  if (HWND ok = GetDlgItem(dlg, IDOK); ok && s.glyphFont)
+    SendMessageA(ok, WM_SETFONT, reinterpret_cast<WPARAM>(s.glyphFont), FALSE);
 }
 
 // A one-character text is the character typed to open the editor: the caret goes after it.
@@ -126,7 +127,8 @@ INT_PTR CALLBACK JumpLabelProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
     SetWindowLongPtrA(dlg, DWLP_USER, lp);
     Place(dlg, *s);
     const HWND list = GetDlgItem(dlg, kIdList);
-    for (const std::string& entry : s->list) SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry.c_str()));
+    for (const std::string& entry : s->list)
+      SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry.c_str()));
     const HWND edit = GetDlgItem(dlg, kIdEdit);
     SetWindowTextA(edit, s->text.c_str());
     // Focus first: taking the focus may select the whole text, which the caret placement undoes.
@@ -180,7 +182,8 @@ INT_PTR CALLBACK ConditionProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
     UseGlyphFont(dlg, *s);
     Place(dlg, *s);
     const HWND combo = GetDlgItem(dlg, kIdList);
-    for (const std::string& k : StatementKeywords()) SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(k.c_str()));
+    for (const std::string& k : StatementKeywords())
+      SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(k.c_str()));
     const Statement st = SplitStatement(s->text);
     SendMessageA(combo, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(st.keyword.c_str()));
     SetDlgItemTextA(dlg, kIdEdit, st.condition.c_str());

@@ -63,8 +63,8 @@ class ItemDialogTest : public q7ctl::EditorTest {
  protected:
   void SetUp() override {
     EditorTest::SetUp();
-    g_frameProc = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrA(frame_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&FrameProc)));
+    g_frameProc =
+        reinterpret_cast<WNDPROC>(SetWindowLongPtrA(frame_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&FrameProc)));
     ShowWindow(frame_, SW_SHOW);
     Run({"SETTEXT", Diagram(kRecords)});
     before_ = RunText({"GETTEXT"});

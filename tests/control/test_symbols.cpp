@@ -222,10 +222,11 @@ TEST_F(SymbolsTest, InsertTextPlacesVariablesNamesItemsAndRefusesBadInput) {
   Run({"UNDO"});
   EXPECT_EQ(RunText({"GETTEXT"}), before);
 
-  // Refused: empty, line breaks, over-long, negative cells, onto a comment-less kind, read-only.
-  for (const std::vector<std::string>& bad :
-       {std::vector<std::string>{"INSERTTEXT", "4", "12", ""}, {"INSERTTEXT", "4", "12", "a\r\n@VAR:9"},
-        {"INSERTTEXT", "4", "12", std::string(300, 'n')}, {"INSERTTEXT", "-1", "2", "Neg"}}) {
+  // Refused: empty, line breaks, over-long, negative cells, and anything while read-only.
+  for (const std::vector<std::string>& bad : {std::vector<std::string>{"INSERTTEXT", "4", "12", ""},
+                                              {"INSERTTEXT", "4", "12", "a\r\n@VAR:9"},
+                                              {"INSERTTEXT", "4", "12", std::string(300, 'n')},
+                                              {"INSERTTEXT", "-1", "2", "Neg"}}) {
     Run(bad);
     EXPECT_EQ(RunText({"GETTEXT"}), before) << bad[3].substr(0, 20);
   }
