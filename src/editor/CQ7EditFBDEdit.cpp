@@ -10,6 +10,7 @@
 #include "CQ7FBDDropTarget.h"
 #include "CQ7FBDKeyboard.h"
 #include "CQ7FBDMouse.h"
+#include "CQ7ItemDialogs.h"
 #include "Q7BlockHelp.h"
 #include "binders/CZ8CapsApi.h"
 #include "binders/CZ8HLPApi.h"
@@ -22,6 +23,8 @@ namespace {
 
 constexpr int kNotifyChanging = 19, kNotifyChanged = 20;
 constexpr int kNotifyEditName1 = 1025, kNotifyEditName2 = 6, kNotifyNoEdit = 29;
+constexpr int kNotifyEditInstance1 = 1026, kNotifyEditInstance2 = 7;
+constexpr int kNotifyEditParam1 = 1029, kNotifyEditParam2 = 4;
 // Bit 0 of the auto-edit value: names are edited in place rather than by the host.
 constexpr DWORD kAutoEditInPlace = 1;
 // The timer of every editor window (auto-scroll while dragging).
@@ -267,8 +270,24 @@ void CQ7EditFBDWnd::ShowHelp() {
   if (help.Z8HLP_Call) help.Z8HLP_Call(m_hWnd, "FBD", "Main");
 }
 
-void CQ7EditFBDWnd::EditItem(CQ7Item* item) {
+void CQ7EditFBDWnd::EditItem(CQ7Item* item, const POINT* cell, char typed) {
   if (!item || !IsEditable()) return;
+  if (item->IsBlock() && cell) {
+    // The instance row above the block's body, and the input pins' parameter cells on its left
+    // edge, have editors of their own on the host's side.
+    const RECT& r = item->Rect();
+    if (item->HasInstanceName() && cell->y == r.top) {
+      NotifyHost(kNotifyEditInstance1);
+      NotifyHost(kNotifyEditInstance2);
+      return;
+    }
+    const int pin = item->InputPinAtRow(cell->y);
+    if (cell->x == r.left && pin >= 0 && !m_doc->LinkInto(item->Id(), static_cast<DWORD>(pin))) {
+      NotifyHost(kNotifyEditParam1);
+      NotifyHost(kNotifyEditParam2);
+      return;
+    }
+  }
   if (item->HasVariableName() || item->IsBlock()) {
     // The names are edited by the host until the editor has its own in-place editor; the auto-edit
     // bit changes nothing yet.
@@ -277,7 +296,47 @@ void CQ7EditFBDWnd::EditItem(CQ7Item* item) {
     NotifyHost(kNotifyEditName2);
     return;
   }
+  if (item->IsJump() || item->IsLabel() || item->IsComment() || item->IsBreak()) {
+    RunItemEditor(item, typed);
+    return;
+  }
   NotifyHost(kNotifyNoEdit);
+}
+
+void CQ7EditFBDWnd::RunItemEditor(CQ7Item* item, char typed) {
+  // The pop-ups open on the item: the cell right of its top-left cell; the comment and jump/label
+  // editors 10 pixels lower.
+  const RECT& r = item->Rect();
+  POINT at = m_dco->CellToPixel(POINT{r.left + 1, r.top});
+  ClientToScreen(m_hWnd, &at);
+  const HWND hwnd = m_hWnd;
+  const DWORD id = item->Id();
+  // Opened by typing, the comment and jump/label editors start from the character typed.
+  const std::string text = typed && !item->IsStatement() ? std::string(1, typed) : item->Text();
+  std::string edited;
+  bool confirmed = false;
+  if (item->IsJump() || item->IsLabel()) {
+    std::vector<std::string> labels;
+    for (const CQ7Item* c : m_doc->Items())
+      if (c->IsLabel()) labels.push_back(c->Text());
+    at.y += 10;
+    confirmed = q7dlg::EditJumpLabel(hwnd, text, labels, at, &edited);
+  } else if (item->IsStatement()) {
+    confirmed = q7dlg::EditStatement(hwnd, text, at, &edited);
+  } else {
+    at.y += 10;
+    confirmed = q7dlg::EditComment(hwnd, text, at, &edited);
+  }
+  // The host may have destroyed the window, and this editor with it, while the pop-up ran: then
+  // nothing of it may be touched. Else the item must still be there and alone in the selection.
+  if (!IsWindow(hwnd) || GetWindowLongPtrA(hwnd, 0) != reinterpret_cast<LONG_PTR>(this)) return;
+  CQ7Item* still = m_doc->FindItem(id);
+  if (!confirmed || !still || still != SymbolItem() || edited == still->Text()) return;
+  NotifyHost(kNotifyChanging);
+  if (CQ7EditFBDOps(*m_doc).RenameItem(still, edited)) {
+    AfterEdit();
+  }
+  SetFocus(m_hWnd);
 }
 
 // --- editing commands ---

@@ -17,6 +17,8 @@
 namespace {
 // Change notifications of the host: a diagram change is coming, the diagram changed.
 using q7notify::kNotifyChanging, q7notify::kNotifyChanged, q7notify::kNotifyLoadFailed, q7notify::kNotifySaveFailed;
+// The database's kind of a program object.
+constexpr DWORD kKindProgram = 3;
 
 // Cursor resource of each tool; the rule tool (15) has none. The structured-text break (16)
 // shares the break's cursor.
@@ -49,6 +51,8 @@ CQ7EditFBDWnd::CQ7EditFBDWnd(const char* gdiFolder)
   // Links take the router's path on screen, snapped to half cells while the snap switch is on.
   m_doc->linkRouter = CQ7FBDLinkRouter([dco = m_dco.get()] { return dco->Snap(); });
   m_doc->Selection().SetNotify([this](int code) { NotifyHost(code); });
+  // Every change of the program's text reaches the intellisense service.
+  m_doc->contentChanged = [this](const std::string& text) { m_db->Intellisense().ChangeProgram(text); };
   m_tools = std::make_unique<CQ7DragItems>();
   m_tools->SetDefaults(m_doc->defaultBlockWidth, m_doc->defaultVarWidth, m_doc->defaultVarHeight);
   m_mouse = std::make_unique<CQ7FBDMouse>(*this);
@@ -76,6 +80,7 @@ void CQ7EditFBDWnd::CreateFBD(HWND hwnd, LPVOID createParams, HINSTANCE resource
     m_pTooltip.reset();
     return;
   }
+  m_pTooltip->SetDescriber([this](POINT client, CQ7EditTooltip::Description* out) { return DescribeAt(client, out); });
   m_pTooltip->SetDebug(m_bDebug);
   m_pTooltip->SetID(m_dwID);
   m_pTooltip->SetProjectPath(m_projectPath.c_str());
@@ -98,6 +103,13 @@ HCURSOR CQ7EditFBDWnd::GetToolCursor(int tool) const {
 }
 
 bool CQ7EditFBDWnd::HandleFBDMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  // The tooltip sees every message first: clicks, keys, moves and scrolling hide it.
+  if (m_pTooltip) m_pTooltip->RelayMessage(msg, wParam, lParam);
+  if (msg == WM_TIMER && wParam == CQ7EditTooltip::kTimerId) {
+    if (m_pTooltip) m_pTooltip->Tick();
+    *result = 0;
+    return true;
+  }
   return HandleEditMessage(hwnd, msg, wParam, lParam, result);
 }
 
@@ -229,6 +241,25 @@ void CQ7EditFBDWnd::SetID(DWORD dwID) {
   CQ7EditWnd::SetID(dwID);
   // A program id names the program from the database; its option file follows that name.
   if (!m_programName.empty()) m_doc->programName = ProgramFileName(m_programName);
+  TakeProgram();
+}
+
+BOOL CQ7EditFBDWnd::SetProjectPath(LPCSTR szProjectPath) {
+  const BOOL opened = CQ7EditWnd::SetProjectPath(szProjectPath);
+  TakeProgram();
+  return opened;
+}
+
+void CQ7EditFBDWnd::TakeProgram() {
+  CWEditIntellisense& is = m_db->Intellisense();
+  const bool program =
+      m_db->IsOpen() && m_dwID != 0 && m_db->Api() && m_db->Api()->Z8DB_GetKindOfObject(m_dwID) == kKindProgram;
+  if (!program) {
+    is.ReleaseProgram();
+    return;
+  }
+  if (is.ProgramId() == m_dwID && is.Project() == m_db->ProjectHandle()) return;
+  is.SetProgram(m_dwID, m_db->ProjectHandle(), m_doc->GetCount() ? m_doc->WriteAll() : std::string());
 }
 
 void CQ7EditFBDWnd::Reload() {
@@ -260,12 +291,14 @@ void CQ7EditFBDWnd::Load(LPCSTR szPath) {
     return;
   }
   Refresh();
+  m_db->Intellisense().ChangeProgram(m_doc->GetCount() ? m_doc->WriteAll() : std::string());
   NotifyHost(kNotifyChanged);
 }
 
 void CQ7EditFBDWnd::SetText(LPCSTR szText) {
   m_doc->LoadText(szText);
   Refresh();
+  m_db->Intellisense().ChangeProgram(m_doc->GetCount() ? m_doc->WriteAll() : std::string());
 }
 
 LPCSTR CQ7EditFBDWnd::GetText() {

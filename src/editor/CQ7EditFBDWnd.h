@@ -3,6 +3,7 @@
 // join it part by part.
 #pragma once
 
+#include "CQ7EditTooltip.h"
 #include "CQ7EditWnd.h"
 #include "CQ7FBDLinkIndex.h"
 #include "CQ7PaintBuffer.h"
@@ -85,7 +86,10 @@ class CQ7EditFBDWnd : public CQ7EditWnd {
   // Program: the document resolves its blocks through the editor's database.
   BOOL SetInfos(DWORD dwInfo, void* pInfos) override;
   void SetID(DWORD dwID) override;
+  BOOL SetProjectPath(LPCSTR szProjectPath) override;
   void Reload() override;
+  // The intellisense service follows the program while one is set in an open project.
+  void TakeProgram();
 
   // Document: files, text, modified flag.
   BOOL CanSave() override;
@@ -207,8 +211,13 @@ class CQ7EditFBDWnd : public CQ7EditWnd {
   BOOL InsertRecordsAt(const std::string& text, POINT cell);
   // The FBD records on the clipboard; empty when it holds none.
   std::string ClipboardRecords() const;
-  // Starts editing an item: the host is asked to edit the name of a variable or a block.
-  void EditItem(CQ7Item* item);
+  // Starts editing an item: the host is asked to edit the name of a variable or a block, or, with
+  // the cell double-clicked, a block's instance name or an input's parameter; other items open
+  // their pop-up editor, which starts from `typed` when a character opened it.
+  void EditItem(CQ7Item* item, const POINT* cell = nullptr, char typed = 0);
+  // The pop-up editor of a jump or label, a structured statement, or a comment or break; what it
+  // confirms becomes the item's text as one undo step.
+  void RunItemEditor(CQ7Item* item, char typed = 0);
   // A generated instance name for a block of that type.
   std::string NewInstance(const std::string& type);
   // F1: the help of the selected block (or the one under the cursor), else the FBD help.
@@ -229,6 +238,15 @@ class CQ7EditFBDWnd : public CQ7EditWnd {
   void SwapItemStyle() override;
   BOOL CanInsertSymbol() override;
   void InsertSymbol(LPCSTR szSymbol) override;
+  // Symbols (CQ7EditFBDSymbols.cpp): the single selected item's name, type and cell, and text
+  // inserted at a cell (records, or a name that names the item there or becomes a variable).
+  LPCSTR GetSymbolName() override;
+  LPCSTR GetTypeName() override;
+  LONG GetSymbolPos() override;
+  BOOL CanInsertText() override;
+  void InsertText(int iX, int iY, LPCSTR szText) override;
+  // What the tooltip shows for the point of the client area: false when nothing lies there.
+  bool DescribeAt(POINT client, CQ7EditTooltip::Description* out);
   BOOL CanChangeProperties() override;
   void SetProperties(LPCSTR szProp) override;
   LPCSTR GetProperties() override;
@@ -267,6 +285,10 @@ class CQ7EditFBDWnd : public CQ7EditWnd {
   friend class CQ7FBDDropTarget;
   std::vector<DWORD> SelectionVariables();
   DWORD ProjectProgram();
+  CQ7Item* SymbolItem() const;
+  std::string SymbolNameOf(const CQ7Item& item) const;
+  // The type of the item's symbol (from the project for a variable) and its comment.
+  std::string SymbolTypeOf(const CQ7Item& item, std::string* comment);
   std::shared_ptr<CQ7FBDDropTarget> m_drop;
   friend class CQ7FBDKeyboard;
 
@@ -306,4 +328,5 @@ class CQ7EditFBDWnd : public CQ7EditWnd {
   std::string m_connectionList;
   std::string m_propertiesResult;
   std::string m_varInputResult;
+  std::string m_symbolResult;
 };

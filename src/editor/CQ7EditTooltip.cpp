@@ -77,19 +77,81 @@ void CQ7EditTooltip::Destroy() {
 }
 
 void CQ7EditTooltip::RelayMessage(UINT msg, WPARAM, LPARAM) {
+  const bool shown = m_hWnd && IsWindowVisible(m_hWnd);
   switch (msg) {
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN:
     case WM_KEYDOWN:
+      // A click or a key hides what is shown and starts the count again.
+      if (shown) Cancel();
       if (GetFocus() == m_editorWnd) {
         m_forced = FALSE;
         m_dwell = 0;
       }
       break;
+    case WM_MOUSEMOVE:
+      // The description belongs to the point where the cursor rested: moving away hides it at once
+      // rather than at the next tick.
+      if (shown && !m_forced) {
+        POINT cursor;
+        GetCursorPos(&cursor);
+        if (cursor.x != m_lastCursor.x || cursor.y != m_lastCursor.y) Cancel();
+      }
+      break;
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+    case WM_MOUSEWHEEL:
+    case WM_CHAR:
+      // The content moved under the cursor, or the user types: what was described is gone.
+      if (shown && !m_forced) Cancel();
+      break;
     default:
       break;
   }
+}
+
+void CQ7EditTooltip::Tick() {
+  if (!m_hWnd || !m_editorWnd) return;
+  RECT client;
+  GetClientRect(m_editorWnd, &client);
+  MapWindowPoints(m_editorWnd, nullptr, reinterpret_cast<POINT*>(&client), 2);
+  POINT cursor;
+  GetCursorPos(&cursor);
+  if (m_forced) {
+    Show();
+    ++m_dwell;
+    return;
+  }
+  // While a drag holds the mouse nothing is described.
+  const bool dragging = GetCapture() == m_editorWnd;
+  if (m_dwell == 0 || !PtInRect(&client, cursor) || dragging || !IsWindowVisible(m_editorWnd)) {
+    m_lastCursor = cursor;
+    Cancel();
+    return;
+  }
+  if (cursor.x != m_lastCursor.x || cursor.y != m_lastCursor.y) {
+    m_dwell = 0;
+    return;
+  }
+  if (m_dwell < kDwellTicks) {
+    ++m_dwell;
+    return;
+  }
+  if (m_dwell > kDwellTicks) return;
+  Description found;
+  POINT local = cursor;
+  ScreenToClient(m_editorWnd, &local);
+  if (m_describer && m_describer(local, &found)) {
+    SetWord(found.word.c_str());
+    SetSecondaryText(found.text.c_str());
+    m_liveValue = found.liveValue;
+  } else {
+    SetWord("");
+    m_liveValue.clear();
+  }
+  Show();
+  ++m_dwell;
 }
 
 void CQ7EditTooltip::Paint(HDC dc) {

@@ -5,6 +5,7 @@
 
 #include "win32.h"
 
+#include <functional>
 #include <string>
 
 class CQ7EditTooltip {
@@ -45,9 +46,24 @@ class CQ7EditTooltip {
   // Message 1025, posted by the live-value connection when a subscribed value arrives: with
   // wParam 1, lParam 1 and the connection open, the value is read and the tooltip shown again.
   virtual void OnLiveValue(WPARAM wParam, LPARAM lParam);
+  // One timer tick (every 100 ms): counts the ticks during which the cursor rests inside the
+  // editor; at the tenth the point under the cursor is described and shown, once, until it moves.
+  virtual void Tick();
   // Hides the window and restarts the dwell count, out of forced mode.
   virtual void Cancel();
   virtual std::string GetDescriptionText();
+
+  // What lies under a point of the editor's client area: the word (a name), the lines that describe
+  // it and, in debug mode, its live value. False when nothing there is worth a tooltip.
+  struct Description {
+    std::string word;
+    std::string text;
+    std::string liveValue;
+  };
+  using Describer = std::function<bool(POINT client, Description* out)>;
+  void SetDescriber(Describer describer) { m_describer = std::move(describer); }
+  // The number of ticks the cursor rests before the tooltip shows.
+  static constexpr WORD kDwellTicks = 10;
 
   HWND GetWindow() const { return m_hWnd; }
   HWND GetEditorWindow() const { return m_editorWnd; }
@@ -79,4 +95,5 @@ class CQ7EditTooltip {
   // connection is open only while a debug session feeds it.
   BOOL m_liveOpen = FALSE;
   std::string m_liveValue;
+  Describer m_describer;
 };

@@ -204,5 +204,5 @@ void CQ7FBDKeyboard::Char(unsigned char ch) {
     wnd_.NotifyHost(kNotifyTyping2);
     return;
   }
-  wnd_.EditItem(only);
+  wnd_.EditItem(only, nullptr, static_cast<char>(ch));
 }

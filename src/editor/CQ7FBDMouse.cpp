@@ -518,9 +518,10 @@ void CQ7FBDMouse::RightClick(POINT px) {
 void CQ7FBDMouse::DoubleClick(POINT px) {
   CQ7EditFBDDoc& doc = *wnd_.m_doc;
   if (!wnd_.IsEditable()) return;
-  CQ7Item* item = doc.ItemAtCell(CellOf(px));
+  const POINT cell = CellOf(px);
+  CQ7Item* item = doc.ItemAtCell(cell);
   if (!item) return;
   doc.Selection().Add(item, 1);
   InvalidateRect(wnd_.m_hWnd, nullptr, FALSE);
-  wnd_.EditItem(item);
+  wnd_.EditItem(item, &cell);
 }

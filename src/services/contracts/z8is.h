@@ -39,7 +39,16 @@ Z8IS_API int Z8IS_IsMultiAssigned(DWORD programId, DWORD project, const char* na
 Z8IS_API int Z8IS_IsUnknownSyb(DWORD programId, DWORD project, const char* name);
 // Nonzero when the name is used before it is defined.
 Z8IS_API int Z8IS_IsUndef(DWORD programId, DWORD project, const char* name);
-// Requests of the service's own, by number.
+// Requests of the service's own, by number: Z8IS_MISC_TEXT copies the text held for a program into
+// a Z8ISTextRequest (cut to the buffer; project 0 looks in every project) and answers its full
+// length, -1 when the program is not followed; Z8IS_MISC_COUNT answers how many programs of the project are followed.
+#define Z8IS_MISC_TEXT 1
+#define Z8IS_MISC_COUNT 2
+struct Z8ISTextRequest {
+  DWORD program;
+  char* buffer;
+  DWORD size;
+};
 Z8IS_API int Z8IS_Misc(DWORD project, int request, void* argument);
 Z8IS_API void Z8IS_CloseProject(DWORD project);
 

@@ -4,9 +4,15 @@
 #include <fstream>
 
 CQ7EditDB::CQ7EditDB(const char* libraryFolder)
-    : CZ8DBWrapRW(libraryFolder), registry_(std::make_unique<CZ8DBRegApi>(libraryFolder)) {}
+    : CZ8DBWrapRW(libraryFolder),
+      registry_(std::make_unique<CZ8DBRegApi>(libraryFolder)),
+      intellisense_(std::make_unique<CWEditIntellisense>(libraryFolder)) {}
 
-void CQ7EditDB::Close() { CZ8DBWrapRW::Close(); }
+void CQ7EditDB::Close() {
+  intellisense_->ReleaseProgram();
+  if (IsOpen() && intellisense_->Z8IS_CloseProject) intellisense_->Z8IS_CloseProject(project_);
+  CZ8DBWrapRW::Close();
+}
 
 DWORD CQ7EditDB::FindBlock(const char* name, bool* user) {
   if (user) *user = false;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "CWEditIntellisense.h"
 #include "CZ8DBWrapRW.h"
 #include "binders/CZ8DBRegApi.h"
 
@@ -45,6 +46,8 @@ class CQ7EditDB : public CZ8DBWrapRW {
   std::string VarMark(DWORD var);
 
   const CZ8DBRegApi& Registry() const { return *registry_; }
+  // The intellisense service, told of the program the editor shows; closing the project releases it.
+  CWEditIntellisense& Intellisense() { return *intellisense_; }
 
  private:
   // The program whose variables are the pins of project block `id` (a program, or a type's program).
@@ -55,4 +58,5 @@ class CQ7EditDB : public CZ8DBWrapRW {
   static std::string WriteHelpPage(const std::string& html);
 
   std::unique_ptr<CZ8DBRegApi> registry_;
+  std::unique_ptr<CWEditIntellisense> intellisense_;
 };

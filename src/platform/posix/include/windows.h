@@ -11,4 +11,5 @@
 #include "q7w/winreg.h"
 #include "q7w/winsys.h"
 #include "q7w/winctrl.h"
+#include "q7w/windlg.h"
 // clang-format on

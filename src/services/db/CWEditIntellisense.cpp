@@ -1,0 +1,23 @@
+#include "CWEditIntellisense.h"
+
+void CWEditIntellisense::SetProgram(DWORD programId, DWORD project, const std::string& text) {
+  ReleaseProgram();
+  programId_ = programId;
+  project_ = project;
+  if (Ready() && Z8IS_TakeProgram) Z8IS_TakeProgram(programId_, project_, text.c_str());
+}
+
+void CWEditIntellisense::ChangeProgram(const std::string& text) {
+  if (Ready() && Z8IS_ChangeProgram) Z8IS_ChangeProgram(programId_, project_, 0, text.c_str());
+}
+
+void CWEditIntellisense::ReleaseProgram(DWORD flag) {
+  if (Ready() && Z8IS_ReleaseProgram) Z8IS_ReleaseProgram(programId_, project_, flag);
+  programId_ = 0;
+  project_ = 0;
+}
+
+int CWEditIntellisense::IsMultiAssigned(const char* name) {
+  if (!Ready() || !Z8IS_IsMultiAssigned || !name) return 0;
+  return Z8IS_IsMultiAssigned(programId_, project_, name);
+}
