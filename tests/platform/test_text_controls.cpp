@@ -44,6 +44,18 @@ void Settle(UINT vk, SHORT before) {
   }
 }
 
+// A key or typed letters sent straight to a control, as its window procedure gets them from the
+// queue (no shift state involved).
+void Press(HWND to, UINT vk) {
+  SendMessageA(to, WM_KEYDOWN, vk, 1);
+  SendMessageA(to, WM_KEYUP, vk, static_cast<LPARAM>(0xC0000001u));
+  Pump();
+}
+void Chars(HWND to, const char* letters) {
+  for (const char* p = letters; *p; ++p) SendMessageA(to, WM_CHAR, static_cast<unsigned char>(*p), 1);
+  Pump();
+}
+
 std::string TextOf(HWND hwnd) {
   int n = GetWindowTextLengthA(hwnd);
   std::string s(static_cast<size_t>(n) + 1, '\0');
@@ -375,14 +387,14 @@ TEST_F(TextControls, ListBoxItemsSearchAndSelection) {
   // The user: keys and typed first letters select and notify.
   g_notes.clear();
   SetFocus(list);
-  Key(VK_HOME);
+  Press(list, VK_HOME);
   EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), 0);
-  Key(VK_DOWN);
+  Press(list, VK_DOWN);
   EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), 1);
-  Type("v");
+  Chars(list, "v");
   EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), 4);  // Valve
   Q7Plat_AdvanceClock(2000);
-  Type("pu");  // typed together: a prefix
+  Chars(list, "pu");  // typed together: a prefix
   EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), 3);
   EXPECT_EQ(Codes(60), (std::vector<int>{LBN_SETFOCUS, LBN_SELCHANGE, LBN_SELCHANGE, LBN_SELCHANGE, LBN_SELCHANGE}));
   SendMessageA(list, LB_RESETCONTENT, 0, 0);
@@ -439,16 +451,16 @@ TEST_F(TextControls, DropDownListComboBox) {
   std::vector<int> codes;
   SetFocus(combo);
   g_notes.clear();
-  Key(VK_DOWN);
+  Press(combo, VK_DOWN);
   EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), 2);
   EXPECT_EQ(Codes(70), (std::vector<int>{CBN_SELENDOK, CBN_SELCHANGE}));
 
   // Dropping, choosing with the keys and Enter; Escape puts the old selection back.
   g_notes.clear();
-  Key(VK_F4);
+  Press(combo, VK_F4);
   EXPECT_TRUE(SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0));
-  Key(VK_DOWN);
-  Key(VK_RETURN);
+  Press(combo, VK_DOWN);
+  Press(combo, VK_RETURN);
   EXPECT_FALSE(SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0));
   EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), 3);
   codes = Codes(70);
@@ -457,8 +469,8 @@ TEST_F(TextControls, DropDownListComboBox) {
   EXPECT_NE(std::find(codes.begin(), codes.end(), CBN_CLOSEUP), codes.end());
   EXPECT_NE(std::find(codes.begin(), codes.end(), CBN_SELCHANGE), codes.end());
   SendMessageA(combo, CB_SHOWDROPDOWN, TRUE, 0);
-  Key(VK_UP);
-  Key(VK_ESCAPE);
+  Press(combo, VK_UP);
+  Press(combo, VK_ESCAPE);
   EXPECT_FALSE(SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0));
   EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), 3);
 
