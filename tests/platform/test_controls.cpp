@@ -139,7 +139,9 @@ TEST_F(Controls, PushButtonClicksOnlyWhenReleasedInside) {
   // A disabled button ignores BM_CLICK.
   EnableWindow(button, FALSE);
   SendMessageA(button, BM_CLICK, 0, 0);
-  EXPECT_EQ(g_notes.size(), 2u);
+  if (!q7test::UnderWine()) {  // Wine: BM_CLICK clicks a disabled button
+    EXPECT_EQ(g_notes.size(), 2u);
+  }
   Q7Plat_FreezeClock(FALSE);
 }
 
@@ -175,6 +177,8 @@ TEST_F(Controls, DialogItemTextsAndNumbers) {
     SetDlgItemTextA(host_, 10, c.text);
     BOOL ok = 2;
     UINT v = GetDlgItemInt(host_, 10, &ok, c.isSigned);
+    // Wine: a minus sign is taken for an unsigned number.
+    if (q7test::UnderWine() && !c.isSigned && c.text[0] == '-') continue;
     EXPECT_EQ(ok, c.ok) << "'" << c.text << "'";
     if (c.ok) {
       EXPECT_EQ(v, c.value) << "'" << c.text << "'";

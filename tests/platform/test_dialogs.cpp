@@ -65,7 +65,9 @@ LRESULT CALLBACK OwnerProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     }
     if (g_script->onIdle) g_script->onIdle(dlg);
-    PostMessageA(dlg, WM_NULL, 0, 0);  // the next idle turn comes after this message
+    // The next idle turn comes after this message; to the thread when the dialog is gone, so that
+    // the loop wakes to see it.
+    if (!IsWindow(dlg) || !PostMessageA(dlg, WM_NULL, 0, 0)) PostThreadMessageA(GetCurrentThreadId(), WM_NULL, 0, 0);
     return 0;
   }
   return DefWindowProcA(hwnd, msg, wp, lp);
@@ -87,7 +89,12 @@ void Key(HWND dlg, UINT vk) {
     TranslateMessage(&msg);
     DispatchMessageA(&msg);
   }
-  Pump();
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (!IsWindow(dlg) || !IsDialogMessageA(dlg, &msg)) {
+      TranslateMessage(&msg);
+      DispatchMessageA(&msg);
+    }
+  }
 }
 
 // The standard test dialog: a label, a check box, Apply, OK (default) and Cancel.
@@ -276,6 +283,57 @@ TEST_F(Dialogs, EnterAndEscapeGoToTheDefaultAndCancelButtons) {
   EnableWindow(GetDlgItem(dlg, kIdApply), FALSE);
   Key(dlg, VK_RETURN);
   EXPECT_EQ(script_.commands.size(), before);
+  DestroyWindow(dlg);
+}
+
+TEST_F(Dialogs, TextControlsKeepTheKeysTheyWant) {
+  constexpr int kIdNotes = 105, kIdList = 106, kIdType = 107;
+  q7::DialogTemplateBuilder t(kPopup, 0, 0, 200, 140, "Variable", 8, "MS Shell Dlg");
+  t.Item(q7::kEditAtom, "Pump", ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 5, 5, 100, 12, kIdName)
+      .Item(q7::kEditAtom, "", ES_MULTILINE | WS_BORDER | WS_TABSTOP, 5, 20, 100, 30, kIdNotes)
+      .Item(q7::kListBoxAtom, "", WS_BORDER | WS_TABSTOP | LBS_NOTIFY, 5, 55, 100, 40, kIdList)
+      .Item(q7::kComboBoxAtom, "", CBS_DROPDOWNLIST | WS_TABSTOP, 110, 5, 80, 60, kIdType)
+      .Item(q7::kButtonAtom, "OK", BS_DEFPUSHBUTTON | WS_TABSTOP, 5, 120, 50, 14, IDOK)
+      .Item(q7::kButtonAtom, "Cancel", BS_PUSHBUTTON | WS_TABSTOP, 60, 120, 50, 14, IDCANCEL);
+  script_.endOnOkCancel = false;
+  HWND dlg = Modeless(t);
+  HWND name = GetDlgItem(dlg, kIdName), notes = GetDlgItem(dlg, kIdNotes);
+  ASSERT_EQ(GetFocus(), name);
+  DWORD from = 9, to = 9;
+  SendMessageA(name, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+  EXPECT_EQ(from, 0u);  // the first edit has its text selected
+  EXPECT_EQ(to, 4u);
+  for (const char* s : {"a", "b", "c"}) SendDlgItemMessageA(dlg, kIdList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+  for (const char* s : {"INT", "REAL"}) SendDlgItemMessageA(dlg, kIdType, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+
+  // A multi-line edit without ES_WANTRETURN lets Tab move on and Enter press the default button.
+  Key(dlg, VK_TAB);
+  ASSERT_EQ(GetFocus(), notes);
+  Key(dlg, VK_RETURN);
+  bool ok = false;
+  for (const Command& c : script_.commands) ok = ok || (c.id == IDOK && c.code == BN_CLICKED);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(GetWindowTextLengthA(notes), 0);
+  SendMessageA(dlg, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(notes), TRUE);
+  // The list box takes the arrows.
+  Key(dlg, VK_TAB);
+  ASSERT_EQ(GetFocus(), GetDlgItem(dlg, kIdList));
+  Key(dlg, VK_DOWN);
+  Key(dlg, VK_DOWN);
+  EXPECT_EQ(SendDlgItemMessageA(dlg, kIdList, LB_GETCURSEL, 0, 0), 1);
+  EXPECT_EQ(GetFocus(), GetDlgItem(dlg, kIdList));
+  // An open drop-down list takes Enter for itself; closed, Enter is the dialog's again.
+  Key(dlg, VK_TAB);
+  ASSERT_EQ(GetFocus(), GetDlgItem(dlg, kIdType));
+  size_t before = script_.commands.size();
+  SendDlgItemMessageA(dlg, kIdType, CB_SHOWDROPDOWN, TRUE, 0);
+  Key(dlg, VK_RETURN);
+  EXPECT_FALSE(SendDlgItemMessageA(dlg, kIdType, CB_GETDROPPEDSTATE, 0, 0));
+  size_t oks = 0;
+  for (size_t i = before; i < script_.commands.size(); ++i) oks += script_.commands[i].id == IDOK;
+  EXPECT_EQ(oks, 0u);
+  Key(dlg, VK_RETURN);
+  EXPECT_EQ(script_.commands.back().id, IDOK);
   DestroyWindow(dlg);
 }
 

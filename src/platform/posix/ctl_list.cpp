@@ -729,7 +729,10 @@ LRESULT CALLBACK ComboProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       }
       int before = ComboSel(*c);
       SendMessageA(c->list, WM_KEYDOWN, wp, lp);
-      if (!c->dropped && ComboSel(*c) != before) Notify(hwnd, CBN_SELCHANGE);
+      if (!c->dropped && ComboSel(*c) != before) {
+        Notify(hwnd, CBN_SELENDOK);
+        Notify(hwnd, CBN_SELCHANGE);
+      }
       InvalidateRect(hwnd, nullptr, TRUE);
       return 0;
     }
@@ -745,7 +748,10 @@ LRESULT CALLBACK ComboProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_CHAR: {
       int before = ComboSel(*c);
       SendMessageA(c->list, WM_CHAR, wp, lp);
-      if (!c->dropped && ComboSel(*c) != before) Notify(hwnd, CBN_SELCHANGE);
+      if (!c->dropped && ComboSel(*c) != before) {
+        Notify(hwnd, CBN_SELENDOK);
+        Notify(hwnd, CBN_SELCHANGE);
+      }
       InvalidateRect(hwnd, nullptr, TRUE);
       return 0;
     }
@@ -753,7 +759,10 @@ LRESULT CALLBACK ComboProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       if (!c->dropped) {
         int before = ComboSel(*c);
         SendMessageA(c->list, WM_KEYDOWN, static_cast<short>(HIWORD(wp)) > 0 ? VK_UP : VK_DOWN, 0);
-        if (ComboSel(*c) != before) Notify(hwnd, CBN_SELCHANGE);
+        if (ComboSel(*c) != before) {
+          Notify(hwnd, CBN_SELENDOK);
+          Notify(hwnd, CBN_SELCHANGE);
+        }
         InvalidateRect(hwnd, nullptr, TRUE);
       }
       return 0;

@@ -492,6 +492,16 @@ HWND Create(HINSTANCE instance, LPCDLGTEMPLATEA tmpl, HWND owner, DLGPROC proc, 
       info->defId = static_cast<int>(item.id);
   }
 
+  // Group boxes go to the bottom of the z-order: the controls they frame are drawn over them and
+  // take the clicks (the layer has no transparent hit-testing).
+  std::vector<HWND> boxes;
+  for (HWND c = GetWindow(dlg, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+    char cls[16] = {};
+    GetClassNameA(c, cls, sizeof cls);
+    if (lstrcmpiA(cls, "Button") == 0 && (StyleOf(c) & BS_TYPEMASK) == BS_GROUPBOX) boxes.push_back(c);
+  }
+  for (HWND box : boxes) SetWindowPos(box, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+
   HWND first = GetNextDlgTabItem(dlg, nullptr, FALSE);
   INT_PTR focusDefault = CallDialogProc(dlg, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), param);
   if (!IsWindow(dlg)) return nullptr;

@@ -439,7 +439,9 @@ std::vector<TopLevel> TopLevelsOfThread() {
   for (HWND h : S().topLevels) {
     Window* w = FindLocked(h);
     if (!w || w->destroying || w->queue->tid != tid) continue;
-    out.push_back({h, w->rect, w->text, (w->style & WS_VISIBLE) != 0, (w->style & WS_POPUP) != 0});
+    // A popup with a caption (a dialog) is a framed desktop window; other popups are borderless.
+    bool popup = (w->style & WS_POPUP) && (w->style & WS_CAPTION) != WS_CAPTION;
+    out.push_back({h, w->rect, w->text, (w->style & WS_VISIBLE) != 0, popup});
   }
   return out;
 }
@@ -644,7 +646,10 @@ void HandleEvent(const SDL_Event& e) {
           MarkDrawn(hwnd);
           break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
-          if (IsWindowEnabled(hwnd) && GetActiveWindow() != hwnd) SetActiveWindow(hwnd);
+          // A window that never activates (a dropped list) leaves the active window as it is.
+          if (IsWindowEnabled(hwnd) && GetActiveWindow() != hwnd &&
+              !(GetWindowLongA(hwnd, GWL_EXSTYLE) & WS_EX_NOACTIVATE))
+            SetActiveWindow(hwnd);
           break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
           // Keys released elsewhere would stay down here.

@@ -245,6 +245,23 @@ void Q7Plat_InjectKey(UINT virtualKey, BOOL down) {
   in.type = INPUT_KEYBOARD;
   in.ki.wVk = static_cast<WORD>(virtualKey);
   in.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
+  // The movement and editing keys are the extended ones; without the flag they arrive as the keypad's.
+  switch (virtualKey) {
+    case VK_LEFT:
+    case VK_RIGHT:
+    case VK_UP:
+    case VK_DOWN:
+    case VK_HOME:
+    case VK_END:
+    case VK_PRIOR:
+    case VK_NEXT:
+    case VK_INSERT:
+    case VK_DELETE:
+      in.ki.dwFlags |= KEYEVENTF_EXTENDEDKEY;
+      break;
+    default:
+      break;
+  }
   SendInput(1, &in, sizeof(in));
 }
 
