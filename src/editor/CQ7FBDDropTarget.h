@@ -10,6 +10,7 @@
 // refused and shows the no-drop cursor while the drag is over it.
 #pragma once
 
+#include "contracts/q7protocol.h"
 #include "win32.h"
 
 #include <string>
@@ -34,7 +35,7 @@ struct Q7DropRecord {
 
 class CQ7FBDDropTarget {
  public:
-  static constexpr UINT kMessage = 1824;
+  static constexpr UINT kMessage = q7msg::kMsgGraphicFirst;  // the first of the graphic controls' range
   enum Code : WPARAM { kEnter = 1, kOver = 2, kDrop = 3, kLeave = 4 };
   enum Effect : LRESULT { kNone = 0, kCopy = 1, kMove = 2 };
   // Mouse travel in pixels before a press on the selection becomes a drag.

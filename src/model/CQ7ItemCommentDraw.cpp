@@ -3,6 +3,7 @@
 #include "CQ7DrawContext.h"
 #include "CQ7ItemComment.h"
 #include "CQ7ItemDrawing.h"
+#include "contracts/q7protocol.h"
 
 #include <algorithm>
 
@@ -13,9 +14,9 @@ void CQ7ItemComment::Draw(const CQ7PaintContext& pc, CQ7DrawContext* ctx) {
     Q7ItemDCScope scope(dc, *this, false, *ctx);
     const CZ8GDIWrapApi& gdi = ctx->Gdi();
     const RECT r = ctx->CellsToPixels(rect_);
-    COLORREF color = gdi.GetColor(9);
+    COLORREF color = gdi.GetColor(q7role::kRoleComment);
     if (ctx->IsPrinting()) color = 0;
-    if (IsGreyed()) color = gdi.GetColor(127);
+    if (IsGreyed()) color = gdi.GetColor(q7role::kRoleGreyed);
     content_->Update(Text(), gdi);
     RECT content{r.left + 3, r.top + 2, r.right - 3, r.bottom - 2};
     if (HBITMAP picture = content_->Bitmap()) {
