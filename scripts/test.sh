@@ -17,11 +17,8 @@ ctest --test-dir build --output-on-failure -j 2
 echo "== Windows x64 cross build (Release)"
 bash scripts/build.sh windows
 echo "== Windows test programs under Wine"
-# The build above must succeed. The Wine run reports every failing program but does not fail the run
-# until the tests of the editing, clipboard, order and control work are reconciled with Windows.
-if ! bash scripts/wine-test.sh; then
-  echo "== warning: some Windows test programs failed under Wine (listed above)" >&2
-fi
+# Every Windows test program must pass under Wine; a test marks a shortcoming of Wine where it stands.
+bash scripts/wine-test.sh
 
 echo "== Sanitizer build and tests"
 bash scripts/build.sh asan
