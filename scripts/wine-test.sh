@@ -27,25 +27,4 @@ if [ ! -e "${programs[0]}" ]; then
 fi
 # All programs share one virtual X server and one Wine server kept running between them, so neither
 # starts again for every program; a hung program fails after 10 minutes instead of holding CI.
-run_all() {
-  local failed=() program name
-  wineserver="$(dirname "$wine")/wineserver"
-  [ -x "$wineserver" ] || wineserver=wineserver
-  "$wineserver" -p
-  for program in "${programs[@]}"; do
-    name=$(basename "$program" .exe)
-    echo "== $name (Wine)"
-    if ! timeout 600 "$wine" "$program" --gtest_brief=1; then
-      failed+=("$name")
-    fi
-  done
-  "$wineserver" -k || true
-  if [ ${#failed[@]} -gt 0 ]; then
-    echo "failed under Wine: ${failed[*]}" >&2
-    return 1
-  fi
-  echo "all ${#programs[@]} Windows test programs passed under Wine"
-}
-export -f run_all
-export wine
-xvfb-run -a bash -c "programs=(${programs[*]}); run_all"
+xvfb-run -a bash scripts/wine-run.sh "$wine" "${programs[@]}"

@@ -356,7 +356,8 @@ TEST(GdiLines, ExtremeCoordinatesAreClipped) {
   Line(c.dc(), 2147483647, 2147483647, -2147483647 - 1, -2147483647 - 1);
   SetViewportOrgEx(c.dc(), 0, 0, nullptr);
   Rectangle(c.dc(), 20, -2147483647 - 1, 2147483647, 24);
-  for (int y = 0; y < 6; ++y) EXPECT_NE(c.At(8, y) == kBlack, c.At(8, y + 1) == kBlack) << y;
+  // Still dotted: three pixels on, three off, whatever the phase the far end left.
+  for (int y = 0; y < 6; ++y) EXPECT_NE(c.At(8, y) == kBlack, c.At(8, y + 3) == kBlack) << y;
   EXPECT_EQ(c.At(25, 10), kBlue);
   EXPECT_EQ(c.At(25, 26), kWhite);
 }

@@ -98,22 +98,20 @@ TEST_F(Input, MouseGoesUnderThePointerOrToTheCaptureInItsClientCoordinates) {
   g_events.clear();
   EXPECT_EQ(SetCapture(a_), nullptr);
   EXPECT_EQ(GetCapture(), a_);
-  // Each move goes somewhere new: Windows makes no WM_MOUSEMOVE for a pointer that stays put.
+  // Each move goes somewhere new (Windows makes no WM_MOUSEMOVE for a pointer that stays put) and
+  // is taken before the next (Windows merges moves waiting in the queue into the last one).
   Q7Plat_InjectMouse(WM_MOUSEMOVE, 360, 170, 0);
+  Pump();
   Q7Plat_InjectMouse(WM_MOUSEMOVE, 50, 40, 0);  // outside both windows
   Pump();
   moves = Only(WM_MOUSEMOVE);
-  // Wine on an X server sees no pointer motion outside its own windows, captured or not.
-  const size_t seen = q7test::UnderWine() ? 1u : 2u;
-  ASSERT_EQ(moves.size(), seen);
+  ASSERT_EQ(moves.size(), 2u);
   EXPECT_EQ(moves[0].hwnd, a_);
   EXPECT_EQ(GET_X_LPARAM(moves[0].lParam), 260);
   EXPECT_EQ(GET_Y_LPARAM(moves[0].lParam), 70);
-  if (seen == 2) {
-    EXPECT_EQ(moves[1].hwnd, a_);
-    EXPECT_EQ(GET_X_LPARAM(moves[1].lParam), -50);
-    EXPECT_EQ(GET_Y_LPARAM(moves[1].lParam), -60);
-  }
+  EXPECT_EQ(moves[1].hwnd, a_);
+  EXPECT_EQ(GET_X_LPARAM(moves[1].lParam), -50);
+  EXPECT_EQ(GET_Y_LPARAM(moves[1].lParam), -60);
 
   g_events.clear();
   EXPECT_TRUE(ReleaseCapture());
