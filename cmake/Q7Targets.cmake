@@ -15,5 +15,11 @@ function(q7_family_library target output_name)
                         CXX_VISIBILITY_PRESET hidden C_VISIBILITY_PRESET hidden
                         VISIBILITY_INLINES_HIDDEN ON)
   target_link_libraries(${target} PRIVATE q7platform)
+  # GCC gives some inline variables and template statics (std::piecewise_construct, which -O3
+  # keeps) the "unique" binding, and the loader never unloads a library holding one: FreeLibrary
+  # would then leave the library's objects behind.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND NOT WIN32)
+    target_compile_options(${target} PRIVATE -fno-gnu-unique)
+  endif()
   q7_warnings(${target})
 endfunction()

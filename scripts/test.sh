@@ -17,8 +17,8 @@ ctest --test-dir build --output-on-failure -j 2
 echo "== Windows x64 cross build (Release)"
 bash scripts/build.sh windows
 echo "== Windows test programs under Wine"
-# The build above must succeed. The Wine run reports every failing program but does not fail the run
-# until the tests of the editing, clipboard, order and control work are reconciled with Windows.
+# The build above must succeed. The Wine run reports every failing program; it fails this script once
+# the drag and keyboard cases of tools_tests (editing and clipboard scripts) pass under Wine too.
 if ! bash scripts/wine-test.sh; then
   echo "== warning: some Windows test programs failed under Wine (listed above)" >&2
 fi

@@ -20,43 +20,11 @@ if [ ! -d "$WINEPREFIX" ]; then
   echo "== making the Wine prefix"
   xvfb-run -a "$wine" wineboot --init > /dev/null 2>&1 || true
 fi
-# Tests of the Win32 subset whose expectations Windows and our layer do not share yet, and where it is not
-# decided which side follows Win32 (issue 12 is open on them): left out of the Wine run, not out of the
-# Linux one. Fonts resolve to other faces and sizes, profile files keep other line layouts, module and
-# program paths differ in case and form, and clipboard, file mapping, registry, scrolling, input and
-# some GDI object and clip queries answer other values or error codes.
-not_yet_reconciled=(
-  GdiFonts.ExtentGrowsWithTextAndFontHeight GdiFonts.FacesResolveAndUnknownFacesStillDraw
-  GdiLines.DottedPenAlternatesPixelsAndWidePensDrawSolid GdiClip.ExcludedRectangleLeavesAHoleAndSaveDcRestoresTheClip
-  GdiRegions.CombineModesAndQueries GdiObjects.StockObjectsSurviveDeletionAndBadHandlesAreRefused
-  GdiObjects.SelectedBitmapCannotBeDeletedNorSelectedTwice
-  Input.MouseGoesUnderThePointerOrToTheCaptureInItsClientCoordinates
-  SysClipboard.DroppedFilesCrossProcesses SysClipboard.HandlesBelongToTheClipboard SysClipboard.OnlyOneOpenerAtATime
-  SysFileMapping.ViewKeepsTheMappingAfterItsHandleCloses SysFiles.FullPathNames
-  SysModule.LoadsLibraryByWindowsNameWithoutRegardToCase SysModule.ProgramPathAndHandles
-  SysProfile.ReadsValuesAndDefaults SysProfile.UnreadableFilesGiveDefaults SysProfile.WritesKeepTheRestOfTheFile
-  SysRegistry.CreatedValuesReadBack WindowScroll.ScrollingMovesChildrenAndInvalidatesTheUncoveredStrip
-)
-failed=()
 programs=(build-win64/bin/*_tests.exe)
 if [ ! -e "${programs[0]}" ]; then
   echo "no Windows test programs in build-win64/bin" >&2
   exit 1
 fi
-for program in "${programs[@]}"; do
-  name=$(basename "$program" .exe)
-  echo "== $name (Wine)"
-  filter=()
-  if [ "$name" = platform_tests ]; then
-    filter=("--gtest_filter=-$(IFS=:; echo "${not_yet_reconciled[*]}")")
-  fi
-  # One virtual X server per program; a hung program fails after 10 minutes instead of holding CI.
-  if ! timeout 600 xvfb-run -a "$wine" "$program" --gtest_brief=1 "${filter[@]}"; then
-    failed+=("$name")
-  fi
-done
-if [ ${#failed[@]} -gt 0 ]; then
-  echo "failed under Wine: ${failed[*]}" >&2
-  exit 1
-fi
-echo "all ${#programs[@]} Windows test programs passed under Wine"
+# All programs share one virtual X server and one Wine server kept running between them, so neither
+# starts again for every program; a hung program fails after 10 minutes instead of holding CI.
+xvfb-run -a bash scripts/wine-run.sh "$wine" "${programs[@]}"

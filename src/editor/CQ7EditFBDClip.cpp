@@ -8,15 +8,11 @@
 #include "CQ7FBDDropTarget.h"
 #include "CQ7Item.h"
 #include "CZ8RTLOle.h"
+#include "contracts/q7protocol.h"
 #include "db/CQ7EditDB.h"
+#include "q7raii.h"
 
 #include <algorithm>
-
-namespace {
-
-constexpr int kRoleBackground = 24;
-
-}  // namespace
 
 const CZ8RTLOle& CQ7EditFBDWnd::Formats() {
   static const CZ8RTLOle table;
@@ -105,16 +101,18 @@ HBITMAP CQ7EditFBDWnd::SelectionBitmap() {
   const int w = px.right - px.left + 1, h = px.bottom - px.top + 1;
   if (w <= 0 || h <= 0 || w > 8192 || h > 8192) return nullptr;
   HDC screen = GetDC(m_hWnd);
-  HDC dc = CreateCompatibleDC(screen);
-  HBITMAP bitmap = dc ? CreateCompatibleBitmap(screen ? screen : dc, w, h) : nullptr;
-  if (bitmap) {
-    HGDIOBJ old = SelectObject(dc, bitmap);
+  const q7::MemoryDC dc(screen);
+  q7::GdiObject<HBITMAP> bitmap(dc ? CreateCompatibleBitmap(screen ? screen : dc.get(), w, h) : nullptr);
+  if (screen) ReleaseDC(m_hWnd, screen);
+  if (!bitmap) return nullptr;
+  {
+    const q7::SelectedObject selected(dc.get(), bitmap.get());
     const RECT local{0, 0, w, h};
-    FillRect(dc, &local, m_dco->GetBrush(kRoleBackground));
-    POINT oldOrigin;
-    SetViewportOrgEx(dc, -px.left, -px.top, &oldOrigin);
+    FillRect(dc.get(), &local, m_dco->GetBrush(q7role::kRoleBackground));
+    // The selection's top-left pixel lands on the bitmap's origin.
+    SetViewportOrgEx(dc.get(), -px.left, -px.top, nullptr);
     CQ7PaintContext pc;
-    pc.dc = dc;
+    pc.dc = dc.get();
     pc.visibleCells = cells;
     pc.window = m_hWnd;
     // Drawn as they look unselected.
@@ -127,12 +125,9 @@ HBITMAP CQ7EditFBDWnd::SelectionBitmap() {
       if (m && m->IsLink()) m->Draw(pc, m_dco.get());
     for (CQ7Item* m : members)
       if (m) m->SetSelected(TRUE);
-    SetViewportOrgEx(dc, oldOrigin.x, oldOrigin.y, nullptr);
-    SelectObject(dc, old);
   }
-  if (dc) DeleteDC(dc);
-  if (screen) ReleaseDC(m_hWnd, screen);
-  return bitmap;
+  // Deselected above: the caller owns the bitmap.
+  return bitmap.release();
 }
 
 void CQ7EditFBDWnd::PasteDefinitions() {

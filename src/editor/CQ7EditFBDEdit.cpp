@@ -14,6 +14,7 @@
 #include "Q7BlockHelp.h"
 #include "binders/CZ8CapsApi.h"
 #include "binders/CZ8HLPApi.h"
+#include "contracts/q7protocol.h"
 #include "db/CQ7EditDB.h"
 
 #include <cstdlib>
@@ -21,19 +22,11 @@
 
 namespace {
 
-constexpr int kNotifyChanging = 19, kNotifyChanged = 20;
-constexpr int kNotifyEditName1 = 1025, kNotifyEditName2 = 6, kNotifyNoEdit = 29;
-constexpr int kNotifyEditInstance1 = 1026, kNotifyEditInstance2 = 7;
-constexpr int kNotifyEditParam1 = 1029, kNotifyEditParam2 = 4;
+using q7notify::kNotifyChanging, q7notify::kNotifyChanged;
 // Bit 0 of the auto-edit value: names are edited in place rather than by the host.
 constexpr DWORD kAutoEditInPlace = 1;
 // The timer of every editor window (auto-scroll while dragging).
 constexpr UINT_PTR kEditorTimer = 1000;
-// The host gives the connection list of the next "CONNECT" (lParam: the text).
-constexpr UINT kConnectionListMessage = 1834;
-// The hosted graphic controls click the item under the cursor.
-constexpr UINT kClickMessage = 1829;
-constexpr int kNotifyMenu1 = 1028, kNotifyMenu2 = 2;
 
 POINT PointOf(LPARAM pos) {
   return POINT{static_cast<short>(LOWORD(static_cast<DWORD>(pos))),
@@ -145,11 +138,11 @@ bool CQ7EditFBDWnd::HandleEditMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM
       m_mouse->Abort();
       return false;
     case WM_CONTEXTMENU:
-      NotifyHost(kNotifyMenu1);
-      NotifyHost(kNotifyMenu2);
+      NotifyHost(q7notify::kNotifyContextMenuPair);
+      NotifyHost(q7notify::kNotifyContextMenu);
       *result = 0;
       return true;
-    case kClickMessage:
+    case q7msg::kMsgGraphicClick:
       // A click on the item at the cursor cell as the select tool makes it: Ctrl keeps the
       // selection, Shift takes a selected item out of it.
       if (CQ7Item* item = m_doc->ItemAtCell(m_curPos)) {
@@ -168,7 +161,7 @@ bool CQ7EditFBDWnd::HandleEditMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM
       // Drag-and-drop: enter, over, drop, leave; the answer is the drop effect.
       *result = DropTarget().OnWindowMessage(wParam, lParam);
       return true;
-    case kConnectionListMessage:
+    case q7msg::kMsgConnectionList:
       // The connections for the next "CONNECT", given by the host.
       SetConnectionList(lParam ? reinterpret_cast<LPCSTR>(lParam) : "");
       *result = 1;
@@ -236,8 +229,8 @@ BOOL CQ7EditFBDWnd::InsertRecordsAt(const std::string& text, POINT cell) {
     if (askVariable || askInstance) {
       ChooseTool(CQ7DragItems::kSelect);
       m_doc->Selection().Add(c, 1);
-      NotifyHost(kNotifyEditName1);
-      NotifyHost(kNotifyEditName2);
+      NotifyHost(q7notify::kNotifyEditNameFirstPair);
+      NotifyHost(q7notify::kNotifyEditNameFirst);
     } else if (c->HasInstanceName() && m_bAutoDeclareInst) {
       ChooseTool(CQ7DragItems::kSelect);
       m_doc->Selection().Add(c, 1);
@@ -277,14 +270,14 @@ void CQ7EditFBDWnd::EditItem(CQ7Item* item, const POINT* cell, char typed) {
     // edge, have editors of their own on the host's side.
     const RECT& r = item->Rect();
     if (item->HasInstanceName() && cell->y == r.top) {
-      NotifyHost(kNotifyEditInstance1);
-      NotifyHost(kNotifyEditInstance2);
+      NotifyHost(q7notify::kNotifyEditNameSecondPair);
+      NotifyHost(q7notify::kNotifyEditNameSecond);
       return;
     }
     const int pin = item->InputPinAtRow(cell->y);
     if (cell->x == r.left && pin >= 0 && !m_doc->LinkInto(item->Id(), static_cast<DWORD>(pin))) {
-      NotifyHost(kNotifyEditParam1);
-      NotifyHost(kNotifyEditParam2);
+      NotifyHost(q7notify::kNotifyEditNameThirdPair);
+      NotifyHost(q7notify::kNotifyEditNameThird);
       return;
     }
   }
@@ -292,15 +285,15 @@ void CQ7EditFBDWnd::EditItem(CQ7Item* item, const POINT* cell, char typed) {
     // The names are edited by the host until the editor has its own in-place editor; the auto-edit
     // bit changes nothing yet.
     (void)kAutoEditInPlace;
-    NotifyHost(kNotifyEditName1);
-    NotifyHost(kNotifyEditName2);
+    NotifyHost(q7notify::kNotifyEditNameFirstPair);
+    NotifyHost(q7notify::kNotifyEditNameFirst);
     return;
   }
   if (item->IsJump() || item->IsLabel() || item->IsComment() || item->IsBreak()) {
     RunItemEditor(item, typed);
     return;
   }
-  NotifyHost(kNotifyNoEdit);
+  NotifyHost(q7notify::kNotifyDoubleClick);
 }
 
 void CQ7EditFBDWnd::RunItemEditor(CQ7Item* item, char typed) {

@@ -23,26 +23,6 @@ constexpr int kRuleStyle = 2;
 constexpr COLORREF kFolioColor = 0xFF0000;
 constexpr int kFolioPenWidth = 2;
 
-// Removes a GDI object made for one paint when the scope ends.
-struct MemoryDC {
-  HDC dc = nullptr;
-  HBITMAP bitmap = nullptr;
-  HGDIOBJ old = nullptr;
-  MemoryDC(HDC like, int w, int h) {
-    dc = CreateCompatibleDC(like);
-    bitmap = dc ? CreateCompatibleBitmap(like ? like : dc, w, h) : nullptr;
-    if (bitmap) old = SelectObject(dc, bitmap);
-  }
-  ~MemoryDC() {
-    if (dc && old) SelectObject(dc, old);
-    if (bitmap) DeleteObject(bitmap);
-    if (dc) DeleteDC(dc);
-  }
-  bool Ok() const { return dc && bitmap; }
-  MemoryDC(const MemoryDC&) = delete;
-  MemoryDC& operator=(const MemoryDC&) = delete;
-};
-
 std::vector<int> ParseRules(const std::string& text) {
   std::vector<int> out;
   size_t start = 0;
@@ -63,11 +43,14 @@ void CQ7EditFBDWnd::Paint(HDC hDC, LPCRECT) {
   const int w = client.right - client.left, h = client.bottom - client.top;
   if (w <= 0 || h <= 0) return;
   // Everything is drawn off-screen and copied at once: no flicker while items are drawn one by one.
-  HDC mem = m_paintBuffer.Begin(hDC, w, h);
+  HDC mem = m_paintBuffer.Get(hDC, w, h);
   if (!mem) return;
-  PaintDiagram(mem, client, m_dco->VisibleCells());
+  {
+    // The buffer's context goes back to its state (objects, origin, clip) for the next paint.
+    const q7::SavedDC saved(mem);
+    PaintDiagram(mem, client, m_dco->VisibleCells());
+  }
   BitBlt(hDC, 0, 0, w, h, mem, 0, 0, SRCCOPY);
-  m_paintBuffer.Done();
 }
 
 void CQ7EditFBDWnd::PaintDiagram(HDC dc, const RECT& client, const RECT& cells) {
@@ -158,22 +141,22 @@ void CQ7EditFBDWnd::PaintFolioOverlay(HDC dc, const RECT& client, int folioW, in
 int CQ7EditFBDWnd::PaintToDC(HDC hDC, int iLeft, int iTop, int iRight, int iBottom) {
   const int w = iRight - iLeft, h = iBottom - iTop;
   if (!hDC || w <= 0 || h <= 0) return 0;
-  MemoryDC mem(hDC, w, h);
-  if (!mem.Ok()) return 0;
+  const q7::MemoryBitmapDC mem(hDC, w, h);
+  if (!mem) return 0;
   const RECT local{0, 0, w, h};
-  FillRect(mem.dc, &local, m_dco->GetBrush(kRoleBackground));
+  FillRect(mem.get(), &local, m_dco->GetBrush(kRoleBackground));
   // The diagram's pixel (iLeft, iTop) lands on the bitmap's origin.
   POINT oldOrigin;
-  SetViewportOrgEx(mem.dc, -iLeft, -iTop, &oldOrigin);
+  SetViewportOrgEx(mem.get(), -iLeft, -iTop, &oldOrigin);
   CQ7PaintContext pc;
-  pc.dc = mem.dc;
+  pc.dc = mem.get();
   pc.focus = m_bActive;
   pc.debug = m_bDebug;
   pc.visibleCells = m_dco->PixelsToCells(RECT{iLeft, iTop, iRight, iBottom});
   pc.window = m_hWnd;
   PaintItems(pc);
-  SetViewportOrgEx(mem.dc, oldOrigin.x, oldOrigin.y, nullptr);
-  BitBlt(hDC, iLeft, iTop, w, h, mem.dc, 0, 0, SRCCOPY);
+  SetViewportOrgEx(mem.get(), oldOrigin.x, oldOrigin.y, nullptr);
+  BitBlt(hDC, iLeft, iTop, w, h, mem.get(), 0, 0, SRCCOPY);
   return h;
 }
 

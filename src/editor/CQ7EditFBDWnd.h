@@ -167,7 +167,7 @@ class CQ7EditFBDWnd : public CQ7EditWnd {
   bool IsOrderDisplay() const { return m_orderDisplay; }
   // "DISPLAYFBDORDER" numbers the items (or clears the numbers shown); when the calculator is missing
   // or fails the host gets kNotifyOrderFailed (CQ7EditFBDOrderCmd.cpp).
-  static constexpr int kNotifyOrderFailed = 40;
+  static constexpr int kNotifyOrderFailed = q7notify::kNotifyOrderFailed;
   BOOL CanDisplayFBDOrder() override;
   DWORD DisplayFBDOrder() override;
   CQ7EditFBDDCo& DrawContext() { return *m_dco; }

@@ -74,16 +74,10 @@ void CQ7EditWnd::Paint(HDC hDC, LPCRECT) {
   GetClientRect(m_hWnd, &client);
   const int width = client.right - client.left, height = client.bottom - client.top;
   if (width <= 0 || height <= 0) return;
-  HDC mem = CreateCompatibleDC(hDC);
-  HBITMAP bitmap = CreateCompatibleBitmap(hDC, width, height);
-  HGDIOBJ old = SelectObject(mem, bitmap);
-  HBRUSH background = CreateSolidBrush(RGB(255, 255, 255));
-  FillRect(mem, &client, background);
-  DeleteObject(background);
-  BitBlt(hDC, 0, 0, width, height, mem, 0, 0, SRCCOPY);
-  SelectObject(mem, old);
-  DeleteObject(bitmap);
-  DeleteDC(mem);
+  const q7::MemoryBitmapDC mem(hDC, width, height);
+  if (!mem) return;
+  FillRect(mem.get(), &client, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  BitBlt(hDC, 0, 0, width, height, mem.get(), 0, 0, SRCCOPY);
 }
 
 BOOL CQ7EditWnd::ExportBitmap(WPARAM, LPCSTR szPath) {

@@ -8,6 +8,7 @@
 #include "CQ7FBDClipboard.h"
 #include "CQ7Item.h"
 #include "CZ8RTLOle.h"
+#include "contracts/q7protocol.h"
 #include "db/CQ7EditDB.h"
 #include "q7plat.h"
 
@@ -18,7 +19,7 @@
 namespace {
 
 constexpr LONG kMaxCell = 32000;
-constexpr int kNotifySelectionChanged = 3, kNotifyChanging = 19, kNotifyChanged = 20;
+using q7notify::kNotifySelectionChanged, q7notify::kNotifyChanging, q7notify::kNotifyChanged;
 
 bool InRange(const RECT& r) { return r.left >= 0 && r.top >= 0 && r.right <= kMaxCell && r.bottom <= kMaxCell; }
 

@@ -18,6 +18,7 @@
 // with code kHitTest: each process answers for its own windows.
 #pragma once
 
+#include "contracts/q7protocol.h"
 #include "win32.h"
 
 #include <string>
@@ -42,7 +43,7 @@ struct Q7DropRecord {
 
 class CQ7FBDDropTarget {
  public:
-  static constexpr UINT kMessage = 1824;
+  static constexpr UINT kMessage = q7msg::kMsgGraphicFirst;  // the first of the graphic controls' range
   enum Code : WPARAM { kEnter = 1, kOver = 2, kDrop = 3, kLeave = 4, kHitTest = 5 };
   static constexpr WPARAM kFromOtherProcess = 0x100;
   // How long a drag from elsewhere must hover before the view scrolls at its border.

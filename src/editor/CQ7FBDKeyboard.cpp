@@ -6,13 +6,13 @@
 #include "CQ7EditFBDOps.h"
 #include "CQ7EditFBDWnd.h"
 #include "CQ7FBDMouse.h"
+#include "contracts/q7protocol.h"
 
 #include <climits>
 #include <cstdio>
 
 namespace {
 constexpr int kPageRows = 4;
-constexpr int kNotifyTyping1 = 1027, kNotifyTyping2 = 5;
 constexpr unsigned char kCtrlD = 4, kDegree = 176;
 }  // namespace
 
@@ -25,7 +25,7 @@ void CQ7FBDKeyboard::SelectAndShow(CQ7Item* item) {
 
 void CQ7FBDKeyboard::Move(int dx, int dy) {
   if (!wnd_.IsEditable() || wnd_.m_doc->Selection().GetCount() == 0) return;
-  wnd_.NotifyHost(19);
+  wnd_.NotifyHost(q7notify::kNotifyChanging);
   if (CQ7EditFBDOps(*wnd_.m_doc).MoveSelection(dx, dy)) wnd_.AfterEdit();
 }
 
@@ -130,7 +130,7 @@ bool CQ7FBDKeyboard::KeyDown(UINT vk, bool shift, bool ctrl) {
       const int dy = vk == VK_UP ? -1 : vk == VK_DOWN ? 1 : 0;
       if (ctrl && shift) {
         if (vk == VK_DOWN && wnd_.IsEditable()) {
-          wnd_.NotifyHost(19);
+          wnd_.NotifyHost(q7notify::kNotifyChanging);
           if (CQ7EditFBDOps(doc).OpenRows(cursorRow, kPageRows)) wnd_.AfterEdit();
           invalidate();
         }
@@ -200,8 +200,8 @@ void CQ7FBDKeyboard::Char(unsigned char ch) {
   if ((only->HasVariableName() || only->IsBlock()) && nameChar) {
     // The host's name editor starts with the character typed.
     wnd_.m_firstChar = static_cast<char>(ch);
-    wnd_.NotifyHost(kNotifyTyping1);
-    wnd_.NotifyHost(kNotifyTyping2);
+    wnd_.NotifyHost(q7notify::kNotifyEditNamePair);
+    wnd_.NotifyHost(q7notify::kNotifyEditName);
     return;
   }
   wnd_.EditItem(only, nullptr, static_cast<char>(ch));

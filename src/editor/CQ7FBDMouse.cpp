@@ -8,6 +8,8 @@
 #include "CQ7FBDDropTarget.h"
 #include "CQ7FBDLinkRouter.h"
 #include "CQ7ItemArc.h"
+#include "contracts/q7protocol.h"
+#include "q7raii.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,10 +19,6 @@
 
 namespace {
 
-// Host notifications of the right button: on a block (or with a selection), on a variable, then
-// the context-menu pair.
-constexpr int kNotifyOnBlock = 36, kNotifyOnVariable = 37, kNotifyMenu1 = 1028, kNotifyMenu2 = 2;
-constexpr int kNotifySelectionChanged = 3;
 // The horizontal-size system cursor, over a column rule.
 constexpr WORD kSizeWE = 32644;
 
@@ -250,7 +248,7 @@ void CQ7FBDMouse::Feedback() {
       GetClientRect(hwnd, &rc);
       return rc;
     }();
-    HGDIOBJ old = SelectObject(dc, GetStockObject(BLACK_PEN));
+    const q7::SelectedObject pen(dc, GetStockObject(BLACK_PEN));
     if (segment_->kind == 4) {
       MoveToEx(dc, segment_->current.x, client.top, nullptr);
       LineTo(dc, segment_->current.x, client.bottom);
@@ -258,7 +256,6 @@ void CQ7FBDMouse::Feedback() {
       MoveToEx(dc, client.left, segment_->current.y, nullptr);
       LineTo(dc, client.right, segment_->current.y);
     }
-    SelectObject(dc, old);
   } else if (rule_) {
     const RECT vis = dco.VisibleCells();
     dco.DrawGuide(dc, rule_->current, vis.top, vis.bottom);
@@ -358,7 +355,7 @@ void CQ7FBDMouse::ButtonUp(POINT px, WPARAM keys) {
     GetClientRect(wnd_.m_hWnd, &client);
     const bool inside = px.x >= client.left && px.x < client.right && px.y >= client.top && px.y < client.bottom;
     if (inside && (cell.x != l.start.x || cell.y != l.start.y) && wnd_.IsEditable()) {
-      wnd_.NotifyHost(19);
+      wnd_.NotifyHost(q7notify::kNotifyChanging);
       BOOL made = 0;
       CQ7Item* only = doc.Selection().GetCount() == 1 ? doc.Selection().GetFirst() : nullptr;
       if (l.relink && only && only->IsLink()) {
@@ -497,22 +494,22 @@ void CQ7FBDMouse::RightClick(POINT px) {
       if (item) sel.Add(item, 0);
       InvalidateRect(wnd_.m_hWnd, nullptr, FALSE);
     }
-    if (item && item->IsBlock()) wnd_.NotifyHost(kNotifyOnBlock);
-    if (item && item->HasVariableName()) wnd_.NotifyHost(kNotifyOnVariable);
-    if (sel.GetCount() > 0) wnd_.NotifyHost(kNotifyOnBlock);
-    wnd_.NotifyHost(kNotifyMenu1);
-    wnd_.NotifyHost(kNotifyMenu2);
+    if (item && item->IsBlock()) wnd_.NotifyHost(q7notify::kNotifyRightOnBlock);
+    if (item && item->HasVariableName()) wnd_.NotifyHost(q7notify::kNotifyRightOnVariable);
+    if (sel.GetCount() > 0) wnd_.NotifyHost(q7notify::kNotifyRightOnBlock);
+    wnd_.NotifyHost(q7notify::kNotifyContextMenuPair);
+    wnd_.NotifyHost(q7notify::kNotifyContextMenu);
     return;
   }
   if (!item) {
     wnd_.ChooseTool(CQ7DragItems::kSelect);
-    wnd_.NotifyHost(kNotifySelectionChanged);
+    wnd_.NotifyHost(q7notify::kNotifySelectionChanged);
     return;
   }
   sel.Add(item, 1);
   InvalidateRect(wnd_.m_hWnd, nullptr, FALSE);
-  wnd_.NotifyHost(kNotifyMenu1);
-  wnd_.NotifyHost(kNotifyMenu2);
+  wnd_.NotifyHost(q7notify::kNotifyContextMenuPair);
+  wnd_.NotifyHost(q7notify::kNotifyContextMenu);
 }
 
 void CQ7FBDMouse::DoubleClick(POINT px) {

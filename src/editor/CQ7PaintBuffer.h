@@ -3,54 +3,28 @@
 // drawing and the copy, not a new bitmap of the whole client area each time.
 #pragma once
 
+#include "q7raii.h"
 #include "win32.h"
+
+#include <memory>
 
 class CQ7PaintBuffer {
  public:
-  CQ7PaintBuffer() = default;
-  ~CQ7PaintBuffer() { Release(); }
-  CQ7PaintBuffer(const CQ7PaintBuffer&) = delete;
-  CQ7PaintBuffer& operator=(const CQ7PaintBuffer&) = delete;
-
-  // A memory DC holding a bitmap of at least w x h pixels compatible with `like`; null on failure.
-  // Its state (objects, origin, clip) is saved here and restored by Done.
-  HDC Begin(HDC like, int w, int h) {
-    if (!dc_ || w != w_ || h != h_) {
-      Release();
-      dc_ = CreateCompatibleDC(like);
-      bitmap_ = dc_ ? CreateCompatibleBitmap(like ? like : dc_, w, h) : nullptr;
-      if (!bitmap_) {
-        Release();
-        return nullptr;
-      }
-      old_ = SelectObject(dc_, bitmap_);
+  // A memory DC holding a bitmap of w x h pixels compatible with `like`; null on failure.
+  HDC Get(HDC like, int w, int h) {
+    if (!surface_ || w != w_ || h != h_) {
+      surface_.reset();
+      w_ = h_ = 0;
+      auto made = std::make_unique<q7::MemoryBitmapDC>(like, w, h);
+      if (!*made) return nullptr;
+      surface_ = std::move(made);
       w_ = w;
       h_ = h;
     }
-    saved_ = SaveDC(dc_);
-    return dc_;
-  }
-  // Leaves the DC as Begin found it for the next paint.
-  void Done() {
-    if (dc_ && saved_) RestoreDC(dc_, saved_);
-    saved_ = 0;
+    return surface_->get();
   }
 
  private:
-  void Release() {
-    if (dc_ && old_) SelectObject(dc_, old_);
-    if (bitmap_) DeleteObject(bitmap_);
-    if (dc_) DeleteDC(dc_);
-    dc_ = nullptr;
-    bitmap_ = nullptr;
-    old_ = nullptr;
-    w_ = h_ = 0;
-    saved_ = 0;
-  }
-
-  HDC dc_ = nullptr;
-  HBITMAP bitmap_ = nullptr;
-  HGDIOBJ old_ = nullptr;
+  std::unique_ptr<q7::MemoryBitmapDC> surface_;
   int w_ = 0, h_ = 0;
-  int saved_ = 0;
 };

@@ -5,6 +5,7 @@
 #include "CQ7ItemArc.h"
 #include "CQ7ItemDrawing.h"
 #include "CQ7ListItem.h"
+#include "contracts/q7protocol.h"
 
 #include <algorithm>
 #include <cmath>
@@ -138,20 +139,20 @@ void CQ7ItemArc::Draw(const CQ7PaintContext& pc, CQ7DrawContext* ctx) {
   if (ctx->IsMonochrome()) {
     flat(0);
   } else if (printing) {
-    flat(gdi.GetColor(122));
+    flat(gdi.GetColor(q7role::kRoleLink));
   } else if (selected_) {
     flat(0);
     c.style = 0;
   } else if (IsGreyed()) {
-    flat(gdi.GetColor(127));
+    flat(gdi.GetColor(q7role::kRoleGreyed));
   } else if (!LiveValue().empty() && liveState_ <= 1) {
-    flat(gdi.GetColor(liveState_ == 1 ? 22 : 23));
+    flat(gdi.GetColor(liveState_ == 1 ? q7role::kRoleLiveTrue : q7role::kRoleLiveFalse));
   } else if (unknown) {
-    withShades(gdi.GetColor(104));
+    withShades(gdi.GetColor(q7role::kRoleUnknownType));
     c.style = 0;
   } else {
     const COLORREF typeColor = gdi.GetTypeColor(type);
-    withShades(typeColor != 0 ? typeColor : gdi.GetColor(122));
+    withShades(typeColor != 0 ? typeColor : gdi.GetColor(q7role::kRoleLink));
   }
 
   Q7ItemDCScope scope(dc, *this, false, *ctx);

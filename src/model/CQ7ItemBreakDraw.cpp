@@ -3,6 +3,7 @@
 #include "CQ7DrawContext.h"
 #include "CQ7ItemBreak.h"
 #include "CQ7ItemDrawing.h"
+#include "contracts/q7protocol.h"
 
 #include <algorithm>
 
@@ -21,8 +22,9 @@ void CQ7ItemBreak::Draw(const CQ7PaintContext& pc, CQ7DrawContext* ctx) {
     const int cw = ctx->CellPixelWidth(), ch = ctx->CellPixelHeight();
     r.bottom = r.top + ch;
     // A break that never got its colour from the resources (still white) takes the comment colour.
-    COLORREF color = styleValue_ == kDefaultColour ? gdi.GetColor(9) : static_cast<COLORREF>(styleValue_);
-    if (IsGreyed()) color = gdi.GetColor(127);
+    COLORREF color =
+        styleValue_ == kDefaultColour ? gdi.GetColor(q7role::kRoleComment) : static_cast<COLORREF>(styleValue_);
+    if (IsGreyed()) color = gdi.GetColor(q7role::kRoleGreyed);
     if (ctx->IsMonochrome()) color = 0;
     SetTextColor(dc, color);
     const int indent = depth_ * kIndentCells * cw;
@@ -41,7 +43,8 @@ void CQ7ItemBreak::Draw(const CQ7PaintContext& pc, CQ7DrawContext* ctx) {
         GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
         const LONG left = r.left + indent + cw;
         const RECT gap{left - 2, r.top, std::min<LONG>(left + size.cx + 2, r.right), r.bottom};
-        q7draw::Fill(dc, RECT{gap.left, y - half, gap.right, y + half + 1}, gdi.GetColor(24), *ctx);
+        q7draw::Fill(dc, RECT{gap.left, y - half, gap.right, y + half + 1}, gdi.GetColor(q7role::kRoleBackground),
+                     *ctx);
         q7draw::BoxText(dc, *ctx, text, RECT{left, r.top, r.right, r.bottom}, DT_LEFT);
       }
     }

@@ -4,6 +4,7 @@
 #include "CQ7ItemComment.h"
 #include "CQ7ItemDrawing.h"
 #include "CQ7ListItem.h"
+#include "contracts/q7protocol.h"
 
 #include <algorithm>
 
@@ -14,9 +15,9 @@ void CQ7ItemComment::Draw(const CQ7PaintContext& pc, CQ7DrawContext* ctx) {
     Q7ItemDCScope scope(dc, *this, false, *ctx);
     const CZ8GDIWrapApi& gdi = ctx->Gdi();
     const RECT r = ctx->CellsToPixels(rect_);
-    COLORREF color = gdi.GetColor(9);
+    COLORREF color = gdi.GetColor(q7role::kRoleComment);
     if (ctx->IsPrinting()) color = 0;
-    if (IsGreyed()) color = gdi.GetColor(127);
+    if (IsGreyed()) color = gdi.GetColor(q7role::kRoleGreyed);
     content_->SetBaseFolder(List() ? List()->CommentFolder() : std::string());
     content_->Update(Text(), gdi);
     RECT content{r.left + 3, r.top + 2, r.right - 3, r.bottom - 2};

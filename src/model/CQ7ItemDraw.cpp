@@ -3,6 +3,8 @@
 #include "CQ7Item.h"
 #include "CQ7ItemDrawing.h"
 #include "CQ7ListItem.h"
+#include "contracts/q7protocol.h"
+#include "q7raii.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -15,7 +17,7 @@ void CQ7Item::DrawOrderTag(const CQ7PaintContext& pc, CQ7DrawContext* ctx) {
   std::snprintf(text, sizeof text, "%d", order);
   HDC dc = pc.dc;
   const CZ8GDIWrapApi& gdi = ctx->Gdi();
-  SaveDC(dc);
+  const q7::SavedDC saved(dc);
   if (HFONT font = ctx->GetFont()) SelectObject(dc, font);
   SIZE size{};
   GetTextExtentPoint32A(dc, text, static_cast<int>(std::char_traits<char>::length(text)), &size);
@@ -24,11 +26,10 @@ void CQ7Item::DrawOrderTag(const CQ7PaintContext& pc, CQ7DrawContext* ctx) {
   const int w = std::max<int>(ctx->CellPixelWidth(), size.cx + 4);
   const int h = ctx->CellPixelHeight();
   RECT box{px.left - w / 2, px.top - h / 2, px.left - w / 2 + w, px.top - h / 2 + h};
-  SelectObject(dc, gdi.GetPen(1));
-  SelectObject(dc, gdi.GetBrush(33));
+  SelectObject(dc, gdi.GetPen(q7role::kRoleDefault));
+  SelectObject(dc, gdi.GetBrush(q7role::kRoleOrderTag));
   Rectangle(dc, box.left, box.top, box.right, box.bottom);
   SetBkMode(dc, TRANSPARENT);
-  SetTextColor(dc, gdi.GetColor(1));
+  SetTextColor(dc, gdi.GetColor(q7role::kRoleDefault));
   ctx->DrawItemText(dc, text, &box, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP);
-  RestoreDC(dc, -1);
 }

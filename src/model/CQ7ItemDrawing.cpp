@@ -1,6 +1,8 @@
 #include "CQ7ItemDrawing.h"
 
 #include "CQ7Item.h"
+#include "contracts/q7protocol.h"
+#include "q7raii.h"
 
 #include <algorithm>
 #include <vector>
@@ -17,46 +19,46 @@ constexpr double kDisabledLighten = 0.65;
 
 COLORREF Q7ItemInkColor(const CQ7Item& item, const CQ7DrawContext& ctx) {
   const CZ8GDIWrapApi& gdi = ctx.Gdi();
-  if (item.IsGreyed()) return gdi.GetColor(127);
+  if (item.IsGreyed()) return gdi.GetColor(q7role::kRoleGreyed);
   switch (item.StyleMode()) {
     case 1:
-      return gdi.GetColor(19);
+      return gdi.GetColor(q7role::kRoleStyle1);
     case 2:
-      return gdi.GetColor(20);
+      return gdi.GetColor(q7role::kRoleStyle2);
     case 3:
       return static_cast<COLORREF>(item.StyleValue());
     default:
-      return gdi.GetColor(1);
+      return gdi.GetColor(q7role::kRoleDefault);
   }
 }
 
 void Q7PrepareItemDC(HDC dc, const CQ7Item& item, bool filled, const CQ7DrawContext& ctx) {
   const CZ8GDIWrapApi& gdi = ctx.Gdi();
   SaveDC(dc);
-  if (filled) SelectObject(dc, gdi.GetBrush(1));
+  if (filled) SelectObject(dc, gdi.GetBrush(q7role::kRoleDefault));
   if (HFONT font = ctx.GetFont()) SelectObject(dc, font);
   SetBkMode(dc, TRANSPARENT);
   if (item.IsGreyed()) {
-    SelectObject(dc, gdi.GetPen(127));
-    SetTextColor(dc, gdi.GetColor(127));
+    SelectObject(dc, gdi.GetPen(q7role::kRoleGreyed));
+    SetTextColor(dc, gdi.GetColor(q7role::kRoleGreyed));
     return;
   }
   switch (item.StyleMode()) {
     case 1:
-      SelectObject(dc, gdi.GetPen(1));
-      SetTextColor(dc, gdi.GetColor(19));
+      SelectObject(dc, gdi.GetPen(q7role::kRoleDefault));
+      SetTextColor(dc, gdi.GetColor(q7role::kRoleStyle1));
       break;
     case 2:
-      SelectObject(dc, gdi.GetPen(1));
-      SetTextColor(dc, gdi.GetColor(20));
+      SelectObject(dc, gdi.GetPen(q7role::kRoleDefault));
+      SetTextColor(dc, gdi.GetColor(q7role::kRoleStyle2));
       break;
     case 3:
       SelectObject(dc, gdi.LoadPen(static_cast<COLORREF>(item.StyleValue()), 1, 0));
       SetTextColor(dc, static_cast<COLORREF>(item.StyleValue()));
       break;
     default:
-      SelectObject(dc, gdi.GetPen(1));
-      SetTextColor(dc, gdi.GetColor(1));
+      SelectObject(dc, gdi.GetPen(q7role::kRoleDefault));
+      SetTextColor(dc, gdi.GetColor(q7role::kRoleDefault));
       break;
   }
 }
@@ -81,10 +83,9 @@ void Fill(HDC dc, const RECT& r, COLORREF color, const CQ7DrawContext& ctx) {
   }
   // Without the library the stock white brush would hide every fill: the stock DC brush takes
   // the colour instead.
-  SaveDC(dc);
+  const q7::SavedDC saved(dc);
   SetDCBrushColor(dc, color);
   FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
-  RestoreDC(dc, -1);
 }
 
 void Hollow(HDC dc) { SelectObject(dc, GetStockObject(NULL_BRUSH)); }
@@ -157,8 +158,8 @@ void Markers(HDC dc, const CQ7Item& item, const CQ7DrawContext& ctx) {
   const int m = std::max(1, cw / 8);
   const RECT inner{cell.left + m, cell.top + m, cell.left + cw / 2 + m, cell.top + ch / 2 + m};
 
-  SaveDC(dc);
-  SelectObject(dc, gdi.GetPen(1));
+  const q7::SavedDC saved(dc);
+  SelectObject(dc, gdi.GetPen(q7role::kRoleDefault));
   if (item.IsMarked()) {
     Hollow(dc);
     RoundRect(dc, inner.left, inner.top, inner.right, inner.bottom, 3, 3);
@@ -182,7 +183,7 @@ void Markers(HDC dc, const CQ7Item& item, const CQ7DrawContext& ctx) {
   }
   if (item.IsSelected()) {
     // The frame is 4 pixels thick, centred on the edges.
-    const COLORREF frame = gdi.GetColor(1);
+    const COLORREF frame = gdi.GetColor(q7role::kRoleDefault);
     Fill(dc, RECT{px.left - 2, px.top - 2, px.right + 2, px.top + 2}, frame, ctx);
     Fill(dc, RECT{px.left - 2, px.bottom - 2, px.right + 2, px.bottom + 2}, frame, ctx);
     Fill(dc, RECT{px.left - 2, px.top - 2, px.left + 2, px.bottom + 2}, frame, ctx);
@@ -210,7 +211,6 @@ void Markers(HDC dc, const CQ7Item& item, const CQ7DrawContext& ctx) {
       }
     }
   }
-  RestoreDC(dc, -1);
 }
 
 }  // namespace q7draw

@@ -4,6 +4,7 @@
 #include "CQ7ItemDrawing.h"
 #include "CQ7ItemFB.h"
 #include "CQ7ListItem.h"
+#include "contracts/q7protocol.h"
 
 #include <algorithm>
 
@@ -59,11 +60,11 @@ void CQ7ItemFB::Draw(const CQ7PaintContext& pc, CQ7DrawContext* ctx) {
     const std::string type = TypeName();
     COLORREF color;
     if (IsGreyed())
-      color = gdi.GetColor(127);
+      color = gdi.GetColor(q7role::kRoleGreyed);
     else if (blockHandle_ > 0)
       color = gdi.GetBlockColor(type.c_str());
     else
-      color = gdi.GetColor(105);
+      color = gdi.GetColor(q7role::kRoleBlock);
     if (ctx->IsMonochrome()) color = 0;
     q7draw::Fill(dc, body, color, *ctx);
     const RECT inside{body.left + 2, body.top + 2, body.right - 2, body.bottom - 2};

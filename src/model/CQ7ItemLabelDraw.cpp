@@ -2,6 +2,7 @@
 #include "CQ7DrawContext.h"
 #include "CQ7ItemDrawing.h"
 #include "CQ7ItemLabel.h"
+#include "contracts/q7protocol.h"
 
 #include <algorithm>
 
@@ -13,7 +14,7 @@ void CQ7ItemLabel::Draw(const CQ7PaintContext& pc, CQ7DrawContext* ctx) {
     const RECT r = ctx->CellsToPixels(rect_);
     const int cw = ctx->CellPixelWidth(), ch = ctx->CellPixelHeight();
     const int m = std::max(1, ch / 6);
-    const COLORREF flag = IsGreyed() ? ctx->Gdi().GetColor(127) : RGB(0, 160, 0);
+    const COLORREF flag = IsGreyed() ? ctx->Gdi().GetColor(q7role::kRoleGreyed) : RGB(0, 160, 0);
     SelectObject(dc, ctx->Gdi().LoadBrush(flag, 0));
     SelectObject(dc, ctx->Gdi().LoadPen(flag, 1, 0));
     const POINT tri[3] = {{r.left + 1, r.top + m}, {r.left + cw - 2, r.top + ch / 2}, {r.left + 1, r.top + ch - 1 - m}};

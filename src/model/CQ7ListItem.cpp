@@ -7,6 +7,7 @@
 #include "CQ7ItemFactory.h"
 #include "Q7ItemArena.h"
 #include "binders/CZ8GDIWrapApi.h"
+#include "contracts/q7protocol.h"
 #include "db/CQ7EditDB.h"
 
 #include <algorithm>
@@ -442,7 +443,7 @@ BOOL CQ7ListItem::TypesMatch(const std::string& a, const std::string& b) {
 DWORD CQ7ListItem::DefaultItemColour() {
   static const DWORD colour = [] {
     const CZ8GDIWrapApi gdi;
-    return static_cast<DWORD>(gdi.GetColor(9));
+    return static_cast<DWORD>(gdi.GetColor(q7role::kRoleComment));
   }();
   return colour;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "CQ7Item.h"
+#include "contracts/q7protocol.h"
 
 #include <functional>
 #include <unordered_map>
@@ -13,7 +14,7 @@ class CQ7CellView;
 class CQ7Selection {
  public:
   // Code the host receives whenever the selection changes.
-  static constexpr int kChangeCode = 3;
+  static constexpr int kChangeCode = q7notify::kNotifySelectionChanged;
 
   // Called with kChangeCode on every change; the editor window installs the notification to its host.
   void SetNotify(std::function<void(int)> notify) { notify_ = std::move(notify); }

@@ -60,6 +60,43 @@ class MemoryDC {
   HDC dc_;
 };
 
+// A bitmap of w x h pixels compatible with `like` (the memory context itself when null), selected
+// into a memory device context for the life of the object: the context to draw off-screen into.
+// At the end the bitmap is deselected, then it and the context are deleted.
+class MemoryBitmapDC {
+ public:
+  MemoryBitmapDC(HDC like, int w, int h) noexcept
+      : dc_(like),
+        bitmap_(dc_ && w > 0 && h > 0 ? CreateCompatibleBitmap(like ? like : dc_.get(), w, h) : nullptr),
+        selected_(bitmap_ ? dc_.get() : nullptr, bitmap_.get()) {}
+  MemoryBitmapDC(const MemoryBitmapDC&) = delete;
+  MemoryBitmapDC& operator=(const MemoryBitmapDC&) = delete;
+  HDC get() const noexcept { return dc_.get(); }
+  HBITMAP bitmap() const noexcept { return bitmap_.get(); }
+  explicit operator bool() const noexcept { return dc_ && bitmap_; }
+
+ private:
+  MemoryDC dc_;
+  GdiObject<HBITMAP> bitmap_;
+  SelectedObject selected_;
+};
+
+// The state of a device context (objects, colours, modes, origin, clip) saved for one scope and
+// restored at its end.
+class SavedDC {
+ public:
+  explicit SavedDC(HDC dc) noexcept : dc_(dc), saved_(dc ? SaveDC(dc) : 0) {}
+  ~SavedDC() {
+    if (saved_) RestoreDC(dc_, saved_);
+  }
+  SavedDC(const SavedDC&) = delete;
+  SavedDC& operator=(const SavedDC&) = delete;
+
+ private:
+  HDC dc_;
+  int saved_;
+};
+
 // Runs a function when the scope ends, unless dismissed.
 template <class Fn>
 class Guard {

@@ -405,7 +405,7 @@ TEST_F(DocumentTest, ANulByteEndsItsTextAndHidesNothingAfterIt) {
   ASSERT_TRUE(doc_.Undo());
   EXPECT_EQ(doc_.GetCount(), 4u);
   EXPECT_EQ(doc_.FindItem(3)->Text(), "After");
-  const std::string path = dir_ + "nul.fbd";
+  const std::string path = dir_ + "saved.fbd";  // not "nul.*": Windows reserves the device name
   ASSERT_TRUE(doc_.Save(path.c_str()));
   CQ7EditFBDDoc back;
   ASSERT_TRUE(back.Load(path.c_str()));

@@ -131,15 +131,19 @@ TEST_F(Controls, PushButtonClicksOnlyWhenReleasedInside) {
   EXPECT_EQ(g_notes[0].id, 7);
   EXPECT_EQ(g_notes[0].code, BN_CLICKED);
   EXPECT_EQ(GetFocus(), button);
-  // The space bar clicks the focused button.
+  // The space bar clicks the focused button. Windows gives keys to the foreground window only.
+#ifdef _WIN32
+  SetForegroundWindow(host_);
+#endif
   Q7Plat_InjectKey(VK_SPACE, TRUE);
   Q7Plat_InjectKey(VK_SPACE, FALSE);
   Pump();
   EXPECT_EQ(g_notes.size(), 2u);
-  // A disabled button ignores BM_CLICK.
+  // A disabled button ignores BM_CLICK (Wine's clicks all the same: which side Windows takes is
+  // not settled, so the check holds for the subset only).
   EnableWindow(button, FALSE);
   SendMessageA(button, BM_CLICK, 0, 0);
-  if (!q7test::UnderWine()) {  // Wine: BM_CLICK clicks a disabled button
+  if (!q7test::UnderWine()) {
     EXPECT_EQ(g_notes.size(), 2u);
   }
   Q7Plat_FreezeClock(FALSE);
@@ -174,6 +178,8 @@ TEST_F(Controls, DialogItemTextsAndNumbers) {
       {"2147483648", TRUE, FALSE, 0},
   };
   for (const Case& c : cases) {
+    // Unsigned, a minus sign is not a digit; Wine reads "-5" as its unsigned wrap all the same.
+    if (q7test::UnderWine() && !c.isSigned && c.text[0] == '-') continue;
     SetDlgItemTextA(host_, 10, c.text);
     BOOL ok = 2;
     UINT v = GetDlgItemInt(host_, 10, &ok, c.isSigned);

@@ -67,7 +67,15 @@ TEST(GdiObjects, StockObjectsSurviveDeletionAndBadHandlesAreRefused) {
   EXPECT_EQ(GetObjectA(bogus, 0, nullptr), 0);
   EXPECT_FALSE(LineTo(reinterpret_cast<HDC>(bogus), 1, 1));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
-  EXPECT_EQ(CreatePen(42, 1, 0), nullptr);
+  // A style that only an extended pen may have, or none at all, makes a solid pen.
+  for (int style : {42, PS_ALTERNATE}) {
+    HPEN pen = CreatePen(style, 1, kRed);
+    ASSERT_NE(pen, nullptr) << style;
+    LOGPEN lp{};
+    ASSERT_EQ(GetObjectA(pen, sizeof lp, &lp), static_cast<int>(sizeof lp));
+    EXPECT_EQ(lp.lopnStyle, static_cast<UINT>(PS_SOLID)) << style;
+    DeleteObject(pen);
+  }
   EXPECT_EQ(CreateCompatibleBitmap(nullptr, 4, 4), nullptr);
 }
 
@@ -79,7 +87,10 @@ TEST(GdiObjects, SelectedBitmapCannotBeDeletedNorSelectedTwice) {
   HGDIOBJ old = SelectObject(a, bmp);
   ASSERT_NE(old, nullptr);
   EXPECT_EQ(SelectObject(b, bmp), nullptr);
-  EXPECT_FALSE(DeleteObject(bmp));
+  // Wine deletes a selected object once it is deselected and answers TRUE at once.
+  if (!q7test::UnderWine()) {
+    EXPECT_FALSE(DeleteObject(bmp));
+  }
   SelectObject(a, old);
   EXPECT_TRUE(DeleteObject(bmp));
   DeleteDC(a);

@@ -10,8 +10,14 @@ using namespace gditest;
 
 namespace {
 
-HFONT Font(int height, const char* face = "Arial", int weight = FW_NORMAL) {
-  return CreateFontA(height, 0, 0, 0, weight, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, face);
+HFONT Font(int height, const char* face = "Arial", int weight = FW_NORMAL, DWORD pitchAndFamily = 0) {
+  return CreateFontA(height, 0, 0, 0, weight, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, pitchAndFamily, face);
+}
+
+std::string Face(HDC dc) {
+  char name[LF_FACESIZE] = {};
+  EXPECT_GT(GetTextFaceA(dc, sizeof name, name), 0);
+  return name;
 }
 
 SIZE Extent(HDC dc, const char* s) {
@@ -61,8 +67,12 @@ TEST(GdiFonts, ExtentGrowsWithTextAndFontHeight) {
   EXPECT_GT(longer.cx, small.cx);
   EXPECT_GT(big.cx, small.cx);
   EXPECT_GT(big.cy, small.cy);
-  // A fixed-pitch face gives every character the same advance.
-  Selected mono(c.dc(), Font(-13, "Courier New"));
+  // A fixed-pitch face gives every character the same advance (the font mapper finds one when the
+  // face asked for is not installed; its metrics say so by a clear TMPF_FIXED_PITCH bit).
+  Selected mono(c.dc(), Font(-13, "Courier New", FW_NORMAL, FIXED_PITCH | FF_MODERN));
+  TEXTMETRICA tm{};
+  ASSERT_TRUE(GetTextMetricsA(c.dc(), &tm));
+  EXPECT_EQ(tm.tmPitchAndFamily & TMPF_FIXED_PITCH, 0) << Face(c.dc());
   EXPECT_EQ(Extent(c.dc(), "iiii").cx, Extent(c.dc(), "WWWW").cx);
 }
 
@@ -70,9 +80,15 @@ TEST(GdiFonts, FacesResolveAndUnknownFacesStillDraw) {
   for (const char* face : {"Arial", "Courier New", "MS Sans Serif", "No Such Face 123"}) {
     Canvas c(120, 30);
     Selected f(c.dc(), Font(-16, face));
-    char name[LF_FACESIZE] = {};
-    EXPECT_GT(GetTextFaceA(c.dc(), sizeof name, name), 0);
-    EXPECT_STREQ(name, face);
+    // The face a font resolved to (Windows names the installed face it substituted) resolves to
+    // itself when asked for again.
+    const std::string resolved = Face(c.dc());
+    ASSERT_FALSE(resolved.empty()) << face;
+    {
+      Canvas again(4, 4);
+      Selected same(again.dc(), Font(-16, resolved.c_str()));
+      EXPECT_EQ(Face(again.dc()), resolved) << face;
+    }
     SetBkMode(c.dc(), TRANSPARENT);
     ASSERT_TRUE(TextOutA(c.dc(), 2, 2, "Hxg", 3));
     const RECT ink = c.InkBox();

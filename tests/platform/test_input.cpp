@@ -98,14 +98,17 @@ TEST_F(Input, MouseGoesUnderThePointerOrToTheCaptureInItsClientCoordinates) {
   g_events.clear();
   EXPECT_EQ(SetCapture(a_), nullptr);
   EXPECT_EQ(GetCapture(), a_);
-  Q7Plat_InjectMouse(WM_MOUSEMOVE, 350, 160, 0);
+  // Each move goes somewhere new (Windows makes no WM_MOUSEMOVE for a pointer that stays put) and
+  // is taken before the next (Windows merges moves waiting in the queue into the last one).
+  Q7Plat_InjectMouse(WM_MOUSEMOVE, 360, 170, 0);
+  Pump();
   Q7Plat_InjectMouse(WM_MOUSEMOVE, 50, 40, 0);  // outside both windows
   Pump();
   moves = Only(WM_MOUSEMOVE);
   ASSERT_EQ(moves.size(), 2u);
   EXPECT_EQ(moves[0].hwnd, a_);
-  EXPECT_EQ(GET_X_LPARAM(moves[0].lParam), 250);
-  EXPECT_EQ(GET_Y_LPARAM(moves[0].lParam), 60);
+  EXPECT_EQ(GET_X_LPARAM(moves[0].lParam), 260);
+  EXPECT_EQ(GET_Y_LPARAM(moves[0].lParam), 70);
   EXPECT_EQ(moves[1].hwnd, a_);
   EXPECT_EQ(GET_X_LPARAM(moves[1].lParam), -50);
   EXPECT_EQ(GET_Y_LPARAM(moves[1].lParam), -60);

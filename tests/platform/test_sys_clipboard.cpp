@@ -132,9 +132,14 @@ TEST(SysClipboard, TextAndRegisteredFormatCrossProcesses) {
 }
 
 TEST(SysClipboard, OnlyOneOpenerAtATime) {
-  ASSERT_TRUE(OpenPatiently());
+  // Opened for a window, the clipboard is refused to every other opener (Windows lets a second
+  // opener in that names the same window, no window included).
+  HWND owner = CreateWindowExA(0, "STATIC", "clipboard owner", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(owner, nullptr);
+  ASSERT_TRUE(OpenPatiently(owner));
   EXPECT_EQ(q7test::RunChild("ClipboardTryOpen"), 0) << "held by this process";
   ASSERT_TRUE(CloseClipboard());
+  DestroyWindow(owner);
   EXPECT_FALSE(CloseClipboard()) << "not open any more";
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_CLIPBOARD_NOT_OPEN));
 
@@ -172,7 +177,10 @@ TEST(SysClipboard, HandlesBelongToTheClipboard) {
   EXPECT_EQ(SetClipboardData(CF_TEXT, reinterpret_cast<HANDLE>(static_cast<uintptr_t>(0x5555558))), nullptr)
       << "not a memory block";
   EXPECT_TRUE(CloseClipboard());
-  EXPECT_EQ(CountClipboardFormats(), 2);
+  // Closed, the clipboard keeps both; Windows adds the text forms it converts CF_TEXT to.
+  EXPECT_TRUE(IsClipboardFormatAvailable(CF_TEXT));
+  EXPECT_TRUE(IsClipboardFormatAvailable(format));
+  EXPECT_GE(CountClipboardFormats(), 2);
 }
 
 TEST(SysClipboard, DroppedFilesCrossProcesses) {
@@ -197,9 +205,12 @@ TEST(SysClipboard, DroppedFilesCrossProcesses) {
   CloseClipboard();
   EXPECT_EQ(q7test::RunChild("ClipboardDropReader"), 0);
 
+#ifndef _WIN32
+  // Windows reads whatever the block holds; the subset refuses a block too short for its header.
   HGLOBAL garbage = GlobalAlloc(GHND, 3);
   EXPECT_EQ(DragQueryFileA(static_cast<HDROP>(garbage), 0xFFFFFFFF, nullptr, 0), 0u) << "too short for a header";
   GlobalFree(garbage);
+#endif
 }
 
 // Checks the parent's bitmap: 2x1 pixels, red then blue.

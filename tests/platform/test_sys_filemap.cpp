@@ -77,8 +77,10 @@ TEST(SysFileMapping, ViewKeepsTheMappingAfterItsHandleCloses) {
   char* view = static_cast<char*>(MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, 0));
   ASSERT_NE(view, nullptr);
   std::strcpy(view, "kept");
+  // A second handle keeps the name after the first closes.
+  HANDLE second = OpenFileMappingA(FILE_MAP_READ, FALSE, name.c_str());
+  ASSERT_NE(second, nullptr);
   ASSERT_TRUE(CloseHandle(mapping));
-
   HANDLE reopened = OpenFileMappingA(FILE_MAP_READ, FALSE, name.c_str());
   ASSERT_NE(reopened, nullptr);
   const char* again = static_cast<const char*>(MapViewOfFile(reopened, FILE_MAP_READ, 0, 0, 0));
@@ -86,8 +88,15 @@ TEST(SysFileMapping, ViewKeepsTheMappingAfterItsHandleCloses) {
   EXPECT_STREQ(again, "kept");
   EXPECT_TRUE(UnmapViewOfFile(again));
   EXPECT_TRUE(CloseHandle(reopened));
-  EXPECT_TRUE(UnmapViewOfFile(view));
+
+  // With the last handle closed the name is gone, but the view still shows the memory.
+  EXPECT_TRUE(CloseHandle(second));
   EXPECT_EQ(OpenFileMappingA(FILE_MAP_READ, FALSE, name.c_str()), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+  EXPECT_STREQ(view, "kept");
+  view[0] = 'K';
+  EXPECT_STREQ(view, "Kept");
+  EXPECT_TRUE(UnmapViewOfFile(view));
 }
 
 TEST(SysFileMapping, MappingOfAnEndedProcessIsGone) {

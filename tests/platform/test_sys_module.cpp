@@ -11,9 +11,21 @@ namespace {
 
 #ifdef _WIN32
 constexpr const char kLibExt[] = ".dll";
+constexpr char kSeparator = '\\';
 #else
 constexpr const char kLibExt[] = ".so";
+constexpr char kSeparator = '/';
 #endif
+
+// Windows names a library found without regard to case as the caller spelled it; the subset, on
+// a file system that minds case, names the file found.
+bool SameModulePath(const std::string& a, const std::string& b) {
+#ifdef _WIN32
+  return lstrcmpiA(a.c_str(), b.c_str()) == 0;
+#else
+  return a == b;
+#endif
+}
 
 std::string ModulePath(HMODULE module) {
   char path[MAX_PATH * 4] = {};
@@ -32,7 +44,7 @@ F Entry(HMODULE module, const char* name) {
 TEST(SysModule, LoadsLibraryByWindowsNameWithoutRegardToCase) {
   HMODULE lib = LoadLibraryA("q7testdll.DLL");
   ASSERT_NE(lib, nullptr);
-  EXPECT_EQ(ModulePath(lib), q7test::BinDir() + "Q7TestDll" + kLibExt);
+  EXPECT_PRED2(SameModulePath, ModulePath(lib), q7test::BinDir() + "Q7TestDll" + kLibExt);
   EXPECT_EQ(GetModuleHandleA("Q7TESTDLL.dll"), lib);
 
   using Add = int (*)(int, int);
@@ -99,8 +111,11 @@ TEST(SysModule, ProgramPathAndHandles) {
   char small[8] = {};
   EXPECT_EQ(GetModuleFileNameA(nullptr, small, sizeof(small)), sizeof(small)) << "cut to the buffer";
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
-  EXPECT_EQ(small[sizeof(small) - 1], 0);
-  EXPECT_EQ(std::string(small), exe.substr(0, sizeof(small) - 1));
+  // Wine cuts without the terminator, as Windows XP did; later Windows terminate the cut name.
+  if (!q7test::UnderWine()) {
+    EXPECT_EQ(small[sizeof(small) - 1], 0);
+    EXPECT_EQ(std::string(small), exe.substr(0, sizeof(small) - 1));
+  }
 
   HMODULE bogus = reinterpret_cast<HMODULE>(static_cast<uintptr_t>(0x7770));
   EXPECT_EQ(GetProcAddress(bogus, "x"), nullptr);
@@ -182,7 +197,10 @@ TEST(SysFiles, FullPathNames) {
   char full[MAX_PATH] = {};
   char* part = nullptr;
   DWORD n = GetFullPathNameA("sub/./x/../name.ini", sizeof(full), full, &part);
-  const std::string expected = std::string(cwd) + (std::string(cwd).back() == '/' ? "" : "/") + "sub/name.ini";
+  // The full name is in the system's own form: its separator throughout.
+  const std::string expected = std::string(cwd) +
+                               (std::string(cwd).back() == kSeparator ? "" : std::string(1, kSeparator)) + "sub" +
+                               kSeparator + "name.ini";
   EXPECT_EQ(std::string(full, n), expected);
   ASSERT_NE(part, nullptr);
   EXPECT_STREQ(part, "name.ini");

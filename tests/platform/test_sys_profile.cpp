@@ -23,6 +23,20 @@ void WriteFile(const std::string& path, const std::string& data) {
   out << data;
 }
 
+// The lines of a file without its blank ones: Windows and the subset keep the same settings and
+// comments in the same order, but not always the same blank lines between sections.
+std::string NonBlankLines(const std::string& text) {
+  std::string out;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t end = text.find("\r\n", pos);
+    if (end == std::string::npos) end = text.size();
+    if (end > pos) out += text.substr(pos, end - pos) + "\r\n";
+    pos = end + 2;
+  }
+  return out;
+}
+
 std::string Get(const char* section, const char* key, const char* def, const std::string& file, DWORD size = 256) {
   char buf[256] = "untouched";
   DWORD n = GetPrivateProfileStringA(section, key, def, buf, size, file.c_str());
@@ -67,8 +81,8 @@ TEST(SysProfile, ReadsValuesAndDefaults) {
       {"Font", "Missing", nullptr, file, ""},
       {"Absent", "Screen", "d", file, "d"},
       {"Font", "Screen", "d", dir + "absent.ini", "d"},
-      {"PATH", "ROOT", "d", file, "/opt/q7"},  // "\n" line ends read too
-      {"Font", "; Screen", "d", file, "d"},    // comments are not keys
+      {"PATH", "ROOT", "d", file, "/opt/q7"},        // "\n" line ends read too
+      {"Font", "; Screen", "d", file, "commented"},  // a comment line is found by its whole key
   };
   for (const Case& c : cases) EXPECT_EQ(Get(c.section, c.key, c.def, c.file), c.expected) << c.section << "/" << c.key;
 
@@ -104,21 +118,20 @@ TEST(SysProfile, WritesKeepTheRestOfTheFile) {
   ASSERT_TRUE(WritePrivateProfileStringA("PATH", "DATA", "this", file.c_str()));     // new key in a section
   ASSERT_TRUE(WritePrivateProfileStringA("Font", "Empty", nullptr, file.c_str()));   // deletes a key
   ASSERT_TRUE(WritePrivateProfileStringA("New", "Key", "1", file.c_str()));          // new section
-  EXPECT_EQ(ReadFile(file),
+  // Lines end with CR LF; a replaced value keeps its key's spelling; new keys end their section.
+  EXPECT_EQ(NonBlankLines(ReadFile(file)),
             "; settings of a test\r\n"
             "[Font]\r\n"
-            "screen=Arial\r\n"
+            "Screen=Arial\r\n"
             "Quoted=\"  spaced  \"\r\n"
             "Single='x'\r\n"
             "; Screen=commented\r\n"
-            "\r\n"
             "[PATH]\r\n"
             "ROOT=/opt/q7\r\n"
             "Count=42abc\r\n"
             "Negative=-7\r\n"
             "Word=abc\r\n"
             "DATA=this\r\n"
-            "\r\n"
             "[New]\r\n"
             "Key=1\r\n");
 
@@ -140,7 +153,7 @@ TEST(SysProfile, WritesKeepTheRestOfTheFile) {
   EXPECT_EQ(Get("S", nullptr, "", fresh), std::string("A\0B\0", 4));
 }
 
-TEST(SysProfile, UnreadableFilesGiveDefaults) {
+TEST(SysProfile, LongLinesAreReadAndFoldersGiveDefaults) {
   const std::string dir = q7test::MakeTempDir("profile");
   const std::string garbage = dir + "garbage.ini";
   std::string bytes = "[S]\nK=";
@@ -148,7 +161,7 @@ TEST(SysProfile, UnreadableFilesGiveDefaults) {
   bytes += "\n";
   for (int i = 0; i < 4096; i++) bytes += static_cast<char>((i * 7919) & 0xFF);
   WriteFile(garbage, bytes);
-  EXPECT_EQ(Get("S", "K", "default", garbage), "default");
+  EXPECT_EQ(Get("S", "K", "default", garbage), std::string(255, 'x')) << "cut to the buffer";
   EXPECT_EQ(Get("S", "Other", "default", garbage), "default");
   EXPECT_EQ(Get("S", "K", "default", dir), "default") << "a folder is not a file";
 }
@@ -217,7 +230,9 @@ TEST(SysRegistry, ReadsTheDataFolderValueFromTheFile) {
 TEST(SysRegistry, CreatedValuesReadBack) {
   const std::string file = q7test::MakeTempDir("registry") + "registry.ini";
   SetEnvironmentVariableA("Q7W_REGISTRY", file.c_str());  // no meaning on Windows
-  const std::string path = "Software\\Q7Test\\Run" + std::to_string(GetCurrentProcessId());
+  // A key of this run alone: Wine gives the same process ids run after run.
+  const std::string path =
+      "Software\\Q7Test\\Run" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(GetTickCount());
   HKEY key = nullptr;
   DWORD disposition = 0;
   ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
@@ -243,8 +258,17 @@ TEST(SysRegistry, CreatedValuesReadBack) {
   size = sizeof(read);
   ASSERT_EQ(RegQueryValueExA(key, "Number", nullptr, &type, reinterpret_cast<BYTE*>(&read), &size), ERROR_SUCCESS);
   EXPECT_EQ(read, number);
+  // A key opened for reading changes nothing.
+  EXPECT_EQ(RegDeleteValueA(key, "Number"), ERROR_ACCESS_DENIED);
+  EXPECT_EQ(RegSetValueExA(key, "Number", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number), sizeof(number)),
+            ERROR_ACCESS_DENIED);
+  RegCloseKey(key);
+  ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ | KEY_SET_VALUE, &key), ERROR_SUCCESS);
   EXPECT_EQ(RegDeleteValueA(key, "Number"), ERROR_SUCCESS);
   EXPECT_EQ(RegQueryValueExA(key, "Number", nullptr, nullptr, nullptr, &size), ERROR_FILE_NOT_FOUND);
   RegCloseKey(key);
+#ifdef _WIN32
+  RegDeleteKeyA(HKEY_CURRENT_USER, path.c_str());  // the subset's registry file is the test's own
+#endif
   SetEnvironmentVariableA("Q7W_REGISTRY", nullptr);
 }

@@ -90,19 +90,24 @@ TEST_F(WindowScroll, ScrollingMovesChildrenAndInvalidatesTheUncoveredStrip) {
   HWND child = CreateWindowExA(0, className_.c_str(), "", WS_CHILD | WS_VISIBLE, 10, 50, 20, 20, hwnd_, nullptr,
                                GetModuleHandleA(nullptr), nullptr);
   ASSERT_NE(child, nullptr);
+  // Windows scrolls only a window that is shown.
+  ShowWindow(hwnd_, SW_SHOWNOACTIVATE);
   ValidateRect(hwnd_, nullptr);
   ValidateRect(child, nullptr);
   g_moves.clear();
   RECT update = {};
+  // The strip uncovered at the bottom of the client area (Windows' scroll bars take their room).
+  RECT client = {};
+  GetClientRect(hwnd_, &client);
   EXPECT_NE(ScrollWindowEx(hwnd_, 0, -30, nullptr, nullptr, nullptr, &update, SW_INVALIDATE | SW_SCROLLCHILDREN),
             ERROR);
   EXPECT_EQ(update.left, 0);
-  EXPECT_EQ(update.top, 170);
-  EXPECT_EQ(update.right, 200);
-  EXPECT_EQ(update.bottom, 200);
+  EXPECT_EQ(update.top, client.bottom - 30);
+  EXPECT_EQ(update.right, client.right);
+  EXPECT_EQ(update.bottom, client.bottom);
   RECT pending = {};
   ASSERT_TRUE(GetUpdateRect(hwnd_, &pending, FALSE));
-  EXPECT_EQ(pending.top, 170);
+  EXPECT_EQ(pending.top, client.bottom - 30);
   RECT rc = {};
   GetWindowRect(child, &rc);
   POINT origin = {0, 0};

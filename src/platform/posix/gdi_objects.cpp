@@ -220,10 +220,8 @@ Q7W_API HGDIOBJ WINAPI GetStockObject(int i) {
 
 Q7W_API HPEN WINAPI CreatePen(int style, int width, COLORREF color) {
   return Guard<HPEN>(nullptr, [&]() -> HPEN {
-    if (style < 0 || !ValidPenStyle(style) || style == PS_USERSTYLE || style == PS_ALTERNATE) {
-      SetLastError(ERROR_INVALID_PARAMETER);
-      return nullptr;
-    }
+    // Styles only an extended pen may have, and unknown ones, make a solid pen as Windows does.
+    if (style < 0 || !ValidPenStyle(style) || style == PS_USERSTYLE || style == PS_ALTERNATE) style = PS_SOLID;
     return static_cast<HPEN>(Register(MakePen(style, width < 0 ? 0 : width, color)));
   });
 }

@@ -155,15 +155,18 @@ void PaintRegion(PixelAccess& px, const Region& clip, const Region& area, const 
 // --- Pens ----------------------------------------------------------------------------------------
 
 namespace {
-// On and off runs of the cosmetic styles, in pixels; PS_DOT alternates single pixels.
+// On and off runs of the cosmetic styles, in pixels, as Windows draws them: PS_DOT is three on and
+// three off; only PS_ALTERNATE alternates single pixels.
 const std::vector<int>& Pattern(UINT style) {
-  static const std::vector<int> solid, dash{18, 6}, dot{1, 1}, dashDot{9, 6, 3, 6}, dashDotDot{9, 3, 3, 3, 3, 3};
+  static const std::vector<int> solid, dash{18, 6}, dot{3, 3}, alternate{1, 1}, dashDot{9, 6, 3, 6},
+      dashDotDot{9, 3, 3, 3, 3, 3};
   switch (style) {
     case PS_DASH:
       return dash;
     case PS_DOT:
-    case PS_ALTERNATE:
       return dot;
+    case PS_ALTERNATE:
+      return alternate;
     case PS_DASHDOT:
       return dashDot;
     case PS_DASHDOTDOT:

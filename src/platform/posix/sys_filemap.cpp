@@ -1,11 +1,11 @@
 // File mappings backed by memory (INVALID_HANDLE_VALUE): named ones on POSIX shared memory so
 // that they cross processes, unnamed ones on an anonymous memory file.
 //
-// A named object lives as on Windows while any process holds a handle or a view of it. Its first
-// page is a header that counts the holders per process under a process-shared robust mutex; the
-// process that drops the last reference unlinks the name. Holders whose process has died are
-// dropped whenever the header is locked, so a crashed process does not keep the object forever.
-// The data follows the header page, so view offsets (multiples of 64 KiB) stay page-aligned.
+// A named object keeps its name as on Windows while any process holds a handle to it; a view keeps
+// the memory it shows, not the name. Its first page is a header that counts the handles per process
+// under a process-shared robust mutex; the process that closes the last one unlinks the name. Holders whose process has
+// died are dropped whenever the header is locked, so a crashed process does not keep the object forever. The data
+// follows the header page, so view offsets (multiples of 64 KiB) stay page-aligned.
 #include "sys_common.h"
 
 #include <errno.h>
@@ -110,26 +110,31 @@ void DropSelf(SharedHeader* h) {
 }
 
 // One opening of a memory object by this process; handles and views share it. A named
-// section holds one reference in the shared header for its lifetime.
+// section holds one reference in the shared header while a handle of this process is open.
 struct Section {
   std::string shmName;  // empty for an unnamed mapping
   int fd = -1;
   uint64_t size = 0;
   bool writable = true;  // PAGE_READWRITE rather than PAGE_READONLY
   SharedHeader* header = nullptr;
+  int openHandles = 0;  // under the tables' mutex
+  bool nameReleased = false;
+
+  // Drops this process's reference to the name; the last one anywhere unlinks it.
+  void ReleaseName() {
+    if (!header || nameReleased) return;
+    nameReleased = true;
+    HeaderLock lock(header);
+    DropSelf(header);
+    if (!header->dead && LiveRefs(header) == 0) {
+      header->dead = 1;
+      shm_unlink(shmName.c_str());
+    }
+  }
 
   ~Section() {
-    if (header) {
-      {
-        HeaderLock lock(header);
-        DropSelf(header);
-        if (!header->dead && LiveRefs(header) == 0) {
-          header->dead = 1;
-          shm_unlink(shmName.c_str());
-        }
-      }
-      munmap(header, kHeaderBytes);
-    }
+    ReleaseName();
+    if (header) munmap(header, kHeaderBytes);
     if (fd >= 0) close(fd);
   }
   uint64_t dataOffset() const { return header ? kHeaderBytes : 0; }
@@ -165,6 +170,7 @@ HANDLE AddHandle(std::shared_ptr<Section> section, bool canWrite) {
     t.nextHandle += 4;
     h = reinterpret_cast<HANDLE>(t.nextHandle);
   } while (t.handles.count(h));
+  section->openHandles++;
   t.handles[h] = HandleEntry{std::move(section), canWrite};
   return h;
 }
@@ -431,10 +437,6 @@ LPVOID WINAPI MapViewOfFile(HANDLE hFileMappingObject, DWORD dwDesiredAccess, DW
       SetLastError(ERROR_NOT_ENOUGH_MEMORY);
       return nullptr;
     }
-    if (section->header) {
-      HeaderLock headerLock(section->header);
-      AddSelf(section->header);
-    }
     t.views[reinterpret_cast<uintptr_t>(p)] = View{section, length};
     return p;
   } catch (...) {
@@ -457,15 +459,12 @@ BOOL WINAPI UnmapViewOfFile(LPCVOID lpBaseAddress) {
     section = std::move(it->second.section);
     t.views.erase(it);
   }
-  if (section->header) {
-    HeaderLock headerLock(section->header);
-    DropSelf(section->header);
-  }
   return TRUE;
 }
 
 BOOL WINAPI CloseHandle(HANDLE hObject) {
   std::shared_ptr<Section> section;  // released after the table lock
+  bool release = false;
   {
     Tables& t = tables();
     std::lock_guard lock(t.mutex);
@@ -476,7 +475,10 @@ BOOL WINAPI CloseHandle(HANDLE hObject) {
     }
     section = std::move(it->second.section);
     t.handles.erase(it);
+    // The name goes with the last handle, whatever views are still mapped.
+    release = --section->openHandles == 0;
   }
+  if (release) section->ReleaseName();
   return TRUE;
 }
 

@@ -5,12 +5,9 @@
 namespace q7w::sys {
 namespace {
 
-constexpr size_t kMaxLine = 65536;
-
-enum class Kind { kBlank, kSection, kComment, kSetting, kOther };
+enum class Kind { kBlank, kSection, kComment, kSetting };
 
 Kind Classify(const std::string& line, std::string* name) {
-  if (line.size() > kMaxLine) return Kind::kOther;
   std::string t = Trim(line);
   if (t.empty()) return Kind::kBlank;
   if (t[0] == '[') {
@@ -85,8 +82,11 @@ size_t IniText::FindSection(std::string_view section, size_t* end) const {
 }
 
 size_t IniText::FindKey(size_t begin, size_t end, std::string_view key) const {
+  // A line that starts with ';' is a comment to the section listings only: asked for by its key
+  // ("; name"), it is found like any setting, as Windows does.
   for (size_t i = begin; i < end; i++) {
-    if (Classify(lines_[i], nullptr) != Kind::kSetting) continue;
+    const Kind kind = Classify(lines_[i], nullptr);
+    if (kind != Kind::kSetting && kind != Kind::kComment) continue;
     Entry e = ParseSetting(lines_[i]);
     if (e.hasEquals && EqualNoCase(e.key, key)) return i;
   }
@@ -144,7 +144,8 @@ void IniText::Set(std::string_view section, std::string_view key, std::string_vi
   }
   size_t at = FindKey(begin + 1, end, key);
   if (at != std::string::npos) {
-    lines_[at] = line;
+    // Only the value changes: the key keeps its spelling in the file.
+    lines_[at] = ParseSetting(lines_[at]).key + "=" + std::string(value);
     return;
   }
   size_t insert = end;

@@ -19,7 +19,7 @@ class IniText {
     bool hasEquals;
   };
 
-  // Lines end with "\n" or "\r\n"; lines too long to be a setting are kept but mean nothing.
+  // Lines end with "\n" or "\r\n"; a line of any length is read (the file's size is the limit).
   void Parse(std::string_view data);
   // Every line followed by "\r\n".
   std::string Serialize() const;

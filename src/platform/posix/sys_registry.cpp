@@ -19,6 +19,7 @@ using namespace q7w::sys;
 
 struct Key {
   std::string path;  // e.g. "HKEY_LOCAL_MACHINE\SOFTWARE\Vendor"
+  REGSAM access;     // the rights the key was opened with
 };
 
 std::mutex g_mutex;
@@ -35,21 +36,31 @@ const char* RootName(HKEY key) {
   return nullptr;
 }
 
-// The full path of an open key; false for a handle that is not one.
-bool KeyPath(HKEY key, std::string* path) {
+// The full path of an open key and the rights it was opened with (all for the root keys); false for
+// a handle that is not one.
+bool KeyPath(HKEY key, std::string* path, REGSAM* access = nullptr) {
   if (const char* root = RootName(key)) {
     *path = root;
+    if (access) *access = KEY_ALL_ACCESS;
     return true;
   }
   std::lock_guard lock(g_mutex);
   Key* k = reinterpret_cast<Key*>(key);
   if (!liveKeys().count(k)) return false;
   *path = k->path;
+  if (access) *access = k->access;
   return true;
 }
 
-HKEY NewKey(const std::string& path) {
-  auto* k = new Key{path};
+// Setting and deleting values needs a key opened with KEY_SET_VALUE, as on Windows.
+LSTATUS WritableKeyPath(HKEY key, std::string* path) {
+  REGSAM access = 0;
+  if (!KeyPath(key, path, &access)) return ERROR_INVALID_HANDLE;
+  return (access & KEY_SET_VALUE) ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
+}
+
+HKEY NewKey(const std::string& path, REGSAM access) {
+  auto* k = new Key{path, access};
   std::lock_guard lock(g_mutex);
   liveKeys().insert(k);
   return reinterpret_cast<HKEY>(k);
@@ -128,7 +139,7 @@ std::string EncodeText(const std::string& text) {
 
 extern "C" {
 
-LSTATUS WINAPI RegOpenKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD, REGSAM, PHKEY phkResult) {
+LSTATUS WINAPI RegOpenKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD, REGSAM samDesired, PHKEY phkResult) {
   if (!phkResult) return ERROR_INVALID_PARAMETER;
   *phkResult = nullptr;
   try {
@@ -138,15 +149,15 @@ LSTATUS WINAPI RegOpenKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD, REGSAM, PHKEY ph
     IniText ini;
     LoadRegistry(&ini);
     if (!KeyExists(ini, path)) return ERROR_FILE_NOT_FOUND;
-    *phkResult = NewKey(path);
+    *phkResult = NewKey(path, samDesired);
     return ERROR_SUCCESS;
   } catch (...) {
     return ERROR_NOT_ENOUGH_MEMORY;
   }
 }
 
-LSTATUS WINAPI RegCreateKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD, LPSTR, DWORD, REGSAM, const LPSECURITY_ATTRIBUTES,
-                               PHKEY phkResult, LPDWORD lpdwDisposition) {
+LSTATUS WINAPI RegCreateKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD, LPSTR, DWORD, REGSAM samDesired,
+                               const LPSECURITY_ATTRIBUTES, PHKEY phkResult, LPDWORD lpdwDisposition) {
   if (!phkResult || !lpSubKey) return ERROR_INVALID_PARAMETER;
   *phkResult = nullptr;
   try {
@@ -162,7 +173,7 @@ LSTATUS WINAPI RegCreateKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD, LPSTR, DWORD, 
     });
     if (status != ERROR_SUCCESS) return status;
     if (lpdwDisposition) *lpdwDisposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
-    *phkResult = NewKey(path);
+    *phkResult = NewKey(path, samDesired);
     return ERROR_SUCCESS;
   } catch (...) {
     return ERROR_NOT_ENOUGH_MEMORY;
@@ -208,7 +219,7 @@ LSTATUS WINAPI RegSetValueExA(HKEY hKey, LPCSTR lpValueName, DWORD, DWORD dwType
   if (!lpData && cbData) return ERROR_INVALID_PARAMETER;
   try {
     std::string path;
-    if (!KeyPath(hKey, &path)) return ERROR_INVALID_HANDLE;
+    if (LSTATUS status = WritableKeyPath(hKey, &path); status != ERROR_SUCCESS) return status;
     std::string text;
     if (dwType == REG_SZ || dwType == REG_EXPAND_SZ) {
       const char* s = reinterpret_cast<const char*>(lpData);
@@ -239,7 +250,7 @@ LSTATUS WINAPI RegSetValueExA(HKEY hKey, LPCSTR lpValueName, DWORD, DWORD dwType
 LSTATUS WINAPI RegDeleteValueA(HKEY hKey, LPCSTR lpValueName) {
   try {
     std::string path;
-    if (!KeyPath(hKey, &path)) return ERROR_INVALID_HANDLE;
+    if (LSTATUS status = WritableKeyPath(hKey, &path); status != ERROR_SUCCESS) return status;
     return ModifyRegistry([&](IniText& ini) -> LSTATUS {
       return ini.DeleteKey(path, ValueName(lpValueName)) ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
     });
