@@ -17,11 +17,8 @@ ctest --test-dir build --output-on-failure -j 2
 echo "== Windows x64 cross build (Release)"
 bash scripts/build.sh windows
 echo "== Windows test programs under Wine"
-# The build above must succeed. The Wine run reports every failing program; it fails this script once
-# the drag and keyboard cases of tools_tests (editing and clipboard scripts) pass under Wine too.
-if ! bash scripts/wine-test.sh; then
-  echo "== warning: some Windows test programs failed under Wine (listed above)" >&2
-fi
+# Every Windows test program must pass under Wine; a failing one (listed by the run) fails this script.
+bash scripts/wine-test.sh
 
 echo "== Sanitizer build and tests"
 bash scripts/build.sh asan

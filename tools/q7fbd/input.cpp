@@ -190,6 +190,15 @@ bool Host::RunInputVerb(const std::vector<std::string>& w) {
   auto mouse = [&](UINT msg, POINT p) {
     Q7Plat_InjectMouse(msg, p.x, p.y, 0);
     Pump(0);
+    // The held keys stay down for the whole verb, as under a user's hand. Under X (Wine) moving the
+    // pointer lets the window system set the keyboard to the real keyboard's state, which lets an
+    // injected Ctrl or Shift go: press again what was let go before the next event.
+    const bool shiftLost = shift && GetAsyncKeyState(VK_SHIFT) >= 0;
+    const bool ctrlLost = ctrl && GetAsyncKeyState(VK_CONTROL) >= 0;
+    if (shiftLost || ctrlLost) {
+      HoldModifiers(shiftLost, ctrlLost, TRUE);
+      Pump(0);
+    }
   };
   // Clicks of separate verbs never merge into a double-click.
   auto pause = [] { Q7Plat_AdvanceClock(GetDoubleClickTime() + 1); };
