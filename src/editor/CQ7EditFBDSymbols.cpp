@@ -81,7 +81,11 @@ bool CQ7EditFBDWnd::DescribeAt(POINT client, CQ7EditTooltip::Description* out) {
     out->word = item->GetDisplayText();
     if (out->word.empty()) return false;
     out->text = SymbolTypeOf(*item, &comment);
-    if (!comment.empty()) out->text += (out->text.empty() ? "" : "\n") + ("(* " + comment + " *)");
+    if (!comment.empty()) {
+      // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) on a literal joined to a string.
+      if (!out->text.empty()) out->text += '\n';
+      out->text.append("(* ").append(comment).append(" *)");
+    }
     if (m_bDebug) out->liveValue = item->LiveValue();
     return true;
   }

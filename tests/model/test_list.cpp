@@ -130,10 +130,19 @@ TEST(ListItem, ItemsOutliveTheirListAndClearedRoomIsReusedOnlyWhenFree) {
   {
     auto maker = std::make_unique<CQ7ListItem>();
     kept = maker->CreateItem(Desc(kQ7KindVariable, 0, 0), "KeptName");
-    for (int i = 0; i < 50; ++i) Add(*maker, kQ7KindVariable, 0, 2 * i, 4, 1, "V" + std::to_string(i));
+    // Names built by appending: GCC 12 at -O3 warns falsely (-Wrestrict) on a literal joined to a number.
+    for (int i = 0; i < 50; ++i) {
+      std::string name = "V";
+      name += std::to_string(i);
+      Add(*maker, kQ7KindVariable, 0, 2 * i, 4, 1, name);
+    }
     maker->Clear();
     // Cleared while `kept` lives: the new items must not take its room.
-    for (int i = 0; i < 50; ++i) Add(*maker, kQ7KindVariable, 0, 2 * i, 4, 1, "Overwritten" + std::to_string(i));
+    for (int i = 0; i < 50; ++i) {
+      std::string name = "Overwritten";
+      name += std::to_string(i);
+      Add(*maker, kQ7KindVariable, 0, 2 * i, 4, 1, name);
+    }
     EXPECT_EQ(kept->Text(), "KeptName");
   }
   // The list is gone; the item still reads and is freed into its arena, which then goes too.

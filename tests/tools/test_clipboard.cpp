@@ -497,9 +497,9 @@ TEST_F(ClipboardScript, StrayDropMessagesChangeNothing) {
   // A drag of another process is asked which window is under a screen point.
   EXPECT_EQ(SendMessageA(hwnd_, CQ7FBDDropTarget::kMessage, CQ7FBDDropTarget::kHitTest | other, packed), 1);
   POINT outside{5000, 5000};
-  const LPARAM far = static_cast<LPARAM>(static_cast<uint32_t>(outside.x) |
+  const LPARAM farAway = static_cast<LPARAM>(static_cast<uint32_t>(outside.x) |
                                          (static_cast<uint64_t>(static_cast<uint32_t>(outside.y)) << 32));
-  EXPECT_EQ(SendMessageA(hwnd_, CQ7FBDDropTarget::kMessage, CQ7FBDDropTarget::kHitTest | other, far), 0);
+  EXPECT_EQ(SendMessageA(hwnd_, CQ7FBDDropTarget::kMessage, CQ7FBDDropTarget::kHitTest | other, farAway), 0);
 }
 
 // A drag from elsewhere that rests near the border scrolls the view, once it has hovered for a

@@ -153,13 +153,6 @@ void SetSel(Edit& e, size_t anchor, size_t caret) {
   Redraw(e);
 }
 
-void SaveUndo(Edit& e) {
-  e.undoText = e.text;
-  e.undoAnchor = e.anchor;
-  e.undoCaret = e.caret;
-  e.canUndo = true;
-}
-
 // Replaces the selection with text as the user would: refused when read-only (by user actions
 // only), cut to the limit (EN_MAXTEXT), one line for a single-line edit. Returns whether anything changed.
 bool Replace(Edit& e, std::string s, bool byUser, bool typed, bool undoable = true) {

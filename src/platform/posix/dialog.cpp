@@ -496,9 +496,9 @@ HWND Create(HINSTANCE instance, LPCDLGTEMPLATEA tmpl, HWND owner, DLGPROC proc, 
   // take the clicks (the layer has no transparent hit-testing).
   std::vector<HWND> boxes;
   for (HWND c = GetWindow(dlg, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
-    char cls[16] = {};
-    GetClassNameA(c, cls, sizeof cls);
-    if (lstrcmpiA(cls, "Button") == 0 && (StyleOf(c) & BS_TYPEMASK) == BS_GROUPBOX) boxes.push_back(c);
+    char childClass[16] = {};
+    GetClassNameA(c, childClass, sizeof childClass);
+    if (lstrcmpiA(childClass, "Button") == 0 && (StyleOf(c) & BS_TYPEMASK) == BS_GROUPBOX) boxes.push_back(c);
   }
   for (HWND box : boxes) SetWindowPos(box, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 

@@ -402,9 +402,17 @@ void ShowCursorHandle(HCURSOR handle) {
   std::string name;
   unsigned id = 32512;
   if (handle && !q7w::CursorIdentity(handle, &module, &name, &id)) return;
-  std::string key =
-      handle ? (module ? std::to_string(reinterpret_cast<uintptr_t>(module)) + ":" + name : "#" + std::to_string(id))
-             : "#32512";
+  // Built by appending: GCC 12 at -O3 warns falsely (-Wrestrict) on a literal joined to a number's text.
+  std::string key;
+  if (!handle) {
+    key = "#32512";
+  } else if (module) {
+    key = std::to_string(reinterpret_cast<uintptr_t>(module));
+    key.append(":").append(name);
+  } else {
+    key = "#";
+    key.append(std::to_string(id));
+  }
   SDL_Cursor*& c = cursors()[key];
   if (!c && module && !name.empty()) {
     Dl_info info{};
