@@ -498,7 +498,7 @@ TEST_F(ClipboardScript, StrayDropMessagesChangeNothing) {
   EXPECT_EQ(SendMessageA(hwnd_, CQ7FBDDropTarget::kMessage, CQ7FBDDropTarget::kHitTest | other, packed), 1);
   POINT outside{5000, 5000};
   const LPARAM farAway = static_cast<LPARAM>(static_cast<uint32_t>(outside.x) |
-                                         (static_cast<uint64_t>(static_cast<uint32_t>(outside.y)) << 32));
+                                             (static_cast<uint64_t>(static_cast<uint32_t>(outside.y)) << 32));
   EXPECT_EQ(SendMessageA(hwnd_, CQ7FBDDropTarget::kMessage, CQ7FBDDropTarget::kHitTest | other, farAway), 0);
 }
 
