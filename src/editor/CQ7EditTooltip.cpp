@@ -91,9 +91,9 @@ void CQ7EditTooltip::RelayMessage(UINT msg, WPARAM, LPARAM) {
       }
       break;
     case WM_MOUSEMOVE:
-      // The description belongs to the point where the cursor rested: moving away hides it at once
-      // rather than at the next tick.
-      if (shown && !m_forced) {
+      // A description shown by the dwell belongs to the point where the cursor rested: moving away
+      // hides it at once rather than at the next tick.
+      if (shown && !m_forced && m_dwell > kDwellTicks) {
         POINT cursor;
         GetCursorPos(&cursor);
         if (cursor.x != m_lastCursor.x || cursor.y != m_lastCursor.y) Cancel();

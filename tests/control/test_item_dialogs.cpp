@@ -209,6 +209,9 @@ TEST_F(ItemDialogTest, OwnerDestroyedWhileTheEditorIsOpenChangesNothingAndCrashe
         [&](HWND dlg) {
           SetDlgItemTextA(dlg, q7dlg::kIdEdit, "lost");
           DestroyWindow(frame);
+          // Windows' modal loop sees that its dialog went with the owner only when the next message
+          // arrives: one is posted to the thread so that the loop wakes up.
+          PostMessageA(nullptr, WM_NULL, 0, 0);
           return false;
         });
   EXPECT_FALSE(IsWindow(editor_));
