@@ -15,7 +15,15 @@ using q7role::kRoleDefault, q7role::kRoleFeedback, q7role::kRoleStyle1, q7role::
 constexpr int kRoleGuide = q7role::kRolePageLine;
 
 // Half away from zero, as the print mapping rounds.
-int RoundAway(double v) { return static_cast<int>(v < 0 ? std::ceil(v - 0.5) : std::floor(v + 0.5)); }
+// Pixel coordinates of cells far out in a large diagram are held within +-2^30, so that they and the
+// offsets added to them stay within 32 bits; drawing clips them to the device context anyway.
+constexpr long long kPixelLimit = 1LL << 30;
+LONG BoundPixel(long long v) { return static_cast<LONG>(std::clamp(v, -kPixelLimit, kPixelLimit)); }
+
+int RoundAway(double v) {
+  const double r = v < 0 ? std::ceil(v - 0.5) : std::floor(v + 0.5);
+  return static_cast<int>(std::clamp(r, -static_cast<double>(kPixelLimit), static_cast<double>(kPixelLimit)));
+}
 // a * b / c rounded to the nearest integer, halves away from zero.
 int MulDivRound(int a, int b, int c) {
   if (c == 0) return -1;
@@ -45,9 +53,12 @@ int CQ7EditFBDDCo::CellPixelHeight() const {
 
 POINT CQ7EditFBDDCo::CellToPixel(POINT cell) const {
   if (m_printMode)
-    return POINT{RoundAway((cell.x - m_printOffset.x) * PrintCellFactor(m_cellWidth) * m_scaleX) + m_deviceOrigin.x,
-                 RoundAway((cell.y - m_printOffset.y) * PrintCellFactor(m_cellHeight) * m_scaleY) + m_deviceOrigin.y};
-  return POINT{(cell.x - m_scrollX) * CellPixelWidth(), (cell.y - m_scrollY) * CellPixelHeight()};
+    return POINT{RoundAway((static_cast<double>(cell.x) - m_printOffset.x) * PrintCellFactor(m_cellWidth) * m_scaleX) +
+                     m_deviceOrigin.x,
+                 RoundAway((static_cast<double>(cell.y) - m_printOffset.y) * PrintCellFactor(m_cellHeight) * m_scaleY) +
+                     m_deviceOrigin.y};
+  return POINT{BoundPixel((static_cast<long long>(cell.x) - m_scrollX) * CellPixelWidth()),
+               BoundPixel((static_cast<long long>(cell.y) - m_scrollY) * CellPixelHeight())};
 }
 
 RECT CQ7EditFBDDCo::CellsToPixels(const RECT& cells) const {

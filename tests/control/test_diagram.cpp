@@ -630,6 +630,11 @@ TEST_F(DiagramTest, BadNumbersAndLongNamesPaintInTheirTime) {
   EXPECT_EQ(Run({"ISEMPTY"}), 0u);
   paint();
   EXPECT_NE(RunText({"GETTEXT"}).find("@ARC:1"), std::string::npos);
+  // Items at the far edge of the diagram's cells: their pixels do not overflow (the sanitizer build
+  // reports an overflow as a failure).
+  Run({"LOAD", std::string(Q7_TEST_DATA) + "numbers_beyond_range.fbd"});
+  EXPECT_EQ(Run({"ISEMPTY"}), 0u);
+  paint();
 
   const std::string name(300000, 'N');
   Run({"SETTEXT", Diagram("@VAR:1,Y=N,P=(2,2),S=(8,1),C=(1,1),X=" + name + "\r\n")});
