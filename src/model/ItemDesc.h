@@ -33,9 +33,10 @@ struct ItemDesc {
   }
 
   // The diagram's limits. Every edge of an item lies in 0..kMaxCell cells, so that its rectangle, the
-  // diagram's extent and the offsets computed from them stay within signed 32 bits; a block has at
-  // most kMaxPins inputs and as many outputs.
-  static constexpr DWORD kMaxCell = 1u << 30;
+  // diagram's extent and the offsets computed from them (a backward link's loop spans its items' height
+  // twice, plus margins) stay within signed 32 bits; a block has at most kMaxPins inputs and as many
+  // outputs.
+  static constexpr DWORD kMaxCell = 1u << 28;
   static constexpr DWORD kMaxPins = 1u << 16;
 
   bool operator==(const ItemDesc&) const = default;
