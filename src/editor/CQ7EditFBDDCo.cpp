@@ -333,12 +333,23 @@ void CQ7EditFBDDCo::DrawRubberBand(HDC dc, const RECT& cells) const {
   Polyline(dc, pts, 5);
 }
 
-void CQ7EditFBDDCo::DrawConnectionLine(HDC dc, POINT fromCell, POINT toCell) const {
+void CQ7EditFBDDCo::ConnectionLineEnds(POINT fromCell, POINT toCell, POINT* from, POINT* to) const {
   const POINT p = CellToPixel(fromCell), q = CellToPixel(toCell);
   const int hw = CellPixelWidth() / 2, hh = CellPixelHeight() / 2;
+  *from = POINT{p.x, p.y + hh};
+  *to = POINT{q.x + hw, q.y + hh};
+}
+
+void CQ7EditFBDDCo::DrawLineBetween(HDC dc, POINT from, POINT to) const {
   const q7::SelectedObject pen(dc, GetPen(kRoleFeedback));
-  MoveToEx(dc, p.x, p.y + hh, nullptr);
-  LineTo(dc, q.x + hw, q.y + hh);
+  MoveToEx(dc, from.x, from.y, nullptr);
+  LineTo(dc, to.x, to.y);
+}
+
+void CQ7EditFBDDCo::DrawConnectionLine(HDC dc, POINT fromCell, POINT toCell) const {
+  POINT from{0, 0}, to{0, 0};
+  ConnectionLineEnds(fromCell, toCell, &from, &to);
+  DrawLineBetween(dc, from, to);
 }
 
 void CQ7EditFBDDCo::DrawGuide(HDC dc, int column, int row1, int row2) const {

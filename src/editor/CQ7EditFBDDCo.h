@@ -109,6 +109,10 @@ class CQ7EditFBDDCo : public CQ7EditFBDGDI, public CQ7DrawContext {
   // vertical guide at a column.
   void DrawRubberBand(HDC dc, const RECT& cells) const;
   void DrawConnectionLine(HDC dc, POINT fromCell, POINT toCell) const;
+  // The connection line's ends in pixels: from the left middle of the first cell to the middle of
+  // the second; with the snap flag the second end is the cursor's pixel snapped to half cells.
+  void ConnectionLineEnds(POINT fromCell, POINT toCell, POINT* from, POINT* to) const;
+  void DrawLineBetween(HDC dc, POINT from, POINT to) const;
   void DrawGuide(HDC dc, int column, int row1, int row2) const;
 
  private:

@@ -114,7 +114,7 @@ void CQ7FBDMouse::ButtonDown(POINT px, WPARAM keys) {
     }
   }
   if (LinkStartsAt(cell, px, keys)) {
-    link_ = LinkDrag{POINT{cell.x + 1, cell.y}, cell, false, wnd_.CornersAllowed()};
+    link_ = LinkDrag{POINT{cell.x + 1, cell.y}, cell, px, false, wnd_.CornersAllowed()};
     Feedback();
     return;
   }
@@ -169,7 +169,7 @@ void CQ7FBDMouse::SelectClick(POINT cell, POINT px, WPARAM keys) {
     if (only && only->IsLink() && wnd_.IsEditable()) {
       // Dragging the one selected link moves its end to another input.
       const CQ7Item* source = doc.FindItem(only->FromId());
-      if (source) link_ = LinkDrag{source->OutputPoint(static_cast<int>(only->FromPin())), cell, true, false};
+      if (source) link_ = LinkDrag{source->OutputPoint(static_cast<int>(only->FromPin())), cell, px, true, false};
       if (link_) Feedback();
     } else if (wnd_.m_bDragnDrop) {
       // Pressing on the selection may start dragging it (moved, or copied with Ctrl).
@@ -239,7 +239,9 @@ void CQ7FBDMouse::Feedback() {
     dco.DrawRubberBand(dc,
                        RECT{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x) + 1, std::max(a.y, b.y) + 1});
   } else if (link_) {
-    dco.DrawConnectionLine(dc, link_->start, link_->end);
+    POINT from{0, 0}, to{0, 0};
+    LinkFeedbackLine(&from, &to);
+    dco.DrawLineBetween(dc, from, to);
   } else if (resize_) {
     dco.DrawRubberBand(dc, resize_->current);
   } else if (segment_) {
@@ -265,6 +267,14 @@ void CQ7FBDMouse::Feedback() {
   feedbackShown_ = !feedbackShown_;
 }
 
+bool CQ7FBDMouse::LinkFeedbackLine(POINT* from, POINT* to) const {
+  if (!link_) return false;
+  const CQ7EditFBDDCo& dco = *wnd_.m_dco;
+  dco.ConnectionLineEnds(link_->start, link_->end, from, to);
+  if (dco.Snap()) *to = dco.SnapHalfCell(link_->endPx);
+  return true;
+}
+
 void CQ7FBDMouse::EraseFeedback() {
   if (feedbackShown_) Feedback();
   feedbackShown_ = false;
@@ -281,6 +291,7 @@ void CQ7FBDMouse::Drag(POINT px, WPARAM keys) {
     band_->current = cell;
   } else if (link_) {
     link_->end = cell;
+    link_->endPx = px;
     CQ7EditFBDOps ops(doc);
     if (doc.ItemAtCell(cell) || doc.ItemByInputCell(cell, nullptr)) {
       bool valid = false;

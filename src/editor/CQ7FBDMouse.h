@@ -36,6 +36,8 @@ class CQ7FBDMouse {
   bool IsDragging() const { return band_ || link_ || resize_ || segment_ || rule_; }
   // The rectangle being dragged, in cells (rubber band or resize); false when none.
   bool DraggedRect(RECT* cells) const;
+  // The feedback line of a link drag, in pixels; false when no link is dragged.
+  bool LinkFeedbackLine(POINT* from, POINT* to) const;
   // The cursor chosen last.
   HCURSOR Cursor() const { return cursor_; }
   void SetCursorShape(HCURSOR cursor);
@@ -46,6 +48,8 @@ class CQ7FBDMouse {
   };
   struct LinkDrag {
     POINT start, end;
+    // The cursor's pixel: the feedback line ends there, snapped to half cells, under "SNAPFBDGRID".
+    POINT endPx;
     bool relink;
     // Corners may be added (asked once per drag: the capability library is loaded to answer).
     bool corners;

@@ -4,6 +4,7 @@
 #include "CQ7EditFBDDCo.h"
 #include "CQ7EditFBDDoc.h"
 #include "CQ7EditFBDWnd.h"
+#include "CQ7FBDMouse.h"
 #include "CQ7ItemArc.h"
 #include "editor_window.h"
 
@@ -129,3 +130,44 @@ TEST_F(MouseTest, TheLoopSegmentOfABackwardLinkSetsItsVerticalBend) {
 }
 
 }  // namespace
+
+// The feedback line of a link drag runs from the output's cell to the middle of the cell under the
+// cursor; with "SNAPFBDGRID" it ends at the cursor snapped to half cells.
+TEST_F(MouseTest, LinkFeedbackEndsAtTheCellOrAtTheSnappedCursor) {
+  editor_->SetText(
+      "#info=WSED1EDT\r\n"
+      "@VAR:1,Y=N,P=(2,2),S=(4,1),C=(1,1),X=A\r\n"
+      "#endinfo\r\n");
+  CQ7FBDMouse& mouse = editor_->Mouse();
+  POINT from{0, 0}, to{0, 0};
+  EXPECT_FALSE(mouse.LinkFeedbackLine(&from, &to));
+  struct Case {
+    BOOL snap;
+    int x, y;
+    POINT to;
+  };
+  // 16 pixels a cell. Without snapping the line ends in the middle of the cell under the cursor:
+  // (195, 100) lies in cell (12, 6), middle (200, 104). Snapped, each coordinate goes to the nearest
+  // whole or half cell: 195 -> 192, 100 -> 104, 99 -> 96, 197 -> 200, 110 -> 112, 210 -> 208.
+  const Case cases[] = {
+      {FALSE, 195, 100, POINT{200, 104}},
+      {TRUE, 195, 100, POINT{192, 104}},
+      {TRUE, 197, 99, POINT{200, 96}},
+      {TRUE, 210, 110, POINT{208, 112}},
+  };
+  for (const Case& c : cases) {
+    editor_->SnapFBDGrid(c.snap);
+    // The output of variable A is its right edge in row 2: the drag starts on its last cell.
+    editor_->OnButtonDown(0, At(5 * 16 + 10, 2 * 16 + 8));
+    ASSERT_TRUE(mouse.IsDragging());
+    editor_->OnMouseMove(MK_LBUTTON, At(c.x, c.y), true);
+    ASSERT_TRUE(mouse.LinkFeedbackLine(&from, &to));
+    EXPECT_EQ(from.x, 6 * 16) << c.x;
+    EXPECT_EQ(from.y, 2 * 16 + 8) << c.x;
+    EXPECT_EQ(to.x, c.to.x) << c.snap << " " << c.x << "," << c.y;
+    EXPECT_EQ(to.y, c.to.y) << c.snap << " " << c.x << "," << c.y;
+    EXPECT_TRUE(mouse.Cancel());
+    EXPECT_FALSE(mouse.LinkFeedbackLine(&from, &to));
+  }
+  EXPECT_FALSE(editor_->Document().History().CanUndo());
+}
