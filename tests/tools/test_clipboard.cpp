@@ -5,9 +5,7 @@
 #include <shlobj.h>
 #include "CQ7FBDDropTarget.h"
 #include "db/CZ8DBWrapRW.h"
-#include "host.h"
-#include "q7plat.h"
-#include "q7test.h"
+#include "script_window.h"
 
 #include <gtest/gtest.h>
 
@@ -29,16 +27,10 @@
 
 namespace {
 
-using ExecuteFn = ULONG_PTR (*)(HWND, unsigned, char**);
-
-std::string Diagram(const std::string& records) { return "#info=WSED1EDT\r\n" + records + "#endinfo\r\n"; }
-
-// Variables A and B on row 2 linked, C below A.
-const std::string kVars =
-    "@VAR:1,Y=N,P=(2,2),S=(6,1),C=(1,1),X=A\r\n"
-    "@VAR:2,Y=N,P=(14,2),S=(6,1),C=(1,1),X=B\r\n"
-    "@VAR:3,Y=N,P=(2,5),S=(6,1),C=(1,1),X=C\r\n";
-const std::string kLinkAB = "@ARC:1,Y=N,D=1,Z=(50,50),F=(1,0),T=(2,0)\r\n";
+using q7test::Diagram;
+using q7test::Has;
+using q7test::kLinkAB;
+using q7test::kVars;
 
 bool PutOnClipboard(const char* formatName, const std::string& text) {
   const UINT format = RegisterClipboardFormatA(formatName);
@@ -64,51 +56,9 @@ std::string ClipboardText(const char* formatName) {
   return text;
 }
 
-class ClipboardScript : public ::testing::Test {
+class ClipboardScript : public q7test::ScriptWindowTest<'c'> {
  protected:
-  static void SetUpTestSuite() {
-    out_ = std::tmpfile();
-    host_ = new q7fbd::Host(out_, out_);
-    ASSERT_TRUE(host_->Start(800, 600));
-    ASSERT_TRUE(host_->RunLine("load Q7EditFBD.dll"));
-    HMODULE lib = LoadLibraryA("Q7EditFBD.dll");
-    execute_ = reinterpret_cast<ExecuteFn>(reinterpret_cast<void*>(GetProcAddress(lib, "Z8ExecuteCommand")));
-    dir_ = q7test::MakeTempDir("q7clip");
-  }
-  static void TearDownTestSuite() {
-    delete host_;
-    host_ = nullptr;
-    std::fclose(out_);
-  }
-  void SetUp() override {
-    ASSERT_NE(execute_, nullptr);
-    name_ = "c" + std::to_string(++count_);
-    ASSERT_TRUE(Run("window " + name_ + " control 0 0 640 480 7"));
-    hwnd_ = host_->WindowNamed(name_);
-    ASSERT_NE(hwnd_, nullptr);
-  }
-  void TearDown() override { Run("destroy " + name_); }
-
-  bool Run(const std::string& line) { return host_->RunLine(line); }
-  uint64_t Cmd(std::vector<std::string> words) {
-    std::vector<char*> argv;
-    for (auto& s : words) argv.push_back(s.data());
-    argv.push_back(nullptr);
-    return execute_(hwnd_, static_cast<unsigned>(words.size()), argv.data());
-  }
-  std::string Text() {
-    auto p = reinterpret_cast<const char*>(static_cast<uintptr_t>(Cmd({"GETTEXT"})));
-    return p ? p : "";
-  }
-  std::string WriteDiagram(const std::string& file, const std::string& records) {
-    const std::string path = dir_ + file;
-    std::ofstream(path, std::ios::binary) << Diagram(records);
-    return path;
-  }
-  std::string Load(const std::string& records) {
-    Cmd({"LOAD", WriteDiagram(name_ + ".fbd", records)});
-    return Text();
-  }
+  static void SetUpTestSuite() { StartHost("q7clip"); }
   // Sends one drop (code 2 over, then 3 drop) of a format at a cell; the drop's effect.
   LRESULT DropAt(const char* formatName, const std::string& data, int x, int y, DWORD keys = 0) {
     const Q7DropFormat format{RegisterClipboardFormatA(formatName), data.c_str(), data.size() + 1};
@@ -127,7 +77,6 @@ class ClipboardScript : public ::testing::Test {
     EXPECT_EQ(Cmd({"CANUNDO"}), 0u) << what;
     EXPECT_EQ(Cmd({"ISMODIFIED"}), 0u) << what;
   }
-  static bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
   // A project database built by the project tool from a description; empty when it cannot be made.
   std::string MakeProject(const std::string& name, const std::string& description) {
     const std::string desc = dir_ + name + ".txt", folder = dir_ + name;
@@ -145,14 +94,6 @@ class ClipboardScript : public ::testing::Test {
     db.Close();
     return type;
   }
-
-  static inline q7fbd::Host* host_ = nullptr;
-  static inline FILE* out_ = nullptr;
-  static inline ExecuteFn execute_ = nullptr;
-  static inline std::string dir_;
-  static inline int count_ = 0;
-  std::string name_;
-  HWND hwnd_ = nullptr;
 };
 
 TEST_F(ClipboardScript, CopyPutsRecordsRelativeToTheSelectionAndABitmap) {

@@ -2,9 +2,7 @@
 // inject real input at diagram cells into a window of the control library, and the diagram text
 // that the control answers shows what the interaction did. Every edit is undone to the text it
 // started from, byte for byte.
-#include "host.h"
-#include "q7plat.h"
-#include "q7test.h"
+#include "script_window.h"
 
 #include <gtest/gtest.h>
 
@@ -17,68 +15,14 @@
 
 namespace {
 
-using ExecuteFn = ULONG_PTR (*)(HWND, unsigned, char**);
+using q7test::Diagram;
+using q7test::Has;
+using q7test::kLinkAB;
+using q7test::kVars;
 
-std::string Diagram(const std::string& records) { return "#info=WSED1EDT\r\n" + records + "#endinfo\r\n"; }
-
-// Variables A and B on row 2 with room between them, C below A.
-const std::string kVars =
-    "@VAR:1,Y=N,P=(2,2),S=(6,1),C=(1,1),X=A\r\n"
-    "@VAR:2,Y=N,P=(14,2),S=(6,1),C=(1,1),X=B\r\n"
-    "@VAR:3,Y=N,P=(2,5),S=(6,1),C=(1,1),X=C\r\n";
-const std::string kLinkAB = "@ARC:1,Y=N,D=1,Z=(50,50),F=(1,0),T=(2,0)\r\n";
-
-// "e<n>", appended piece by piece: GCC 12 at -O3 mistakes the concatenation of temporaries for
-// overlapping copies.
-std::string WindowName(int n) {
-  std::string name = "e";
-  name += std::to_string(n);
-  return name;
-}
-
-class EditingScript : public ::testing::Test {
+class EditingScript : public q7test::ScriptWindowTest<'e'> {
  protected:
-  static void SetUpTestSuite() {
-    out_ = std::tmpfile();
-    host_ = new q7fbd::Host(out_, out_);
-    ASSERT_TRUE(host_->Start(800, 600));
-    ASSERT_TRUE(host_->RunLine("load Q7EditFBD.dll"));
-    HMODULE lib = LoadLibraryA("Q7EditFBD.dll");
-    execute_ = reinterpret_cast<ExecuteFn>(reinterpret_cast<void*>(GetProcAddress(lib, "Z8ExecuteCommand")));
-    dir_ = q7test::MakeTempDir("q7edit");
-  }
-  static void TearDownTestSuite() {
-    delete host_;
-    host_ = nullptr;
-    std::fclose(out_);
-  }
-  void SetUp() override {
-    ASSERT_NE(execute_, nullptr);
-    name_ = WindowName(++count_);
-    ASSERT_TRUE(Run("window " + name_ + " control 0 0 640 480 7"));
-    hwnd_ = host_->WindowNamed(name_);
-    ASSERT_NE(hwnd_, nullptr);
-  }
-  void TearDown() override { Run("destroy " + name_); }
-
-  bool Run(const std::string& line) { return host_->RunLine(line); }
-  uint64_t Cmd(std::vector<std::string> words) {
-    std::vector<char*> argv;
-    for (auto& s : words) argv.push_back(s.data());
-    argv.push_back(nullptr);
-    return execute_(hwnd_, static_cast<unsigned>(words.size()), argv.data());
-  }
-  std::string Text() {
-    auto p = reinterpret_cast<const char*>(static_cast<uintptr_t>(Cmd({"GETTEXT"})));
-    return p ? p : "";
-  }
-  // Loads the records as the diagram and answers its text.
-  std::string Load(const std::string& records) {
-    const std::string path = dir_ + name_ + ".fbd";
-    std::ofstream(path, std::ios::binary) << Diagram(records);
-    Cmd({"LOAD", path});
-    return Text();
-  }
+  static void SetUpTestSuite() { StartHost("q7edit"); }
   // Runs the script lines; the diagram must then differ from `before`, and UNDO must bring it back.
   void ExpectUndoRestores(const std::string& before) {
     EXPECT_NE(Text(), before);
@@ -86,15 +30,6 @@ class EditingScript : public ::testing::Test {
     Cmd({"UNDO"});
     EXPECT_EQ(Text(), before);
   }
-  static bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
-  static inline q7fbd::Host* host_ = nullptr;
-  static inline FILE* out_ = nullptr;
-  static inline ExecuteFn execute_ = nullptr;
-  static inline std::string dir_;
-  static inline int count_ = 0;
-  std::string name_;
-  HWND hwnd_ = nullptr;
 };
 
 TEST_F(EditingScript, LinkFromOutputToInput) {
@@ -573,9 +508,7 @@ TEST_F(EditingScript, AnInterruptedDragDoesNotBlockTheNextOne) {
   // The window goes away in the middle of a drag; the next window drags as usual.
   ASSERT_TRUE(Run("mousedown 7 5"));
   ASSERT_TRUE(Run("destroy " + name_));
-  name_ = WindowName(++count_);
-  ASSERT_TRUE(Run("window " + name_ + " control 0 0 640 480 7"));
-  hwnd_ = host_->WindowNamed(name_);
+  OpenWindow();
   Load(kVars);
   ASSERT_TRUE(Run("drag 7 5 14 2"));
   EXPECT_TRUE(Has(Text(), "F=(3,0),T=(2,0)")) << Text();
