@@ -115,7 +115,8 @@ INT_PTR CALLBACK Proc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
 
 }  // namespace
 
-std::vector<std::string> CQ7DlgSelBlock::Blocks(const char* projectPath) {
+std::vector<std::string> CQ7DlgSelBlock::Blocks(const char* projectPath, bool* opened) {
+  if (opened) *opened = false;
   std::vector<std::string> names;
   std::set<std::string> seen;
   auto add = [&](const std::string& name) {
@@ -124,6 +125,7 @@ std::vector<std::string> CQ7DlgSelBlock::Blocks(const char* projectPath) {
   if (projectPath && *projectPath) {
     CZ8DBWrapRW db;
     if (db.Api() && db.OpenLocal(projectPath)) {
+      if (opened) *opened = true;
       // The project's function block types and its user-defined blocks.
       for (const q7res::TypeEntry& t : q7res::ProjectTypes(db)) {
         DWORD flags = 0;

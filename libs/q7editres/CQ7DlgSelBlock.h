@@ -10,9 +10,9 @@
 
 class CQ7DlgSelBlock {
  public:
-  // The block names of the project at `projectPath` (none of its own when it cannot be opened)
-  // and of the registry, each once (names match without regard to case), sorted.
-  static std::vector<std::string> Blocks(const char* projectPath);
+  // The block names of the project at `projectPath` and of the registry, each once (names match
+  // without regard to case), sorted; `opened` tells whether the project could be opened.
+  static std::vector<std::string> Blocks(const char* projectPath, bool* opened = nullptr);
   // Runs the dialog; on OK copies the chosen name into `nameBuffer` (Q7RES_BLOCKNAME_BUFFER
   // bytes) and answers 1, else 0 with the buffer untouched.
   static int Run(HWND owner, const std::vector<std::string>& blocks, char* nameBuffer);

@@ -16,7 +16,11 @@ Q7EDITRES_API int Q7RES_DisplayError(HWND window, const char* text, const char* 
 Q7EDITRES_API int Q7RES_SelBlock(HWND window, const char* projectPath, char* nameBuffer) {
   try {
     if (!nameBuffer) return 0;
-    return CQ7DlgSelBlock::Run(window, CQ7DlgSelBlock::Blocks(projectPath), nameBuffer);
+    // The choice is among the blocks a project can use: without the project nothing is chosen.
+    bool opened = false;
+    const std::vector<std::string> blocks = CQ7DlgSelBlock::Blocks(projectPath, &opened);
+    if (!opened) return 0;
+    return CQ7DlgSelBlock::Run(window, blocks, nameBuffer);
   } catch (...) {
     return 0;
   }
