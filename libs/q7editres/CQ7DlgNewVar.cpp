@@ -106,7 +106,7 @@ DWORD CQ7DlgNewVar::Run(HWND owner, const char* projectPath, DWORD program, cons
   s.type = type;
   s.localGroup = program ? db.Api()->Z8DB_GetLocalGroup(db.ConnectionHandle(), db.ProjectHandle(), program) : 0;
   s.globalGroup = GlobalGroup(db);
-  q7::DialogTemplateBuilder t(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 0, 0, 200, 130, "New Variable",
+  q7::DialogTemplateBuilder t(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER, 0, 0, 200, 130, "New Variable",
                               q7res::kPoints, q7res::kFace);
   t.Item(q7::kStaticAtom, "&Name:", SS_LEFT, 7, 9, 50, 8, static_cast<DWORD>(-1));
   t.Item(q7::kEditAtom, "", WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 60, 7, 133, 12, Q7RES_IDC_VARNAME);

@@ -160,7 +160,7 @@ int CQ7DlgSelBlock::Run(HWND owner, const std::vector<std::string>& blocks, char
   Session s;
   s.blocks = &blocks;
   s.current.assign(nameBuffer, strnlen(nameBuffer, Q7RES_BLOCKNAME_BUFFER - 1));
-  q7::DialogTemplateBuilder t(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 0, 0, 180, 190, "Select Block",
+  q7::DialogTemplateBuilder t(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER, 0, 0, 180, 190, "Select Block",
                               q7res::kPoints, q7res::kFace);
   t.Item(q7::kStaticAtom, "&Filter:", SS_LEFT, 7, 9, 30, 8, static_cast<DWORD>(-1));
   t.Item(q7::kEditAtom, "", WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 40, 7, 133, 12, Q7RES_IDC_FILTER);

@@ -179,7 +179,7 @@ int CQ7DlgVarProps::Run(HWND owner, const char* projectPath, DWORD count, const 
     s.vars.push_back(v);
   }
   if (s.vars.empty()) return 0;
-  q7::DialogTemplateBuilder t(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 0, 0, 260, 150,
+  q7::DialogTemplateBuilder t(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER, 0, 0, 260, 150,
                               "Variable Properties", q7res::kPoints, q7res::kFace);
   t.Item(q7::kListBoxAtom, "", WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY, 7, 7, 70, 112, Q7RES_IDC_VARLIST);
   t.Item(q7::kStaticAtom, "&Name:", SS_LEFT, 84, 9, 44, 8, static_cast<DWORD>(-1));
