@@ -336,10 +336,12 @@ bool CQ7EditFBDWnd::BeginInPlaceEdit(CQ7Item* item, NamePart part, char typed) {
   const DWORD id = item->Id();
   const HWND hwnd = m_hWnd;
   return m_inPlace->Open(hwnd, RECT{a.x, a.y, b.x, b.y}, text, typed != 0,
-                         [this, id, part, hwnd](const std::string& name) {
+                         [this, id, part, hwnd](const std::string& name, bool closing) {
                            std::string why;
                            if (ApplyInPlaceName(id, part, name, &why) || why.empty())
                              return CQ7InPlaceEdit::Verdict::kApplied;
+                           // Closing anyway: the refused name is dropped without a word.
+                           if (closing) return CQ7InPlaceEdit::Verdict::kRefused;
                            CQ7EditResApi res;
                            if (res.Q7RES_DisplayError)
                              res.Q7RES_DisplayError(hwnd, why.c_str(), "Error");

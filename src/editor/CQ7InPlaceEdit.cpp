@@ -57,7 +57,7 @@ void CQ7InPlaceEdit::Offer(bool closeAnyway) {
   offering_ = true;
   const HWND edit = edit_;
   // The owner may show a message (taking the focus) or close this edit itself.
-  const Verdict verdict = commit_(Text());
+  const Verdict verdict = commit_(Text(), closeAnyway);
   offering_ = false;
   if (edit_ != edit) return;
   if (verdict == Verdict::kApplied || closeAnyway)

@@ -12,9 +12,10 @@
 
 class CQ7InPlaceEdit {
  public:
-  // What the owner made of the text offered.
+  // What the owner made of the text offered. `closing`: the edit closes whatever the answer (focus
+  // lost), so a refusal needs no message.
   enum class Verdict { kApplied, kRefused };
-  using Commit = std::function<Verdict(const std::string& text)>;
+  using Commit = std::function<Verdict(const std::string& text, bool closing)>;
 
   CQ7InPlaceEdit() = default;
   ~CQ7InPlaceEdit();

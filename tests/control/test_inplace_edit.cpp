@@ -109,14 +109,16 @@ TEST_F(InPlaceEditTest, EscapeChangesNothingAndFocusLossApplies) {
   EXPECT_EQ(Edit(), nullptr);
   EXPECT_TRUE(Has(RunText({"GETTEXT"}), "X=Flow"));
 
-  // An empty name lost with the focus is dropped whole.
+  // An empty name lost with the focus is dropped whole, without a message.
   Run({"UNDO"});
   DoubleClick(2, 3);
   SetWindowTextA(Edit(), "");
+  const int boxes = Q7Plat_MessageBoxCount();
   SetFocus(editor_);
   Drain();
   EXPECT_EQ(Edit(), nullptr);
   EXPECT_EQ(RunText({"GETTEXT"}), before_);
+  EXPECT_EQ(Q7Plat_MessageBoxCount(), boxes);
 }
 
 #ifndef _WIN32
