@@ -42,7 +42,8 @@ void Confirm(HWND dlg, Session& s) {
   if (!why.empty()) return q7res::Refuse(dlg, why, Q7RES_IDC_VARNAME);
   const DWORD type = q7res::ChosenType(GetDlgItem(dlg, Q7RES_IDC_VARTYPE), s.types);
   std::string typeName;
-  if (type == 0 || !db.TypeName(type, typeName)) return q7res::Refuse(dlg, "Choose a type of the project.", Q7RES_IDC_VARTYPE);
+  if (type == 0 || !db.TypeName(type, typeName))
+    return q7res::Refuse(dlg, "Choose a type of the project.", Q7RES_IDC_VARTYPE);
   const bool global = SendDlgItemMessageA(dlg, Q7RES_IDC_VARSCOPE, CB_GETCURSEL, 0, 0) == 1;
   const DWORD group = global ? s.globalGroup : s.localGroup;
   if (group == 0)
@@ -106,8 +107,8 @@ DWORD CQ7DlgNewVar::Run(HWND owner, const char* projectPath, DWORD program, cons
   s.type = type;
   s.localGroup = program ? db.Api()->Z8DB_GetLocalGroup(db.ConnectionHandle(), db.ProjectHandle(), program) : 0;
   s.globalGroup = GlobalGroup(db);
-  q7::DialogTemplateBuilder t(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER, 0, 0, 200, 130, "New Variable",
-                              q7res::kPoints, q7res::kFace);
+  q7::DialogTemplateBuilder t(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER, 0, 0, 200, 130,
+                              "New Variable", q7res::kPoints, q7res::kFace);
   t.Item(q7::kStaticAtom, "&Name:", SS_LEFT, 7, 9, 50, 8, static_cast<DWORD>(-1));
   t.Item(q7::kEditAtom, "", WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 60, 7, 133, 12, Q7RES_IDC_VARNAME);
   t.Item(q7::kStaticAtom, "&Type:", SS_LEFT, 7, 25, 50, 8, static_cast<DWORD>(-1));

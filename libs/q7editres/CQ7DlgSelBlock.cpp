@@ -160,16 +160,15 @@ int CQ7DlgSelBlock::Run(HWND owner, const std::vector<std::string>& blocks, char
   Session s;
   s.blocks = &blocks;
   s.current.assign(nameBuffer, strnlen(nameBuffer, Q7RES_BLOCKNAME_BUFFER - 1));
-  q7::DialogTemplateBuilder t(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER, 0, 0, 180, 190, "Select Block",
-                              q7res::kPoints, q7res::kFace);
+  q7::DialogTemplateBuilder t(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER, 0, 0, 180, 190,
+                              "Select Block", q7res::kPoints, q7res::kFace);
   t.Item(q7::kStaticAtom, "&Filter:", SS_LEFT, 7, 9, 30, 8, static_cast<DWORD>(-1));
   t.Item(q7::kEditAtom, "", WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 40, 7, 133, 12, Q7RES_IDC_FILTER);
   t.Item(q7::kListBoxAtom, "", WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY, 7, 24, 166, 120, Q7RES_IDC_BLOCKS);
   t.Item(q7::kStaticAtom, "", SS_LEFT, 7, 148, 166, 16, Q7RES_IDC_MESSAGE);
   t.Item(q7::kButtonAtom, "OK", BS_DEFPUSHBUTTON | WS_TABSTOP, 69, 169, 50, 14, IDOK);
   t.Item(q7::kButtonAtom, "Cancel", BS_PUSHBUTTON | WS_TABSTOP, 123, 169, 50, 14, IDCANCEL);
-  const INT_PTR result =
-      DialogBoxIndirectParamA(nullptr, t.Get(), owner, Proc, reinterpret_cast<LPARAM>(&s));
+  const INT_PTR result = DialogBoxIndirectParamA(nullptr, t.Get(), owner, Proc, reinterpret_cast<LPARAM>(&s));
   if (result != IDOK || s.chosen.empty()) return 0;
   std::memcpy(nameBuffer, s.chosen.c_str(), s.chosen.size() + 1);
   return 1;

@@ -35,8 +35,7 @@ Q7EDITRES_API int Q7RES_EditVarProps(DWORD, const char* projectPath, DWORD count
   }
 }
 
-Q7EDITRES_API DWORD Q7RES_CreateVar(HWND window, const char* projectPath, DWORD program, const char* name,
-                                    DWORD type) {
+Q7EDITRES_API DWORD Q7RES_CreateVar(HWND window, const char* projectPath, DWORD program, const char* name, DWORD type) {
   try {
     return CQ7DlgNewVar::Run(window, projectPath, program, name, type);
   } catch (...) {

@@ -11,7 +11,6 @@
 #include <cstring>
 #include <string>
 
-
 namespace {
 
 constexpr const char* kTableFileName = "Z8DBReg.txt";

@@ -33,8 +33,8 @@ std::string CZ8ISDeclarations::VariablePart(const std::string& name) {
   if (s.empty()) return {};
   const auto first = static_cast<unsigned char>(s[0]);
   // Numbers, strings, signed values and direct addresses are no variables.
-  if ((first >= '0' && first <= '9') || first == '\'' || first == '"' || first == '+' || first == '-' ||
-      first == '%' || first == '@')
+  if ((first >= '0' && first <= '9') || first == '\'' || first == '"' || first == '+' || first == '-' || first == '%' ||
+      first == '@')
     return {};
   // Typed literals: T#5s, INT#3, 16#FF.
   if (s.find('#') != std::string::npos) return {};

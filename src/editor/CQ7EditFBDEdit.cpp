@@ -235,8 +235,7 @@ BOOL CQ7EditFBDWnd::InsertRecordsAt(const std::string& text, POINT cell) {
       ChooseTool(CQ7DragItems::kSelect);
       m_doc->Selection().Add(c, 1);
       const NamePart part = askVariable ? NamePart::kVariable : NamePart::kInstance;
-      if ((m_autoEdit & kAutoEditInPlace) && !(m_inPlace && m_inPlace->IsOpen()) && BeginInPlaceEdit(c, part))
-        continue;
+      if ((m_autoEdit & kAutoEditInPlace) && !(m_inPlace && m_inPlace->IsOpen()) && BeginInPlaceEdit(c, part)) continue;
       NotifyHost(q7notify::kNotifyEditNameFirstPair);
       NotifyHost(q7notify::kNotifyEditNameFirst);
     } else if (c->HasInstanceName() && m_bAutoDeclareInst) {
@@ -387,8 +386,7 @@ bool CQ7EditFBDWnd::ApplyInPlaceName(DWORD itemId, NamePart part, const std::str
     SetFB(text.c_str(), 0, static_cast<int>(inputs), static_cast<int>(outputs), instance, FALSE);
     return true;
   }
-  const std::string name =
-      part == NamePart::kInstance ? text + ":" + item->Symbol().After() : text;
+  const std::string name = part == NamePart::kInstance ? text + ":" + item->Symbol().After() : text;
   if (name == item->Text()) return false;
   NotifyHost(kNotifyChanging);
   if (!ops.RenameItem(item, name)) return false;

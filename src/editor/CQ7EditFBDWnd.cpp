@@ -261,8 +261,7 @@ void CQ7EditFBDWnd::TakeProgram() {
     return;
   }
   if (is.ProgramId() == m_dwID && is.Project() == m_db->ProjectHandle()) return;
-  is.SetProgram(m_dwID, m_db->ProjectHandle(), m_doc->GetCount() ? m_doc->WriteAll() : std::string(),
-                m_projectPath);
+  is.SetProgram(m_dwID, m_db->ProjectHandle(), m_doc->GetCount() ? m_doc->WriteAll() : std::string(), m_projectPath);
 }
 
 void CQ7EditFBDWnd::Reload() {

@@ -13,11 +13,11 @@ CQ7InPlaceEdit::~CQ7InPlaceEdit() { Cancel(); }
 bool CQ7InPlaceEdit::Open(HWND parent, RECT rect, const std::string& text, bool typed, Commit commit) {
   Cancel();
   if (!parent || !IsWindow(parent)) return false;
-  const HWND edit = CreateWindowExA(0, "EDIT", text.c_str(), WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL,
-                                    rect.left, rect.top, std::max<LONG>(rect.right - rect.left, 24),
-                                    std::max<LONG>(rect.bottom - rect.top, 16), parent,
-                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(kControlId)),
-                                    reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(parent, GWLP_HINSTANCE)), nullptr);
+  const HWND edit =
+      CreateWindowExA(0, "EDIT", text.c_str(), WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, rect.left, rect.top,
+                      std::max<LONG>(rect.right - rect.left, 24), std::max<LONG>(rect.bottom - rect.top, 16), parent,
+                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(kControlId)),
+                      reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(parent, GWLP_HINSTANCE)), nullptr);
   if (!edit) return false;
   edit_ = edit;
   commit_ = std::move(commit);

@@ -67,8 +67,16 @@ TEST_F(InPlaceEditTest, EachTriggerOpensTheEditAndEnterRenamesAsOneUndoStep) {
   };
   const std::vector<Case> cases = {
       {"double-click", [&] { DoubleClick(2, 3); }, "Level"},
-      {"Enter", [&] { Run({"GOTOXY", "2", "3"}), Key(editor_, VK_RETURN); }, "Level"},
-      {"typing", [&] { Run({"GOTOXY", "2", "3"}), SendMessageA(editor_, WM_CHAR, 'P', 0); }, "P"},
+      {"Enter",
+       [&] {
+         Run({"GOTOXY", "2", "3"}), Key(editor_, VK_RETURN);
+       },
+       "Level"},
+      {"typing",
+       [&] {
+         Run({"GOTOXY", "2", "3"}), SendMessageA(editor_, WM_CHAR, 'P', 0);
+       },
+       "P"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -107,8 +107,8 @@ int RunResourceDialog(const Options& o) {
       std::printf("%s\n", changed ? "changed" : "unchanged");
       status = changed ? 1 : 2;
     } else {
-      const DWORD id = Entry<PFN_Q7RES_CreateVar>(res, "Q7RES_CreateVar")(nullptr, o.project.c_str(), program,
-                                                                          o.name.c_str(), 0);
+      const DWORD id =
+          Entry<PFN_Q7RES_CreateVar>(res, "Q7RES_CreateVar")(nullptr, o.project.c_str(), program, o.name.c_str(), 0);
       std::printf("%lu\n", static_cast<unsigned long>(id));
       status = id ? 1 : 2;
     }

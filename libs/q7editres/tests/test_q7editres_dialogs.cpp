@@ -204,26 +204,26 @@ TEST_F(ResDialogs, BlockChoiceRefusesANameNotListedAndCancelKeepsTheBuffer) {
 TEST_F(ResDialogs, VariablePropertiesWriteEveryVariableOnOk) {
   auto edit = Proc<PFN_Q7RES_EditVarProps>(module_, "Q7RES_EditVarProps");
   DWORD ids[] = {level_, speed_};
-  const int changed = Drive([&] { return edit(0, project_.c_str(), 2, ids); },
-                            [&](HWND dlg) {
-                              EXPECT_EQ(Entries(GetDlgItem(dlg, Q7RES_IDC_VARLIST)),
-                                        (std::vector<std::string>{"Level", "Speed"}));
-                              EXPECT_EQ(Text(dlg, Q7RES_IDC_VARNAME), "Level");
-                              EXPECT_EQ(ComboText(dlg, Q7RES_IDC_VARTYPE), "BOOL");
-                              SetDlgItemTextA(dlg, Q7RES_IDC_VARNAME, "LevelHigh");
-                              SetDlgItemTextA(dlg, Q7RES_IDC_VARCOMMENT, "Tank level high");
-                              CheckDlgButton(dlg, Q7RES_IDC_VARRETAIN, BST_CHECKED);
-                              // The second variable, through the list.
-                              SendDlgItemMessageA(dlg, Q7RES_IDC_VARLIST, LB_SETCURSEL, 1, 0);
-                              SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(Q7RES_IDC_VARLIST, LBN_SELCHANGE),
-                                           reinterpret_cast<LPARAM>(GetDlgItem(dlg, Q7RES_IDC_VARLIST)));
-                              EXPECT_EQ(Text(dlg, Q7RES_IDC_VARNAME), "Speed");
-                              EXPECT_EQ(Text(dlg, Q7RES_IDC_VARINIT), "3");
-                              ChooseInCombo(dlg, Q7RES_IDC_VARTYPE, "DINT");
-                              SetDlgItemTextA(dlg, Q7RES_IDC_VARINIT, "100000");
-                              Click(dlg, IDOK);
-                              return false;
-                            });
+  const int changed =
+      Drive([&] { return edit(0, project_.c_str(), 2, ids); },
+            [&](HWND dlg) {
+              EXPECT_EQ(Entries(GetDlgItem(dlg, Q7RES_IDC_VARLIST)), (std::vector<std::string>{"Level", "Speed"}));
+              EXPECT_EQ(Text(dlg, Q7RES_IDC_VARNAME), "Level");
+              EXPECT_EQ(ComboText(dlg, Q7RES_IDC_VARTYPE), "BOOL");
+              SetDlgItemTextA(dlg, Q7RES_IDC_VARNAME, "LevelHigh");
+              SetDlgItemTextA(dlg, Q7RES_IDC_VARCOMMENT, "Tank level high");
+              CheckDlgButton(dlg, Q7RES_IDC_VARRETAIN, BST_CHECKED);
+              // The second variable, through the list.
+              SendDlgItemMessageA(dlg, Q7RES_IDC_VARLIST, LB_SETCURSEL, 1, 0);
+              SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(Q7RES_IDC_VARLIST, LBN_SELCHANGE),
+                           reinterpret_cast<LPARAM>(GetDlgItem(dlg, Q7RES_IDC_VARLIST)));
+              EXPECT_EQ(Text(dlg, Q7RES_IDC_VARNAME), "Speed");
+              EXPECT_EQ(Text(dlg, Q7RES_IDC_VARINIT), "3");
+              ChooseInCombo(dlg, Q7RES_IDC_VARTYPE, "DINT");
+              SetDlgItemTextA(dlg, Q7RES_IDC_VARINIT, "100000");
+              Click(dlg, IDOK);
+              return false;
+            });
   EXPECT_EQ(changed, 1);
   EXPECT_EQ(Var(level_), "LevelHigh:BOOL= (*Tank level high*) " + std::to_string(Z8DB_VA_RETAIN));
   EXPECT_EQ(Var(speed_), "Speed:DINT=100000 (**) 0");

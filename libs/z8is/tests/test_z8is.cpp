@@ -104,8 +104,8 @@ TEST(Z8IS, TellsUnknownAndUndefinedNamesFromTheProjectsDeclarations) {
     int unknown, undef;
   };
   const Case cases[] = {
-      {"Level", 0, 0},  {"level", 0, 0},  {"Alarm", 0, 0},   // the program's own and a global variable
-      {"Ghost", 1, 1},  {"Secret", 1, 1},                    // undeclared; another program's local
+      {"Level", 0, 0},  {"level", 0, 0},  {"Alarm", 0, 0},    // the program's own and a global variable
+      {"Ghost", 1, 1},  {"Secret", 1, 1},                     // undeclared; another program's local
       {"Unused", 1, 0}, {"T1.Q", 1, 0},   {"Level.X", 0, 0},  // declared or not, but not used
       {"TRUE", 0, 0},   {"12", 0, 0},     {"T#5s", 0, 0},    {"%IX0.1", 0, 0}, {"'txt'", 0, 0},
   };
