@@ -11,7 +11,6 @@
 #include <cstring>
 #include <string>
 
-
 namespace {
 
 constexpr const char* kTableFileName = "Z8DBReg.txt";
@@ -61,6 +60,13 @@ const char* LibTypeName(const CZ8RegPin* pin) {
 
 Z8DBREG_API DWORD Z8DBReg_FindBlock(const char* name) {
   return Guard<DWORD>(0, [&] { return name ? Registry().Find(name) : 0; });
+}
+
+Z8DBREG_API const char* Z8DBReg_GetBlockName(DWORD block) {
+  return Guard<const char*>(nullptr, [&]() -> const char* {
+    const CZ8RegBlock* b = BlockOf(block);
+    return b ? b->name.c_str() : nullptr;
+  });
 }
 
 Z8DBREG_API const char* Z8DBReg_GetBlockDesc(DWORD block, DWORD* kind, DWORD* flags, DWORD* inputs, DWORD* outputs) {

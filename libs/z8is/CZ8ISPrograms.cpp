@@ -83,3 +83,20 @@ int CZ8ISPrograms::Assignments(DWORD program, DWORD project, const char* name) c
   for (DWORD id : variables) assigned += linkedInputs.count(id) ? 1 : 0;
   return assigned;
 }
+
+bool CZ8ISPrograms::Uses(DWORD program, DWORD project, const char* name) const {
+  const std::string* text = Text(program, project);
+  if (!text || !name || !*name) return false;
+  const std::string wanted = Upper(name);
+  std::istringstream in(*text);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.size() < 5 || line[0] != '@') continue;
+    const std::string keyword = line.substr(0, 4);
+    if (keyword != "@VAR" && keyword.rfind("@RL", 0) != 0 && keyword.rfind("@CT", 0) != 0) continue;
+    const size_t x = line.find(",X=");
+    if (x != std::string::npos && Upper(line.substr(x + 3)) == wanted) return true;
+  }
+  return false;
+}

@@ -18,6 +18,8 @@ class CZ8ISPrograms {
   // How many variables and coils of the program named `name` (without regard to case) take a value:
   // a variable whose input is linked, or any coil. 0 when the program is not followed.
   int Assignments(DWORD program, DWORD project, const char* name) const;
+  // Whether a variable, contact or coil of the program carries the name (without regard to case).
+  bool Uses(DWORD program, DWORD project, const char* name) const;
   // The text held for a program (project 0: in whichever project follows it); null when it is not
   // followed.
   const std::string* Text(DWORD program, DWORD project) const;

@@ -2,6 +2,7 @@
 // show; it answers whether a name takes its value in more than one place. It keeps no files: what it
 // knows lives while the library is loaded.
 #include "contracts/z8is.h"
+#include "CZ8ISDeclarations.h"
 #include "CZ8ISPrograms.h"
 
 #include <algorithm>
@@ -18,6 +19,11 @@ CZ8ISPrograms& Programs() {
 std::set<DWORD>& Inactive() {
   static std::set<DWORD> projects;
   return projects;
+}
+
+CZ8ISDeclarations& Declarations() {
+  static CZ8ISDeclarations declarations;
+  return declarations;
 }
 
 bool Active(DWORD project) { return Inactive().count(project) == 0; }
@@ -69,13 +75,32 @@ Z8IS_API int Z8IS_IsMultiAssigned(DWORD programId, DWORD project, const char* na
   }
 }
 
-// The service does not read the project's declarations: it cannot tell unknown or undefined names.
-Z8IS_API int Z8IS_IsUnknownSyb(DWORD, DWORD, const char*) { return 0; }
-Z8IS_API int Z8IS_IsUndef(DWORD, DWORD, const char*) { return 0; }
+Z8IS_API int Z8IS_IsUnknownSyb(DWORD programId, DWORD project, const char* name) {
+  try {
+    if (!Active(project)) return 0;
+    return Declarations().Lookup(project, programId, name) == CZ8ISDeclarations::Answer::kUnknown ? 1 : 0;
+  } catch (...) {
+    return 0;
+  }
+}
+
+Z8IS_API int Z8IS_IsUndef(DWORD programId, DWORD project, const char* name) {
+  try {
+    if (!Active(project) || !Programs().Uses(programId, project, name)) return 0;
+    return Declarations().Lookup(project, programId, name) == CZ8ISDeclarations::Answer::kUnknown ? 1 : 0;
+  } catch (...) {
+    return 0;
+  }
+}
 
 Z8IS_API int Z8IS_Misc(DWORD project, int request, void* argument) {
   try {
     if (request == Z8IS_MISC_COUNT) return Programs().Count(project);
+    if (request == Z8IS_MISC_PROJECTPATH) {
+      if (project == 0) return -1;
+      Declarations().SetProjectPath(project, argument ? static_cast<const char*>(argument) : "");
+      return 0;
+    }
     if (request != Z8IS_MISC_TEXT || !argument) return -1;
     auto* req = static_cast<Z8ISTextRequest*>(argument);
     const std::string* text = Programs().Text(req->program, project);
@@ -94,6 +119,7 @@ Z8IS_API int Z8IS_Misc(DWORD project, int request, void* argument) {
 Z8IS_API void Z8IS_CloseProject(DWORD project) {
   try {
     Programs().CloseProject(project);
+    Declarations().CloseProject(project);
     Inactive().erase(project);
   } catch (...) {
   }

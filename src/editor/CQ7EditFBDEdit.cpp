@@ -10,9 +10,12 @@
 #include "CQ7FBDDropTarget.h"
 #include "CQ7FBDKeyboard.h"
 #include "CQ7FBDMouse.h"
+#include "CQ7InPlaceEdit.h"
 #include "CQ7ItemDialogs.h"
 #include "Q7BlockHelp.h"
+#include "binders/CQ7EditResApi.h"
 #include "binders/CZ8CapsApi.h"
+#include "binders/CZ8DBRegApi.h"
 #include "binders/CZ8HLPApi.h"
 #include "contracts/q7protocol.h"
 #include "db/CQ7EditDB.h"
@@ -23,8 +26,10 @@
 namespace {
 
 using q7notify::kNotifyChanging, q7notify::kNotifyChanged;
-// Bit 0 of the auto-edit value: names are edited in place rather than by the host.
+// Bit 0 of the auto-edit value: names are edited in place rather than by the host; bit 1: the
+// same for the instance names of blocks.
 constexpr DWORD kAutoEditInPlace = 1;
+constexpr DWORD kAutoEditInstance = 2;
 // The timer of every editor window (auto-scroll while dragging).
 constexpr UINT_PTR kEditorTimer = 1000;
 
@@ -229,6 +234,8 @@ BOOL CQ7EditFBDWnd::InsertRecordsAt(const std::string& text, POINT cell) {
     if (askVariable || askInstance) {
       ChooseTool(CQ7DragItems::kSelect);
       m_doc->Selection().Add(c, 1);
+      const NamePart part = askVariable ? NamePart::kVariable : NamePart::kInstance;
+      if ((m_autoEdit & kAutoEditInPlace) && !(m_inPlace && m_inPlace->IsOpen()) && BeginInPlaceEdit(c, part)) continue;
       NotifyHost(q7notify::kNotifyEditNameFirstPair);
       NotifyHost(q7notify::kNotifyEditNameFirst);
     } else if (c->HasInstanceName() && m_bAutoDeclareInst) {
@@ -270,6 +277,7 @@ void CQ7EditFBDWnd::EditItem(CQ7Item* item, const POINT* cell, char typed) {
     // edge, have editors of their own on the host's side.
     const RECT& r = item->Rect();
     if (item->HasInstanceName() && cell->y == r.top) {
+      if ((m_autoEdit & kAutoEditInstance) && BeginInPlaceEdit(item, NamePart::kInstance)) return;
       NotifyHost(q7notify::kNotifyEditNameSecondPair);
       NotifyHost(q7notify::kNotifyEditNameSecond);
       return;
@@ -282,9 +290,9 @@ void CQ7EditFBDWnd::EditItem(CQ7Item* item, const POINT* cell, char typed) {
     }
   }
   if (item->HasVariableName() || item->IsBlock()) {
-    // The names are edited by the host until the editor has its own in-place editor; the auto-edit
-    // bit changes nothing yet.
-    (void)kAutoEditInPlace;
+    if ((m_autoEdit & kAutoEditInPlace) &&
+        BeginInPlaceEdit(item, item->IsBlock() ? NamePart::kBlockType : NamePart::kVariable, typed))
+      return;
     NotifyHost(q7notify::kNotifyEditNameFirstPair);
     NotifyHost(q7notify::kNotifyEditNameFirst);
     return;
@@ -294,6 +302,96 @@ void CQ7EditFBDWnd::EditItem(CQ7Item* item, const POINT* cell, char typed) {
     return;
   }
   NotifyHost(q7notify::kNotifyDoubleClick);
+}
+
+bool CQ7EditFBDWnd::BeginInPlaceEdit(CQ7Item* item, NamePart part, char typed) {
+  if (!item || !m_hWnd || !IsEditable()) return false;
+  if (part != NamePart::kVariable && !item->IsBlock()) return false;
+  if (part == NamePart::kInstance && !item->HasInstanceName()) return false;
+  if (part == NamePart::kVariable && !item->HasVariableName()) return false;
+  // The name's row: a variable's whole box; a block's title row (below its instance row) or its
+  // instance row.
+  const RECT& r = item->Rect();
+  LONG top = r.top, bottom = r.bottom;
+  if (part == NamePart::kBlockType) top = r.top + (item->HasInstanceName() ? 1 : 0);
+  if (part != NamePart::kVariable) bottom = top + 1;
+  const POINT a = m_dco->CellToPixel(POINT{r.left, top});
+  const POINT b = m_dco->CellToPixel(POINT{r.right, std::max(bottom, top + 1)});
+  std::string text;
+  switch (part) {
+    case NamePart::kVariable:
+      text = item->Text();
+      break;
+    case NamePart::kBlockType:
+      text = item->Symbol().After();
+      break;
+    case NamePart::kInstance:
+      text = item->Symbol().Before();
+      break;
+  }
+  if (typed) text.assign(1, typed);
+  if (m_pTooltip) m_pTooltip->Hide();
+  if (!m_inPlace) m_inPlace = std::make_unique<CQ7InPlaceEdit>();
+  const DWORD id = item->Id();
+  const HWND hwnd = m_hWnd;
+  return m_inPlace->Open(hwnd, RECT{a.x, a.y, b.x, b.y}, text, typed != 0,
+                         [this, id, part, hwnd](const std::string& name, bool closing) {
+                           std::string why;
+                           if (ApplyInPlaceName(id, part, name, &why) || why.empty())
+                             return CQ7InPlaceEdit::Verdict::kApplied;
+                           // Closing anyway: the refused name is dropped without a word.
+                           if (closing) return CQ7InPlaceEdit::Verdict::kRefused;
+                           CQ7EditResApi res;
+                           if (res.Q7RES_DisplayError)
+                             res.Q7RES_DisplayError(hwnd, why.c_str(), "Error");
+                           else
+                             MessageBoxA(hwnd, why.c_str(), "Error", MB_OK | MB_ICONERROR);
+                           return CQ7InPlaceEdit::Verdict::kRefused;
+                         });
+}
+
+bool CQ7EditFBDWnd::ApplyInPlaceName(DWORD itemId, NamePart part, const std::string& text, std::string* why) {
+  // The item may have gone, or the window turned read-only, while the edit was open: nothing to do.
+  CQ7Item* item = m_doc->FindItem(itemId);
+  if (!item || !IsEditable()) return false;
+  // A name is one line of printable characters; the parts of a block's name hold no colon.
+  bool plain = !text.empty() && text.size() <= 255;
+  for (char c : text)
+    if (static_cast<unsigned char>(c) < 32 || (part != NamePart::kVariable && c == ':')) plain = false;
+  if (!plain) {
+    *why = text.empty() ? "The name is empty." : "\"" + text + "\" is not a valid name.";
+    return false;
+  }
+  m_doc->Selection().Clear();
+  m_doc->Select(item, 0);
+  CQ7EditFBDOps ops(*m_doc);
+  if (part == NamePart::kBlockType) {
+    if (item->Symbol().After() == text) return false;
+    // The block is replaced by the block of that name, with its pins.
+    const CZ8DBRegApi& registry = m_db->Registry();
+    const DWORD handle = registry.Z8DBReg_FindBlock ? registry.Z8DBReg_FindBlock(text.c_str()) : 0;
+    DWORD kind = 0, inputs = 0, outputs = 0;
+    BOOL instance = FALSE;
+    if (handle != 0 && registry.Z8DBReg_GetBlockDesc &&
+        registry.Z8DBReg_GetBlockDesc(handle, &kind, nullptr, &inputs, &outputs) != nullptr) {
+      instance = kind == 1 ? TRUE : FALSE;
+    } else {
+      bool user = false;
+      if (m_db->FindBlock(text.c_str(), &user) == 0 || !user || !m_db->PinCounts(text.c_str(), inputs, outputs)) {
+        *why = "There is no block \"" + text + "\".";
+        return false;
+      }
+      instance = TRUE;
+    }
+    SetFB(text.c_str(), 0, static_cast<int>(inputs), static_cast<int>(outputs), instance, FALSE);
+    return true;
+  }
+  const std::string name = part == NamePart::kInstance ? text + ":" + item->Symbol().After() : text;
+  if (name == item->Text()) return false;
+  NotifyHost(kNotifyChanging);
+  if (!ops.RenameItem(item, name)) return false;
+  AfterEdit();
+  return true;
 }
 
 void CQ7EditFBDWnd::RunItemEditor(CQ7Item* item, char typed) {
@@ -463,6 +561,23 @@ int CQ7EditFBDWnd::SetHorzVarSize(int iWidth) {
     m_doc->defaultVarWidth = static_cast<DWORD>(iWidth);
   }
   return static_cast<int>(m_doc->defaultVarWidth);
+}
+
+BOOL CQ7EditFBDWnd::DlgCreateVar(LPCSTR szName, DWORD dwType) {
+  if (!m_hWnd || !m_db->IsOpen() || m_dwID == 0 || m_projectPath.empty()) return FALSE;
+  CQ7EditResApi res;
+  if (!res.Q7RES_CreateVar) return FALSE;
+  const HWND hwnd = m_hWnd;
+  const std::string path = m_projectPath;
+  const DWORD var = res.Q7RES_CreateVar(hwnd, path.c_str(), m_dwID, szName, dwType);
+  // The host may have destroyed the window while the dialog ran.
+  if (!IsWindow(hwnd) || GetWindowLongPtrA(hwnd, 0) != reinterpret_cast<LONG_PTR>(this)) return var != 0;
+  if (var != 0) {
+    // A name of the diagram may now be declared: its tooltip and marks change.
+    InvalidateRect(hwnd, nullptr, FALSE);
+    SetFocus(hwnd);
+  }
+  return var != 0 ? TRUE : FALSE;
 }
 
 LPCSTR CQ7EditFBDWnd::FindVarInput(LPCSTR szInput) {

@@ -10,6 +10,7 @@
 #include "CQ7FBDKeyboard.h"
 #include "CQ7FBDLinkRouter.h"
 #include "CQ7FBDMouse.h"
+#include "CQ7InPlaceEdit.h"
 #include "db/CQ7EditDB.h"
 
 #include <algorithm>
@@ -60,6 +61,7 @@ CQ7EditFBDWnd::CQ7EditFBDWnd(const char* gdiFolder)
 }
 
 CQ7EditFBDWnd::~CQ7EditFBDWnd() {
+  m_inPlace.reset();
   m_pTooltip.reset();
   // Emptying the document on the way out is no change the host must hear of.
   m_doc->Selection().SetNotify({});
@@ -259,7 +261,7 @@ void CQ7EditFBDWnd::TakeProgram() {
     return;
   }
   if (is.ProgramId() == m_dwID && is.Project() == m_db->ProjectHandle()) return;
-  is.SetProgram(m_dwID, m_db->ProjectHandle(), m_doc->GetCount() ? m_doc->WriteAll() : std::string());
+  is.SetProgram(m_dwID, m_db->ProjectHandle(), m_doc->GetCount() ? m_doc->WriteAll() : std::string(), m_projectPath);
 }
 
 void CQ7EditFBDWnd::Reload() {

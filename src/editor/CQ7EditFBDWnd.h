@@ -21,6 +21,7 @@ class CQ7EditFBDDoc;
 class CQ7DragItems;
 class CQ7FBDMouse;
 class CQ7FBDKeyboard;
+class CQ7InPlaceEdit;
 class CQ7Item;
 class CQ7FBDDropTarget;
 class CZ8RTLOle;
@@ -215,6 +216,14 @@ class CQ7EditFBDWnd : public CQ7EditWnd {
   // the cell double-clicked, a block's instance name or an input's parameter; other items open
   // their pop-up editor, which starts from `typed` when a character opened it.
   void EditItem(CQ7Item* item, const POINT* cell = nullptr, char typed = 0);
+  // Which name an in-place edit changes.
+  enum class NamePart { kVariable, kBlockType, kInstance };
+  // Lays the in-place editor over that name of the item; `typed` (when not 0) replaces the name
+  // and the caret goes after it. False when the window cannot edit it.
+  bool BeginInPlaceEdit(CQ7Item* item, NamePart part, char typed = 0);
+  // What an in-place edit offers on Enter or focus loss: applied as one undo step, or refused with
+  // a message (a name that is no plain name, a block type that does not exist).
+  bool ApplyInPlaceName(DWORD itemId, NamePart part, const std::string& text, std::string* why);
   // The pop-up editor of a jump or label, a structured statement, or a comment or break; what it
   // confirms becomes the item's text as one undo step.
   void RunItemEditor(CQ7Item* item, char typed = 0);
@@ -238,6 +247,10 @@ class CQ7EditFBDWnd : public CQ7EditWnd {
   void SwapItemStyle() override;
   BOOL CanInsertSymbol() override;
   void InsertSymbol(LPCSTR szSymbol) override;
+  // Asks for a new variable of the program (name prefilled, type id preselected) with the resource
+  // library's dialog and declares it in the project. FALSE without a project and program, without
+  // the library, or when cancelled.
+  BOOL DlgCreateVar(LPCSTR szName, DWORD dwType) override;
   // Symbols (CQ7EditFBDSymbols.cpp): the single selected item's name, type and cell, and text
   // inserted at a cell (records, or a name that names the item there or becomes a variable).
   LPCSTR GetSymbolName() override;
@@ -325,6 +338,7 @@ class CQ7EditFBDWnd : public CQ7EditWnd {
   std::unique_ptr<CQ7DragItems> m_tools;
   std::unique_ptr<CQ7FBDMouse> m_mouse;
   std::unique_ptr<CQ7FBDKeyboard> m_keys;
+  std::unique_ptr<CQ7InPlaceEdit> m_inPlace;
   std::string m_connectionList;
   std::string m_propertiesResult;
   std::string m_varInputResult;

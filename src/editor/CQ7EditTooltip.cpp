@@ -218,7 +218,9 @@ void CQ7EditTooltip::Show() {
   RECT rc = {anchor.x + 16, anchor.y + 20, anchor.x + 16, anchor.y + 20};
   if (HDC dc = GetDC(m_hWnd)) {
     {
-      const q7::SelectedObject font(dc, GetStockObject(DEFAULT_GUI_FONT));
+      // Measured in the font that paints it: the wider fixed-pitch font measured as the GUI font
+      // cut the end of every long line off.
+      const q7::SelectedObject font(dc, m_font ? static_cast<HGDIOBJ>(m_font) : GetStockObject(DEFAULT_GUI_FONT));
       DrawTextA(dc, text.c_str(), -1, &rc, DT_CALCRECT | DT_NOPREFIX);
       if (m_maxWidth >= 0 && rc.right - rc.left > m_maxWidth) {
         rc.right = rc.left + m_maxWidth;

@@ -198,8 +198,12 @@ void CQ7FBDKeyboard::Char(unsigned char ch) {
   if (!wnd_.IsEditable() || ch < 32 || ch == 127) return;
   const bool nameChar = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == '\'';
   if ((only->HasVariableName() || only->IsBlock()) && nameChar) {
-    // The host's name editor starts with the character typed.
+    // The name editor (in place, or the host's) starts with the character typed.
     wnd_.m_firstChar = static_cast<char>(ch);
+    using Part = CQ7EditFBDWnd::NamePart;
+    if ((wnd_.m_autoEdit & 1) &&
+        wnd_.BeginInPlaceEdit(only, only->IsBlock() ? Part::kBlockType : Part::kVariable, static_cast<char>(ch)))
+      return;
     wnd_.NotifyHost(q7notify::kNotifyEditNamePair);
     wnd_.NotifyHost(q7notify::kNotifyEditName);
     return;

@@ -5,6 +5,7 @@
 #include "db/CZ8DBWrapRW.h"
 #include "q7plat.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -280,6 +281,32 @@ TEST_F(SymbolsTest, IntellisenseFollowsTheProgramTheEditorShows) {
   EXPECT_NE(held(), "<none>");
   DestroyWindow(editor_);
   EXPECT_EQ(held(), "<none>");
+}
+
+// The tooltip window is as wide as the text it paints: every line fits in the tooltip's own font.
+TEST_F(SymbolsTest, TooltipIsWideEnoughForItsLongestLine) {
+  RestOn(2, 3);
+  Ticks(13);
+  ASSERT_TRUE(Shown());
+  RECT client;
+  GetClientRect(Tooltip(), &client);
+  HDC dc = GetDC(Tooltip());
+  HFONT font = CreateFontA(14, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
+                           CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FIXED_PITCH | FF_MODERN, "Courier New");
+  HGDIOBJ old = SelectObject(dc, font);
+  const std::string text = Shown_text();
+  size_t start = 0;
+  while (start <= text.size()) {
+    const size_t end = std::min(text.find('\n', start), text.size());
+    const std::string line = text.substr(start, end - start);
+    SIZE size = {};
+    GetTextExtentPoint32A(dc, line.c_str(), static_cast<int>(line.size()), &size);
+    EXPECT_LE(size.cx + 2, client.right) << line;
+    start = end + 1;
+  }
+  SelectObject(dc, old);
+  DeleteObject(font);
+  ReleaseDC(Tooltip(), dc);
 }
 
 }  // namespace

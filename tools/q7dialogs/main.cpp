@@ -2,17 +2,26 @@
 // the desktop, to look at them and to take the screenshot of the documentation.
 //
 //   q7dialogs [--seconds N] [--png FILE]
+//   q7dialogs --res selblock|varprops|newvar --project DIR [--vars NAME,NAME...] [--name TEXT]
 //
 // --seconds ends the dialog after N seconds (as Cancel); --png writes the dialog as the layer
 // painted it, once it is shown. The exit status is the button that ended the dialog (1 OK, 2 Cancel).
+// --res opens a dialog of the resource library Q7EditRes on the project at DIR instead: the block
+// choice (current name --name), the properties of the named variables, or a new variable of the
+// first program (prefilled with --name); it prints what the dialog answered.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "contracts/q7editres.h"
+#include "db/CZ8DBWrapRW.h"
 #include "q7dlgtemplate.h"
 #include "q7plat.h"
 #include "win32.h"
+
+#include <sstream>
+#include <vector>
 
 namespace {
 
@@ -23,6 +32,7 @@ constexpr UINT_PTR kTimerEnd = 1, kTimerPng = 2;
 struct Options {
   int seconds = 0;
   std::string png;
+  std::string res, project, vars, name;
 };
 Options g_options;
 
@@ -59,6 +69,57 @@ INT_PTR CALLBACK DialogProc(HWND dlg, UINT msg, WPARAM wp, LPARAM) {
   }
 }
 
+template <typename T>
+T Entry(HMODULE module, const char* name) {
+  return reinterpret_cast<T>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
+}
+
+// One dialog of the resource library on a project.
+int RunResourceDialog(const Options& o) {
+  const HMODULE res = LoadLibraryA("Q7EditRes.dll");
+  if (!res) {
+    std::fprintf(stderr, "q7dialogs: Q7EditRes cannot be loaded\n");
+    return 3;
+  }
+  int status = 0;
+  if (o.res == "selblock") {
+    char name[Q7RES_BLOCKNAME_BUFFER] = {};
+    std::snprintf(name, sizeof(name), "%s", o.name.c_str());
+    const int chosen = Entry<PFN_Q7RES_SelBlock>(res, "Q7RES_SelBlock")(nullptr, o.project.c_str(), name);
+    std::printf("%s\n", chosen ? name : "(nothing chosen)");
+    status = chosen ? 1 : 2;
+  } else if (o.res == "varprops" || o.res == "newvar") {
+    CZ8DBWrapRW db;
+    if (!db.Api() || !db.OpenLocal(o.project.c_str())) {
+      std::fprintf(stderr, "q7dialogs: the project %s cannot be opened\n", o.project.c_str());
+      FreeLibrary(res);
+      return 3;
+    }
+    std::vector<DWORD> ids;
+    std::stringstream names(o.vars);
+    for (std::string n; std::getline(names, n, ',');)
+      if (DWORD id = db.FindVar(n.c_str(), 0, 0, false)) ids.push_back(id);
+    const DWORD program = db.EnumPrograms(false) ? db.IdAt(0) : 0;
+    db.Close();
+    if (o.res == "varprops") {
+      const int changed = Entry<PFN_Q7RES_EditVarProps>(res, "Q7RES_EditVarProps")(
+          0, o.project.c_str(), static_cast<DWORD>(ids.size()), ids.data());
+      std::printf("%s\n", changed ? "changed" : "unchanged");
+      status = changed ? 1 : 2;
+    } else {
+      const DWORD id =
+          Entry<PFN_Q7RES_CreateVar>(res, "Q7RES_CreateVar")(nullptr, o.project.c_str(), program, o.name.c_str(), 0);
+      std::printf("%lu\n", static_cast<unsigned long>(id));
+      status = id ? 1 : 2;
+    }
+  } else {
+    std::fprintf(stderr, "q7dialogs: --res takes selblock, varprops or newvar\n");
+    status = 2;
+  }
+  FreeLibrary(res);
+  return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -67,12 +128,23 @@ int main(int argc, char** argv) {
       g_options.seconds = std::atoi(argv[++i]);
     } else if (std::strcmp(argv[i], "--png") == 0 && i + 1 < argc) {
       g_options.png = argv[++i];
+    } else if (std::strcmp(argv[i], "--res") == 0 && i + 1 < argc) {
+      g_options.res = argv[++i];
+    } else if (std::strcmp(argv[i], "--project") == 0 && i + 1 < argc) {
+      g_options.project = argv[++i];
+    } else if (std::strcmp(argv[i], "--vars") == 0 && i + 1 < argc) {
+      g_options.vars = argv[++i];
+    } else if (std::strcmp(argv[i], "--name") == 0 && i + 1 < argc) {
+      g_options.name = argv[++i];
     } else {
-      std::fprintf(stderr, "usage: q7dialogs [--seconds N] [--png FILE]\n");
+      std::fprintf(stderr,
+                   "usage: q7dialogs [--seconds N] [--png FILE]\n"
+                   "       q7dialogs --res selblock|varprops|newvar --project DIR [--vars A,B] [--name TEXT]\n");
       return 2;
     }
   }
   Q7Plat_UseDesktopDisplay();
+  if (!g_options.res.empty()) return RunResourceDialog(g_options);
   q7::DialogTemplateBuilder t(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER, 0, 0, 250, 186,
                               "Variable properties", 8, "MS Shell Dlg");
   t.Item(q7::kStaticAtom, "&Name:", SS_LEFT, 7, 9, 40, 8, static_cast<DWORD>(-1))

@@ -10,6 +10,7 @@
   X(Q7RES_DisplayError)         \
   X(Q7RES_SelBlock)             \
   X(Q7RES_EditVarProps)         \
+  X(Q7RES_CreateVar)            \
   X(Q7RES_EditComment)          \
   X(Q7RES_EditGraProps)         \
   X(Q7RES_EditSpy)

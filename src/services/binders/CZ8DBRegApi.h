@@ -6,6 +6,7 @@
 
 #define Q7_Z8DBREG_ENTRIES(X)          \
   X(Z8DBReg_FindBlock)                 \
+  X(Z8DBReg_GetBlockName)              \
   X(Z8DBReg_GetBlockDesc)              \
   X(Z8DBReg_GetPinNames)               \
   X(Z8DBReg_GetBlockInput)             \

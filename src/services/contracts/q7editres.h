@@ -55,6 +55,19 @@
 // Size of the block name buffer of Q7RES_SelBlock, terminator included.
 #define Q7RES_BLOCKNAME_BUFFER MAX_PATH
 
+// Control ids of the library's dialogs (hosts and tests drive them by these).
+#define Q7RES_IDC_MESSAGE 1003     // static: why OK was refused, empty otherwise
+#define Q7RES_IDC_FILTER 1001      // block choice: the filter edit
+#define Q7RES_IDC_BLOCKS 1002      // block choice: the list of blocks
+#define Q7RES_IDC_VARLIST 1010     // variable properties: the variables edited (one entry each)
+#define Q7RES_IDC_VARNAME 1011     // variable properties and new variable: name
+#define Q7RES_IDC_VARTYPE 1012     // drop-down list of the project's types
+#define Q7RES_IDC_VARINIT 1013     // initial value
+#define Q7RES_IDC_VARCOMMENT 1014  // comment
+#define Q7RES_IDC_VARRETAIN 1015   // check box: retained
+#define Q7RES_IDC_VARCONST 1016    // check box: constant
+#define Q7RES_IDC_VARSCOPE 1017    // new variable: drop-down list "Local" / "Global"
+
 // A read-only text for a string id, null when the id has none. Callers copy it at once.
 Q7EDITRES_API const char* Q7RES_LoadString(UINT id);
 // Shows an error message; the caption may be null.
@@ -64,6 +77,11 @@ Q7EDITRES_API int Q7RES_DisplayError(HWND window, const char* text, const char* 
 Q7EDITRES_API int Q7RES_SelBlock(HWND window, const char* projectPath, char* nameBuffer);
 // Edits the properties of `count` variables given by their database ids. Nonzero when changed.
 Q7EDITRES_API int Q7RES_EditVarProps(DWORD project, const char* projectPath, DWORD count, const DWORD* ids);
+// Declares a new variable in the project after asking for its name (prefilled with `name`, may be
+// null), type (preselected: the type id `type`, 0 = the first), scope (the program's local group or
+// the project's global group), initial value and comment. The new variable's id, 0 when cancelled.
+// Not a slot of the entry table: the control binds it by name like the others.
+Q7EDITRES_API DWORD Q7RES_CreateVar(HWND window, const char* projectPath, DWORD program, const char* name, DWORD type);
 // Edits the text of a comment-like item. The id of the item to refresh, or 0.
 Q7EDITRES_API DWORD Q7RES_EditComment(HWND window, DWORD itemId, const char* projectPath, const char* text,
                                       DWORD flags);
@@ -79,6 +97,7 @@ typedef const char* (*PFN_Q7RES_LoadString)(UINT id);
 typedef int (*PFN_Q7RES_DisplayError)(HWND window, const char* text, const char* caption);
 typedef int (*PFN_Q7RES_SelBlock)(HWND window, const char* projectPath, char* nameBuffer);
 typedef int (*PFN_Q7RES_EditVarProps)(DWORD project, const char* projectPath, DWORD count, const DWORD* ids);
+typedef DWORD (*PFN_Q7RES_CreateVar)(HWND window, const char* projectPath, DWORD program, const char* name, DWORD type);
 typedef DWORD (*PFN_Q7RES_EditComment)(HWND window, DWORD itemId, const char* projectPath, const char* text,
                                        DWORD flags);
 typedef const char* (*PFN_Q7RES_EditGraProps)(HWND window, const char* projectPath, const char* objectName,

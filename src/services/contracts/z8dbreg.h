@@ -47,6 +47,9 @@ enum Z8DBRegPinType : DWORD {
 
 // The block's handle, 0 when the name is no block of the registry.
 Z8DBREG_API DWORD Z8DBReg_FindBlock(const char* name);
+// The name of a block handle, null for an unknown one. Handles count from 1 without gaps, so a
+// caller lists the registry by asking 1, 2, ... until the answer is null.
+Z8DBREG_API const char* Z8DBReg_GetBlockName(DWORD block);
 
 // The block's description text (null for an unknown block). Out-values, each optional (null):
 // kind = 1 for a function block (it has instances), 0 for a function; flags = reserved, 0;

@@ -35,15 +35,24 @@ Z8IS_API BOOL Z8IS_ChangeProgram(DWORD programId, DWORD project, DWORD reserved,
 Z8IS_API BOOL Z8IS_ReleaseProgram(DWORD programId, DWORD project, DWORD flag);
 // Nonzero when the name is assigned more than once in the program; 0 when it cannot tell.
 Z8IS_API int Z8IS_IsMultiAssigned(DWORD programId, DWORD project, const char* name);
-// Nonzero when the symbol is unknown to the program.
+// Nonzero when the symbol is unknown to the program: neither its own variables nor the project's
+// global ones declare it (literals and direct addresses are known; "T1.Q" and "A[2]" ask for T1 and
+// A). 0 when it is declared, and when the service cannot tell (the project's folder was not given
+// with Z8IS_MISC_PROJECTPATH, or its database cannot be opened).
 Z8IS_API int Z8IS_IsUnknownSyb(DWORD programId, DWORD project, const char* name);
-// Nonzero when the name is used before it is defined.
+// Nonzero when the program uses the name (a variable, contact or coil of its followed text) while
+// its declarations do not hold it: an undefined variable of the program. 0 otherwise, and when the
+// service cannot tell.
 Z8IS_API int Z8IS_IsUndef(DWORD programId, DWORD project, const char* name);
 // Requests of the service's own, by number: Z8IS_MISC_TEXT copies the text held for a program into
 // a Z8ISTextRequest (cut to the buffer; project 0 looks in every project) and answers its full
-// length, -1 when the program is not followed; Z8IS_MISC_COUNT answers how many programs of the project are followed.
+// length, -1 when the program is not followed; Z8IS_MISC_COUNT answers how many programs of the
+// project are followed.
 #define Z8IS_MISC_TEXT 1
 #define Z8IS_MISC_COUNT 2
+// Z8IS_MISC_PROJECTPATH tells the folder of the project (argument: const char*, null or "" forgets
+// it) from which the declarations are read; answers 0, -1 for a project handle 0.
+#define Z8IS_MISC_PROJECTPATH 3
 struct Z8ISTextRequest {
   DWORD program;
   char* buffer;

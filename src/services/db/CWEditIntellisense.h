@@ -16,14 +16,19 @@ class CWEditIntellisense : public CZ8ISApi {
   CWEditIntellisense(const CWEditIntellisense&) = delete;
   CWEditIntellisense& operator=(const CWEditIntellisense&) = delete;
 
-  // Releases the current program, then follows `programId` of `project` from its current text.
-  void SetProgram(DWORD programId, DWORD project, const std::string& text);
+  // Releases the current program, then follows `programId` of `project` from its current text; the
+  // project's folder (when given) lets the service read the program's declarations.
+  void SetProgram(DWORD programId, DWORD project, const std::string& text, const std::string& projectPath = {});
   // The program's text changed.
   void ChangeProgram(const std::string& text);
   // Stops following the program; program id and project handle are cleared.
   void ReleaseProgram(DWORD flag = 0);
   // The name is assigned more than once in the program; 0 when the service cannot tell.
   int IsMultiAssigned(const char* name);
+  // The name is declared neither by the program nor globally; 0 when the service cannot tell.
+  int IsUnknownSymbol(const char* name);
+  // The program uses the name while nothing declares it; 0 when the service cannot tell.
+  int IsUndef(const char* name);
 
   void Enable(bool on) { enabled_ = on; }
   bool IsEnabled() const { return enabled_; }
