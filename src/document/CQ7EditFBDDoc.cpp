@@ -658,6 +658,10 @@ BOOL CQ7EditFBDDoc::Apply(CQ7EditUndoCommand& command) {
     applying_ = true;
     LoadText(restored.c_str());
     applying_ = false;
+    // A status lives in the option file, not in the text: only a step that touched "@PAR" records
+    // can have changed one.
+    if (left.find("@PAR:") != std::string::npos || restored.find("@PAR:") != std::string::npos)
+      SyncPinStatus(restored);
   }
   ClearOrder();
   if (contentChanged) contentChanged(restored);
@@ -665,6 +669,34 @@ BOOL CQ7EditFBDDoc::Apply(CQ7EditUndoCommand& command) {
   command.SetDelta(restored, left);
   Selection().Clear();
   return 1;
+}
+
+void CQ7EditFBDDoc::SyncPinStatus(const std::string& text) {
+  // (block id, pin) -> the record's text is empty.
+  std::map<std::pair<DWORD, DWORD>, bool> records;
+  CZ8FBDFile file;
+  if (!file.OpenReadText(text.c_str())) return;
+  ItemDesc desc;
+  std::string recordText;
+  while (file.ReadRecord(desc, recordText))
+    if (desc.kind == kQ7KindPinParam) records[{desc.id >> 16, desc.id & 0xFFFFu}] = recordText.empty();
+  for (CQ7Item* item : Items()) {
+    CQ7ItemFB* block = AsBlock(item);
+    if (!block) continue;
+    bool changed = false;
+    for (size_t i = 0; i < block->Pins().size(); ++i) {
+      const CPin& pin = *block->Pins()[i];
+      if (pin.direction != CPin::kInput) break;
+      const auto at = records.find({block->Id() & 0xFFFFu, static_cast<DWORD>(i)});
+      // A record with a text says nothing of the status: that one stays as the file has it.
+      const DWORD status = at == records.end() ? 1 : at->second ? 0 : pin.status;
+      if (status != pin.status) {
+        block->SetPinStatus(static_cast<int>(i), status);
+        changed = true;
+      }
+    }
+    if (changed) block->SavePinStatus();
+  }
 }
 
 BOOL CQ7EditFBDDoc::Undo() {
