@@ -40,8 +40,8 @@ void CQ7DlgEditPin::Fill() const {
   c.Execute({"SetGrid", "1"});
   c.Execute({"SetProgramName", programName_});
   CQ7EditResApi res;
-  c.Execute({"InsertCol", ResourceText(res, 10), "150"});
-  c.Execute({"InsertCol", ResourceText(res, 11), "150"});
+  c.Execute({"InsertCol", ResourceText(res, Q7RES_IDS_PINCOLUMN1), "150"});
+  c.Execute({"InsertCol", ResourceText(res, Q7RES_IDS_PINCOLUMN2), "150"});
   c.Execute({"InsertCol", "", "20"});
   c.Execute({"SetColEditable", std::to_string(kValueColumn), "1"});
   for (size_t i = 0; i < rows_.size(); ++i) {

@@ -224,7 +224,7 @@ INT_PTR RunDialog(HWND owner, const q7::DialogTemplateBuilder& t, DLGPROC proc, 
 void UseResourceCaptions(HWND dlg) {
   CQ7EditResApi res;
   if (!res.Q7RES_LoadString) return;
-  const std::pair<int, UINT> buttons[] = {{IDOK, 0}, {IDCANCEL, 1}};
+  const std::pair<int, UINT> buttons[] = {{IDOK, Q7RES_IDS_BUTTON1}, {IDCANCEL, Q7RES_IDS_BUTTON2}};
   for (const auto& [id, text] : buttons) {
     const char* caption = res.Q7RES_LoadString(text);
     // Copied at once: the text belongs to the library, which goes with `res`.
