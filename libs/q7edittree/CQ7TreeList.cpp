@@ -7,8 +7,8 @@
 
 namespace {
 
-constexpr int kIndent = 12;        // pixels per level of a row under another
-constexpr int kCheckBox = 11;      // side of a check cell's box
+constexpr int kIndent = 12;    // pixels per level of a row under another
+constexpr int kCheckBox = 11;  // side of a check cell's box
 constexpr UINT kDropEdit = WM_APP + 1;
 constexpr COLORREF kGridColor = RGB(0xD0, 0xD0, 0xD0);
 
@@ -208,9 +208,8 @@ ULONG_PTR CQ7TreeList::Execute(unsigned argc, char** argv) {
   }
   if (Is(name, "GetChildItem")) {
     const size_t next = static_cast<size_t>(row) + 1;
-    return row >= 0 && next < rows_.size() && rows_[next].parent == rows_[static_cast<size_t>(row)].id
-               ? rows_[next].id
-               : 0;
+    return row >= 0 && next < rows_.size() && rows_[next].parent == rows_[static_cast<size_t>(row)].id ? rows_[next].id
+                                                                                                       : 0;
   }
   if (Is(name, "GetParentItem")) return row < 0 ? 0 : rows_[static_cast<size_t>(row)].parent;
   if (Is(name, "SelectItem")) {
@@ -293,8 +292,7 @@ int CQ7TreeList::FirstEditableColumn(int row) const {
 
 void CQ7TreeList::Notify(WORD code) {
   const HWND parent = GetParent(hwnd_);
-  if (parent)
-    SendMessageA(parent, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(hwnd_), code), reinterpret_cast<LPARAM>(hwnd_));
+  if (parent) SendMessageA(parent, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(hwnd_), code), reinterpret_cast<LPARAM>(hwnd_));
 }
 
 void CQ7TreeList::Select(int row) {
@@ -321,8 +319,8 @@ bool CQ7TreeList::BeginEdit(int row, int col) {
   Select(row);
   const RECT rc = CellRect(row, col);
   const std::string& text = rows_[static_cast<size_t>(row)].cells[static_cast<size_t>(col)];
-  edit_ = CreateWindowExA(0, "EDIT", text.c_str(), WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, rc.left,
-                          rc.top, rc.right - rc.left, rc.bottom - rc.top, hwnd_, reinterpret_cast<HMENU>(1),
+  edit_ = CreateWindowExA(0, "EDIT", text.c_str(), WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, rc.left, rc.top,
+                          rc.right - rc.left, rc.bottom - rc.top, hwnd_, reinterpret_cast<HMENU>(1),
                           reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(hwnd_, GWLP_HINSTANCE)), nullptr);
   if (!edit_) return false;
   editRow_ = row;

@@ -663,8 +663,7 @@ BOOL CQ7EditFBDDoc::Apply(CQ7EditUndoCommand& command) {
     applying_ = false;
     // A status lives in the option file, not in the text: only a step that touched "@PAR" records
     // can have changed one.
-    if (left.find("@PAR:") != std::string::npos || restored.find("@PAR:") != std::string::npos)
-      SyncPinStatus(restored);
+    if (left.find("@PAR:") != std::string::npos || restored.find("@PAR:") != std::string::npos) SyncPinStatus(restored);
   }
   ClearOrder();
   if (contentChanged) contentChanged(restored);

@@ -17,7 +17,9 @@ class CQ7DlgConnect {
 
   // `folder`: where the FBD control library is loaded from (null: the usual search).
   CQ7DlgConnect(std::string caption, std::string text, std::string projectPath, const char* folder = nullptr)
-      : caption_(std::move(caption)), text_(std::move(text)), projectPath_(std::move(projectPath)),
+      : caption_(std::move(caption)),
+        text_(std::move(text)),
+        projectPath_(std::move(projectPath)),
         folder_(folder ? folder : "") {}
 
   // The first item's display text, " <--> ", the second's; "???" for an empty one.

@@ -64,7 +64,8 @@ bool CQ7DlgEditPin::ReadBack() {
   const CQ7Ctrl& c = *control_;
   // A value still being edited counts as entered.
   c.Execute({"EndEdit", "1"});
-  for (ULONG_PTR item = c.Execute({"GetFirstItem"}); item; item = c.Execute({"GetNextSiblingItem", std::to_string(item)})) {
+  for (ULONG_PTR item = c.Execute({"GetFirstItem"}); item;
+       item = c.Execute({"GetNextSiblingItem", std::to_string(item)})) {
     const ULONG_PTR index = c.Execute({"GetItemData", std::to_string(item)});
     if (index >= rows_.size()) continue;
     Row& r = rows_[index];

@@ -28,7 +28,9 @@ class CQ7DlgEditPin {
 
   // `folder`: where the tree-list library is loaded from (null: the usual search).
   CQ7DlgEditPin(std::string caption, std::string programName, std::vector<Row> rows, const char* folder = nullptr)
-      : caption_(std::move(caption)), programName_(std::move(programName)), rows_(std::move(rows)),
+      : caption_(std::move(caption)),
+        programName_(std::move(programName)),
+        rows_(std::move(rows)),
         folder_(folder ? folder : "") {}
 
   // True after OK, with the rows as the user left them in Rows(); false after Cancel, when the

@@ -372,8 +372,8 @@ BOOL CQ7EditFBDWnd::Connect() {
       p = end + (i < 3 ? 1 : 0);
     }
     if (ok)
-      links.push_back({static_cast<DWORD>(v[0]), static_cast<DWORD>(v[1]), static_cast<DWORD>(v[2]),
-                       static_cast<DWORD>(v[3])});
+      links.push_back(
+          {static_cast<DWORD>(v[0]), static_cast<DWORD>(v[1]), static_cast<DWORD>(v[2]), static_cast<DWORD>(v[3])});
   }
   // Only pins that exist and inputs that are free (no link, no parameter text, a stub), each taken once.
   std::vector<CQ7EditFBDDoc::LinkSpec> valid;

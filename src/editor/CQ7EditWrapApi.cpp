@@ -10,10 +10,10 @@ bool CQ7Ctrl::Create(HWND parent, const RECT& rc) {
   if (!api_.IsUsable() || !parent) return false;
   const char* cls = api_.Z8GetClassName();
   if (!cls || !*cls) return false;
-  hwnd_ = CreateWindowExA(0, cls, "", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP, rc.left, rc.top,
-                          rc.right - rc.left, rc.bottom - rc.top, parent,
-                          reinterpret_cast<HMENU>(static_cast<INT_PTR>(kControlId)),
-                          reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(parent, GWLP_HINSTANCE)), nullptr);
+  hwnd_ =
+      CreateWindowExA(0, cls, "", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP, rc.left, rc.top, rc.right - rc.left,
+                      rc.bottom - rc.top, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kControlId)),
+                      reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(parent, GWLP_HINSTANCE)), nullptr);
   return hwnd_ != nullptr;
 }
 

@@ -27,7 +27,6 @@ struct Session {
   std::string result;
 };
 
-
 // Places the pop-up with its top-left corner at the point; the jump/label editor also moves left
 // and up as far as needed to stay inside the work area.
 void Place(HWND dlg, const Session& s) {

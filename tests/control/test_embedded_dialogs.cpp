@@ -61,9 +61,9 @@ LRESULT CALLBACK FrameProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 // Commands of an embedded control, through the library that made its class.
 uint64_t Command(const char* library, HWND w, std::vector<std::string> words) {
   const HMODULE module = GetModuleHandleA(library);
-  const auto execute = module ? reinterpret_cast<q7ctl::ExecuteFn>(
-                                    reinterpret_cast<void*>(GetProcAddress(module, "Z8ExecuteCommand")))
-                              : nullptr;
+  const auto execute =
+      module ? reinterpret_cast<q7ctl::ExecuteFn>(reinterpret_cast<void*>(GetProcAddress(module, "Z8ExecuteCommand")))
+             : nullptr;
   if (!execute) return 0;
   std::vector<char*> argv;
   for (auto& s : words) argv.push_back(s.data());

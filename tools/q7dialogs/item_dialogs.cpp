@@ -56,7 +56,8 @@ LRESULT CALLBACK FrameProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       SetWindowTextA(GetFocus(), "T#5s");
     } else if (g_turn >= 20 && !g_png.empty()) {
       UpdateWindow(dlg);
-      if (!Q7Plat_WriteWindowPng(dlg, g_png.c_str())) std::fprintf(stderr, "q7itemdialogs: cannot write %s\n", g_png.c_str());
+      if (!Q7Plat_WriteWindowPng(dlg, g_png.c_str()))
+        std::fprintf(stderr, "q7itemdialogs: cannot write %s\n", g_png.c_str());
       EndDialog(dlg, IDCANCEL);
       return 0;
     }
@@ -86,9 +87,11 @@ int main(int argc, char** argv) {
   Q7Plat_UseDesktopDisplay();
   const HMODULE control = LoadLibraryA("Q7EditFBD.dll");
   const auto execute =
-      control ? reinterpret_cast<ExecuteFn>(reinterpret_cast<void*>(GetProcAddress(control, "Z8ExecuteCommand"))) : nullptr;
+      control ? reinterpret_cast<ExecuteFn>(reinterpret_cast<void*>(GetProcAddress(control, "Z8ExecuteCommand")))
+              : nullptr;
   const auto className =
-      control ? reinterpret_cast<ClassNameFn>(reinterpret_cast<void*>(GetProcAddress(control, "Z8GetClassName"))) : nullptr;
+      control ? reinterpret_cast<ClassNameFn>(reinterpret_cast<void*>(GetProcAddress(control, "Z8GetClassName")))
+              : nullptr;
   if (!execute || !className) {
     std::fprintf(stderr, "q7itemdialogs: the control library Q7EditFBD cannot be loaded\n");
     return 3;
@@ -100,7 +103,8 @@ int main(int argc, char** argv) {
   RegisterClassA(&wc);
   const HWND frame = CreateWindowExA(0, wc.lpszClassName, "q7itemdialogs", WS_OVERLAPPEDWINDOW, 40, 40, 480, 320,
                                      nullptr, nullptr, wc.hInstance, nullptr);
-  g_frameProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(frame, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&FrameProc)));
+  g_frameProc =
+      reinterpret_cast<WNDPROC>(SetWindowLongPtrA(frame, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&FrameProc)));
   const HWND editor = CreateWindowExA(0, className(), "", WS_CHILD | WS_VISIBLE, 0, 0, 480, 320, frame,
                                       reinterpret_cast<HMENU>(7), wc.hInstance, nullptr);
   ShowWindow(frame, SW_SHOW);

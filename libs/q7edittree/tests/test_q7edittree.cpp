@@ -28,8 +28,8 @@ class TreeList : public ::testing::Test {
     execute_ = Proc<ExecuteFn>(module_, "Z8ExecuteCommand");
     const auto className = Proc<ClassNameFn>(module_, "Z8GetClassName");
     ASSERT_TRUE(execute_ && className);
-    tree_ = CreateWindowExA(0, className(), "", WS_POPUP | WS_VISIBLE, 0, 0, 320, 200, nullptr, nullptr, nullptr,
-                            nullptr);
+    tree_ =
+        CreateWindowExA(0, className(), "", WS_POPUP | WS_VISIBLE, 0, 0, 320, 200, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(tree_, nullptr);
     Run({"InsertCol", "Name", "150"});
     Run({"InsertCol", "Value", "150"});
@@ -53,8 +53,8 @@ class TreeList : public ::testing::Test {
     return execute_(tree_, static_cast<unsigned>(words.size()), argv.data());
   }
   std::string Cell(DWORD id, int col) {
-    auto p = reinterpret_cast<const char*>(static_cast<uintptr_t>(Run({"GetColItemText", std::to_string(id),
-                                                                        std::to_string(col)})));
+    auto p = reinterpret_cast<const char*>(
+        static_cast<uintptr_t>(Run({"GetColItemText", std::to_string(id), std::to_string(col)})));
     return p ? p : "<null>";
   }
   // The middle of a cell in client pixels (rows below the title row).
