@@ -9,6 +9,7 @@
 #include "control_fixture.h"
 #include "db/CZ8DBWrapRW.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -123,6 +124,13 @@ class EmbeddedDialogTest : public q7ctl::EditorTest {
     SendMessageA(w, WM_MOUSEMOVE, MK_LBUTTON, to);
     SendMessageA(w, WM_LBUTTONUP, 0, to);
   }
+  // The notification codes posted to the frame since the last call.
+  std::vector<int> Posted() {
+    std::vector<int> codes;
+    MSG msg;
+    while (PeekMessageA(&msg, frame_, WM_COMMAND, WM_COMMAND, PM_REMOVE)) codes.push_back(HIWORD(msg.wParam));
+    return codes;
+  }
   static void Press(HWND dlg, int id) { SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
   // T1 first, Alarm second.
   void SelectBlockAndAlarm() {
@@ -136,6 +144,7 @@ class EmbeddedDialogTest : public q7ctl::EditorTest {
 
 TEST_F(EmbeddedDialogTest, ConnectMakesTheLinksDrawnInItsEditorAsOneUndoStep) {
   SelectBlockAndAlarm();
+  Posted();
   Drive([&] { EXPECT_EQ(Run({"CONNECT"}), 1u); },
         [&](HWND dlg) {
           EXPECT_EQ(WindowText(dlg), "TON <--> Alarm");
@@ -166,6 +175,8 @@ TEST_F(EmbeddedDialogTest, ConnectMakesTheLinksDrawnInItsEditorAsOneUndoStep) {
   EXPECT_TRUE(Has(after, "F=(3,0),T=(2,1)\r\n")) << after;
   EXPECT_FALSE(Has(after, "F=(3,0),T=(2,0)")) << after;
   EXPECT_FALSE(Has(after, "F=(0,0)")) << "the markers stay in the dialog";
+  const std::vector<int> codes = Posted();
+  EXPECT_NE(std::find(codes.begin(), codes.end(), 20), codes.end()) << "the host hears of the change";
   Run({"UNDO"});
   EXPECT_EQ(RunText({"GETTEXT"}), before_);
   EXPECT_EQ(Run({"CANUNDO"}), 0u) << "one undo step";
