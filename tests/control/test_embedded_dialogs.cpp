@@ -203,27 +203,34 @@ TEST_F(EmbeddedDialogTest, ConnectCancelledOrWithoutNewLinksChangesNothing) {
   }
 }
 
-// The pin dialog on a project, so that the check states reach the program's option file.
+// The pin dialog on a project where the project database library is built, so that the check
+// states reach the program's option file; elsewhere on the diagram alone.
 class PinDialogTest : public EmbeddedDialogTest {
  protected:
   void SetUp() override {
     EmbeddedDialogTest::SetUp();
     dir_ = q7test::MakeTempDir("pins");
-    project_ = (fs::path(dir_) / "project").string();
     CZ8DBWrapRW db;
-    if (db.Api() == nullptr) GTEST_SKIP() << "the project database library is not built here";
-    ASSERT_TRUE(db.Create(project_.c_str(), "tester"));
-    const DWORD program = db.CreateProgram("Main", 1, 4, 0);
-    ASSERT_NE(program, 0u);
-    db.Close();
-    ASSERT_EQ(Run({"SETPROJECTPATH", project_}), 1u);
-    Run({"SETID", std::to_string(program)});
-    Run({"SETTEXT", Diagram(kRecords)});
-    before_ = RunText({"GETTEXT"});
+    if (db.Api() != nullptr) {
+      project_ = (fs::path(dir_) / "project").string();
+      ASSERT_TRUE(db.Create(project_.c_str(), "tester"));
+      const DWORD program = db.CreateProgram("Main", 1, 4, 0);
+      ASSERT_NE(program, 0u);
+      db.Close();
+      ASSERT_EQ(Run({"SETPROJECTPATH", project_}), 1u);
+      Run({"SETID", std::to_string(program)});
+      Run({"SETTEXT", Diagram(kRecords)});
+      before_ = RunText({"GETTEXT"});
+    }
     Click(editor_, Cell(13, 3));
     ASSERT_EQ(Run({"CANEDITPINS"}), 1u);
   }
-  std::string Options() { return ReadFile((fs::path(project_) / "Main.opt").string()); }
+  // The block's "PINSTATUS" entry holds `flags`; checked where there is a project.
+  void ExpectPinStatus(const std::string& flags) {
+    if (project_.empty()) return;
+    const std::string options = ReadFile((fs::path(project_) / "Main.opt").string());
+    EXPECT_TRUE(Has(options, "[PINSTATUS]\r\n2=" + flags + "\r\n")) << options;
+  }
   static std::string TreeCell(HWND tree, uint64_t item, int col) {
     return CommandText("Q7EditTree.dll", tree, {"GetColItemText", std::to_string(item), std::to_string(col)});
   }
@@ -267,14 +274,14 @@ TEST_F(PinDialogTest, EditPinsStoresValuesAndChecksAsOneUndoStep) {
         });
   const std::string after = RunText({"GETTEXT"});
   EXPECT_TRUE(Has(after, "@PAR:131073,Y=D,P=(12,2),T=(2,1),X=T#5s\r\n")) << after;
-  EXPECT_TRUE(Has(Options(), "[PINSTATUS]\r\n2=1,0")) << Options();
+  ExpectPinStatus("1,0");
   Run({"UNDO"});
   EXPECT_EQ(RunText({"GETTEXT"}), before_);
   EXPECT_EQ(Run({"CANUNDO"}), 0u) << "one undo step";
-  EXPECT_TRUE(Has(Options(), "2=1,1")) << Options();
+  ExpectPinStatus("1,1");
   Run({"REDO"});
   EXPECT_EQ(RunText({"GETTEXT"}), after);
-  EXPECT_TRUE(Has(Options(), "2=1,0")) << Options();
+  ExpectPinStatus("1,0");
 }
 
 TEST_F(PinDialogTest, EditPinsCancelledChangesNothing) {
