@@ -11,7 +11,7 @@ constexpr Text kTexts[] = {
     {0, "OK"},
     {1, "Cancel"},
     {10, "Pin"},
-    {11, "Type"},
+    {11, "Value"},
     {320, "The user-defined block could not be created in the project."},
 };
 

@@ -155,9 +155,11 @@ BOOL CQ7EditFBDDoc::ReadFrom(CZ8FBDFile& file) {
       continue;
     }
     if (desc.kind == kQ7KindPinParam) {
-      // SetPinText ignores a pin outside the block's pins.
-      if (CQ7ItemFB* block = AsBlock(FindItem(desc.id >> 16)))
+      // SetPinText ignores a pin outside the block's pins; so does SetPinStatus.
+      if (CQ7ItemFB* block = AsBlock(FindItem(desc.id >> 16))) {
         block->SetPinText(static_cast<int>(desc.id & 0xFFFF), text);
+        if (desc.styleMode == CQ7ItemFB::kPinOffStyle) block->SetPinStatus(static_cast<int>(desc.id & 0xFFFF), 0);
+      }
       continue;
     }
     // Numbers beyond the diagram's limits are brought within them, never wrapped: the diagram then
@@ -434,6 +436,7 @@ std::vector<std::unique_ptr<CQ7Item>> CQ7EditFBDDoc::InsertRecords(const char* t
       if (CQ7ItemFB* block = findBlock(r.desc.id)) block->SetPropertyText(r.text);
     } else if (CQ7ItemFB* block = findBlock(r.desc.id >> 16)) {
       block->SetPinText(static_cast<int>(r.desc.id & 0xFFFF), r.text);
+      if (r.desc.styleMode == CQ7ItemFB::kPinOffStyle) block->SetPinStatus(static_cast<int>(r.desc.id & 0xFFFF), 0);
     }
   }
   DWORD nextLinkId = LastLinkId();
@@ -658,6 +661,9 @@ BOOL CQ7EditFBDDoc::Apply(CQ7EditUndoCommand& command) {
     applying_ = true;
     LoadText(restored.c_str());
     applying_ = false;
+    // A status lives in the option file, not in the text: only a step that touched "@PAR" records
+    // can have changed one.
+    if (left.find("@PAR:") != std::string::npos || restored.find("@PAR:") != std::string::npos) SyncPinStatus(restored);
   }
   ClearOrder();
   if (contentChanged) contentChanged(restored);
@@ -665,6 +671,35 @@ BOOL CQ7EditFBDDoc::Apply(CQ7EditUndoCommand& command) {
   command.SetDelta(restored, left);
   Selection().Clear();
   return 1;
+}
+
+void CQ7EditFBDDoc::SyncPinStatus(const std::string& text) {
+  // (block id, pin) -> the record says the pin takes no link: it is marked so, or (from a writer
+  // that does not mark) it has no text, which only a pin without stub writes.
+  std::map<std::pair<DWORD, DWORD>, bool> records;
+  CZ8FBDFile file;
+  if (!file.OpenReadText(text.c_str())) return;
+  ItemDesc desc;
+  std::string recordText;
+  while (file.ReadRecord(desc, recordText))
+    if (desc.kind == kQ7KindPinParam)
+      records[{desc.id >> 16, desc.id & 0xFFFFu}] = desc.styleMode == CQ7ItemFB::kPinOffStyle || recordText.empty();
+  for (CQ7Item* item : Items()) {
+    CQ7ItemFB* block = AsBlock(item);
+    if (!block) continue;
+    // Loading read the option file and the marked records; the entry is written again when the
+    // block has records (the file may still hold the state left) or a status changed here.
+    bool save = false;
+    for (size_t i = 0; i < block->Pins().size(); ++i) {
+      const CPin& pin = *block->Pins()[i];
+      if (pin.direction != CPin::kInput) break;
+      const auto at = records.find({block->Id() & 0xFFFFu, static_cast<DWORD>(i)});
+      const DWORD status = at != records.end() && at->second ? 0 : 1;
+      save = save || at != records.end() || status != pin.status;
+      if (status != pin.status) block->SetPinStatus(static_cast<int>(i), status);
+    }
+    if (save) block->SavePinStatus();
+  }
 }
 
 BOOL CQ7EditFBDDoc::Undo() {

@@ -125,6 +125,9 @@ class CQ7EditFBDDoc : public CQ7ListItem {
   static std::string PropertyRecord(const CQ7Item& item, POINT origin);
   // Copies the "PINSTATUS" entry of block `fromId` to the entry of `toId` in the option file.
   void CopyPinStatus(DWORD fromId, DWORD toId) const;
+  // After an undo or redo restored `text`: the pin statuses, and the option file, follow its "@PAR"
+  // records (an input without a record takes links, one whose record is marked or empty does not).
+  void SyncPinStatus(const std::string& text);
 
   const CQ7CellView* view_ = nullptr;
   CQ7EditUndoRedo history_;

@@ -449,12 +449,17 @@ BOOL CQ7EditFBDWnd::CanConnect() { return IsEditable() && CQ7EditFBDOps(*m_doc).
 
 BOOL CQ7EditFBDWnd::Connect() {
   if (!CanConnect()) return FALSE;
-  // The list: "fromId,fromPin,toId,toPin" entries separated by ";"; used once.
+  // The host's list ("fromId,fromPin,toId,toPin" entries separated by ";", used once), else the
+  // links the user draws in the connection dialog.
+  std::string list;
+  list.swap(m_connectionList);
+  // After the dialog the window may be gone (its host destroyed it meanwhile): the list is then
+  // empty, and nothing of the editor is touched below.
+  if (list.empty()) list = ConnectThroughDialog();
   std::vector<CQ7EditFBDDoc::LinkSpec> links;
-  std::stringstream in(m_connectionList);
+  std::stringstream in(list);
   std::string entry;
   while (std::getline(in, entry, ';')) {
-    CQ7EditFBDDoc::LinkSpec spec;
     unsigned long v[4] = {};
     char* p = entry.data();
     bool ok = true;
@@ -464,23 +469,25 @@ BOOL CQ7EditFBDWnd::Connect() {
       ok = end != p && (i == 3 ? (*end == 0 || *end == ' ') : *end == ',');
       p = end + (i < 3 ? 1 : 0);
     }
-    if (!ok) continue;
-    spec.fromId = static_cast<DWORD>(v[0]);
-    spec.fromPin = static_cast<DWORD>(v[1]);
-    spec.toId = static_cast<DWORD>(v[2]);
-    spec.toPin = static_cast<DWORD>(v[3]);
-    // Only pins that exist and inputs that are free: the dialog offers no other.
+    if (ok)
+      links.push_back(
+          {static_cast<DWORD>(v[0]), static_cast<DWORD>(v[1]), static_cast<DWORD>(v[2]), static_cast<DWORD>(v[3])});
+  }
+  // Only pins that exist and inputs that are free (no link, no parameter text, a stub), each taken once.
+  std::vector<CQ7EditFBDDoc::LinkSpec> valid;
+  for (const CQ7EditFBDDoc::LinkSpec& spec : links) {
     const CQ7Item* from = m_doc->FindItem(spec.fromId);
     const CQ7Item* to = m_doc->FindItem(spec.toId);
     if (!from || !to || spec.fromPin >= from->ConnOut() || spec.toPin >= to->ConnIn() ||
-        m_doc->LinkInto(spec.toId, spec.toPin))
+        m_doc->LinkInto(spec.toId, spec.toPin) || to->IsInputLinked(static_cast<int>(spec.toPin)))
       continue;
-    links.push_back(spec);
+    bool taken = false;
+    for (const CQ7EditFBDDoc::LinkSpec& v : valid) taken = taken || (v.toId == spec.toId && v.toPin == spec.toPin);
+    if (!taken) valid.push_back(spec);
   }
-  m_connectionList.clear();
-  if (links.empty()) return FALSE;
+  if (valid.empty()) return FALSE;
   NotifyHost(kNotifyChanging);
-  if (!m_doc->AddLinks(links)) return FALSE;
+  if (!m_doc->AddLinks(valid)) return FALSE;
   AfterEdit();
   return TRUE;
 }

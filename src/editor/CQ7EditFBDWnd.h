@@ -236,11 +236,20 @@ class CQ7EditFBDWnd : public CQ7EditWnd {
   // The connections that "CONNECT" makes, given by the host until the connection dialog exists:
   // "fromId,fromPin,toId,toPin" entries separated by ";".
   void SetConnectionList(const std::string& list) { m_connectionList = list; }
+  // The connection dialog on the two selected items: the links the user drew between them, as a
+  // connection list; "" after Cancel.
+  std::string ConnectThroughDialog();
+  // The pin dialog of a block, opened from `window`; what it confirms is stored on the block as one
+  // undo step. Answers whether the block changed.
+  BOOL RunPinEditor(HWND window, CQ7Item& block, int pin);
 
   // Editing commands.
   void SetFB(LPCSTR szName, DWORD dwID, int nbIn, int nbOut, BOOL bInstanciable, BOOL bDBObject) override;
   BOOL CanConnect() override;
   BOOL Connect() override;
+  // The pin dialog of the single selected block (CQ7EditFBDDialogs.cpp).
+  BOOL CanEditPins() override;
+  BOOL EditPins() override;
   BOOL CanRotateCorners() override;
   void RotateCorners(int iSym) override;
   BOOL CanSwapItemStyle() override;

@@ -1,5 +1,6 @@
 #include "CQ7ItemDialogs.h"
 
+#include "binders/CQ7EditResApi.h"
 #include "binders/CZ8HLPApi.h"
 #include "q7dlgtemplate.h"
 
@@ -25,17 +26,6 @@ struct Session {
   HFONT glyphFont = nullptr;
   std::string result;
 };
-
-Session* SessionOf(HWND dlg) { return reinterpret_cast<Session*>(GetWindowLongPtrA(dlg, DWLP_USER)); }
-
-std::string ItemText(HWND dlg, int id) {
-  const HWND item = GetDlgItem(dlg, id);
-  const int length = item ? GetWindowTextLengthA(item) : 0;
-  std::string text(static_cast<size_t>(std::max(length, 0)) + 1, '\0');
-  if (item) GetWindowTextA(item, text.data(), static_cast<int>(text.size()));
-  text.resize(std::char_traits<char>::length(text.c_str()));
-  return text;
-}
 
 // Places the pop-up with its top-left corner at the point; the jump/label editor also moves left
 // and up as far as needed to stay inside the work area.
@@ -68,6 +58,22 @@ void CaretAfterTypedCharacter(HWND edit, const std::string& text) {
   SendMessageA(edit, EM_SCROLLCARET, 0, 0);
 }
 
+// The prelude of every pop-up: the session kept with the dialog, the glyph font of its "b" button
+// when it has one, its place on the item; then the edit starts from the text and takes the focus.
+Session* Begin(HWND dlg, LPARAM lp, bool glyph) {
+  Session* s = Attach<Session>(dlg, WM_INITDIALOG, lp);
+  if (glyph) UseGlyphFont(dlg, *s);
+  Place(dlg, *s);
+  return s;
+}
+
+void StartEdit(HWND edit, const std::string& text) {
+  SetWindowTextA(edit, text.c_str());
+  // Focus first: taking the focus may select the whole text, which the caret placement undoes.
+  SetFocus(edit);
+  CaretAfterTypedCharacter(edit, text);
+}
+
 // Shared messages: help, OK and Cancel, and the font's end.
 bool Common(HWND dlg, UINT msg, WPARAM wp, Session* s, INT_PTR* handled) {
   switch (msg) {
@@ -97,19 +103,11 @@ bool Common(HWND dlg, UINT msg, WPARAM wp, Session* s, INT_PTR* handled) {
 }
 
 INT_PTR CALLBACK CommentProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
-  Session* s = SessionOf(dlg);
   if (msg == WM_INITDIALOG) {
-    s = reinterpret_cast<Session*>(lp);
-    SetWindowLongPtrA(dlg, DWLP_USER, lp);
-    UseGlyphFont(dlg, *s);
-    Place(dlg, *s);
-    const HWND edit = GetDlgItem(dlg, kIdEdit);
-    SetWindowTextA(edit, s->text.c_str());
-    // Focus first: taking the focus may select the whole text, which the caret placement undoes.
-    SetFocus(edit);
-    CaretAfterTypedCharacter(edit, s->text);
+    StartEdit(GetDlgItem(dlg, kIdEdit), Begin(dlg, lp, true)->text);
     return FALSE;
   }
+  Session* s = Attach<Session>(dlg, msg, lp);
   INT_PTR handled = FALSE;
   if (Common(dlg, msg, wp, s, &handled)) return handled;
   if (msg == WM_COMMAND && LOWORD(wp) == IDOK && s) {
@@ -121,21 +119,15 @@ INT_PTR CALLBACK CommentProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 INT_PTR CALLBACK JumpLabelProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
-  Session* s = SessionOf(dlg);
   if (msg == WM_INITDIALOG) {
-    s = reinterpret_cast<Session*>(lp);
-    SetWindowLongPtrA(dlg, DWLP_USER, lp);
-    Place(dlg, *s);
+    const Session* s = Begin(dlg, lp, false);
     const HWND list = GetDlgItem(dlg, kIdList);
     for (const std::string& entry : s->list)
       SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry.c_str()));
-    const HWND edit = GetDlgItem(dlg, kIdEdit);
-    SetWindowTextA(edit, s->text.c_str());
-    // Focus first: taking the focus may select the whole text, which the caret placement undoes.
-    SetFocus(edit);
-    CaretAfterTypedCharacter(edit, s->text);
+    StartEdit(GetDlgItem(dlg, kIdEdit), s->text);
     return FALSE;
   }
+  Session* s = Attach<Session>(dlg, msg, lp);
   INT_PTR handled = FALSE;
   if (Common(dlg, msg, wp, s, &handled)) return handled;
   if (msg != WM_COMMAND || !s) return FALSE;
@@ -175,12 +167,8 @@ std::string ComboKeyword(HWND dlg) {
 }
 
 INT_PTR CALLBACK ConditionProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
-  Session* s = SessionOf(dlg);
   if (msg == WM_INITDIALOG) {
-    s = reinterpret_cast<Session*>(lp);
-    SetWindowLongPtrA(dlg, DWLP_USER, lp);
-    UseGlyphFont(dlg, *s);
-    Place(dlg, *s);
+    const Session* s = Begin(dlg, lp, true);
     const HWND combo = GetDlgItem(dlg, kIdList);
     for (const std::string& k : StatementKeywords())
       SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(k.c_str()));
@@ -190,6 +178,7 @@ INT_PTR CALLBACK ConditionProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
     SetFocus(st.condition.empty() ? combo : GetDlgItem(dlg, kIdEdit));
     return FALSE;
   }
+  Session* s = Attach<Session>(dlg, msg, lp);
   INT_PTR handled = FALSE;
   if (Common(dlg, msg, wp, s, &handled)) return handled;
   if (msg != WM_COMMAND || !s) return FALSE;
@@ -210,14 +199,46 @@ INT_PTR CALLBACK ConditionProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 bool RunModal(HWND owner, const q7::DialogTemplateBuilder& t, DLGPROC proc, Session& s, std::string* out) {
-  HINSTANCE instance = owner ? reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(owner, GWLP_HINSTANCE)) : nullptr;
-  const INT_PTR answer = DialogBoxIndirectParamA(instance, t.Get(), owner, proc, reinterpret_cast<LPARAM>(&s));
-  if (answer != IDOK) return false;
+  if (RunDialog(owner, t, proc, &s) != IDOK) return false;
   if (out) *out = s.result;
   return true;
 }
 
 }  // namespace
+
+std::string ItemText(HWND dlg, int id) {
+  const HWND item = GetDlgItem(dlg, id);
+  const int length = item ? GetWindowTextLengthA(item) : 0;
+  std::string text(static_cast<size_t>(std::max(length, 0)) + 1, '\0');
+  if (item) GetWindowTextA(item, text.data(), static_cast<int>(text.size()));
+  text.resize(std::char_traits<char>::length(text.c_str()));
+  return text;
+}
+
+INT_PTR RunDialog(HWND owner, const q7::DialogTemplateBuilder& t, DLGPROC proc, void* param) {
+  HINSTANCE instance = owner ? reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(owner, GWLP_HINSTANCE)) : nullptr;
+  return DialogBoxIndirectParamA(instance, t.Get(), owner, proc, reinterpret_cast<LPARAM>(param));
+}
+
+void UseResourceCaptions(HWND dlg) {
+  CQ7EditResApi res;
+  if (!res.Q7RES_LoadString) return;
+  const std::pair<int, UINT> buttons[] = {{IDOK, Q7RES_IDS_BUTTON1}, {IDCANCEL, Q7RES_IDS_BUTTON2}};
+  for (const auto& [id, text] : buttons) {
+    const char* caption = res.Q7RES_LoadString(text);
+    // Copied at once: the text belongs to the library, which goes with `res`.
+    if (caption && *caption) SetDlgItemTextA(dlg, id, std::string(caption).c_str());
+  }
+}
+
+RECT ControlArea(HWND dlg, int buttonsTop) {
+  RECT margin = {7, 7, 7, buttonsTop - 7};
+  MapDialogRect(dlg, &margin);
+  RECT client = {0, 0, 0, 0};
+  GetClientRect(dlg, &client);
+  return RECT{margin.left, margin.top, std::max(margin.left, client.right - margin.right),
+              std::max(margin.top, margin.bottom)};
+}
 
 const std::vector<std::string>& StatementKeywords() {
   static const std::vector<std::string> keywords = {"IF", "ELSIF", "ELSE", "WHILE", "REPEAT UNTIL", "END"};

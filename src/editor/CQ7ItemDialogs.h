@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+namespace q7 {
+class DialogTemplateBuilder;
+}
+
 namespace q7dlg {
 
 // Resource ids of the templates and their controls.
@@ -34,5 +38,25 @@ bool EditComment(HWND owner, const std::string& text, POINT at, std::string* out
 bool EditJumpLabel(HWND owner, const std::string& text, const std::vector<std::string>& labels, POINT at,
                    std::string* out);
 bool EditStatement(HWND owner, const std::string& text, POINT at, std::string* out);
+
+// Shared by every dialog of the editor.
+// The object a dialog works on, kept with the dialog from WM_INITDIALOG (whose lParam it is) on;
+// null before.
+template <typename T>
+T* Attach(HWND dlg, UINT msg, LPARAM lp) {
+  if (msg == WM_INITDIALOG) SetWindowLongPtrA(dlg, DWLP_USER, lp);
+  return reinterpret_cast<T*>(GetWindowLongPtrA(dlg, DWLP_USER));
+}
+// Runs the template as a modal dialog of `owner` with `param` as WM_INITDIALOG's lParam; the value
+// given to EndDialog, or -1 when the dialog could not be made.
+INT_PTR RunDialog(HWND owner, const q7::DialogTemplateBuilder& t, DLGPROC proc, void* param);
+// The captions of the OK and Cancel buttons (ids 1 and 2) from the resource library's texts 0 and 1;
+// the template's captions stay when the library or a text is missing.
+void UseResourceCaptions(HWND dlg);
+// The client rectangle of an embedded control: the dialog's client area less 7 dialog units on
+// each side, its bottom 7 units above `buttonsTop` (in dialog units).
+RECT ControlArea(HWND dlg, int buttonsTop);
+// The window text of a dialog's control; "" when there is no such control.
+std::string ItemText(HWND dlg, int id);
 
 }  // namespace q7dlg

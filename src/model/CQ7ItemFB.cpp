@@ -517,6 +517,8 @@ std::vector<PinParamRecord> CQ7ItemFB::PinParameterRecords() const {
     PinParamRecord r;
     r.desc = ItemDesc::Zero();
     r.desc.kind = kQ7KindPinParam;
+    // The record carries the status too, so that a diagram's text (undo steps included) holds it.
+    r.desc.styleMode = pin.status == 0 ? kPinOffStyle : 0;
     r.desc.id = ((id_ & 0xFFFFu) << 16) | (static_cast<DWORD>(i) & 0xFFFFu);
     r.desc.x = static_cast<DWORD>(rect_.left);
     r.desc.y = static_cast<DWORD>(rect_.top);

@@ -15,6 +15,8 @@
 
 class CQ7ItemFB : public CQ7Item {
  public:
+  // The style of a "@PAR" record ("Y=D") for a pin without stub that takes no link (status 0).
+  static constexpr DWORD kPinOffStyle = 2;
   CQ7ItemFB(CQ7ListItem* list, const ItemDesc& desc, const std::string& text);
   const char* GetRuntimeClass() const override { return "CQ7ItemFB"; }
   void Draw(const CQ7PaintContext& pc, CQ7DrawContext* ctx) override;

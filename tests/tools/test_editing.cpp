@@ -384,9 +384,7 @@ TEST_F(EditingScript, CommandsConnectRotateAndChangeBlocks) {
   ASSERT_TRUE(Run("click 3 2"));
   ASSERT_TRUE(Run("click 15 2 ctrl"));
   EXPECT_EQ(Cmd({"CANCONNECT"}), 1u);
-  EXPECT_EQ(Cmd({"CONNECT"}), 0u);  // no list: nothing
-  EXPECT_EQ(Text(), before);
-  // Until the connection dialog exists the host gives the list; entries on missing pins are dropped.
+  // A host may give the list instead of the connection dialog; entries on missing pins are dropped.
   SendMessageA(hwnd_, 1834, 0, reinterpret_cast<LPARAM>("1,0,2,0;1,5,2,0;9,0,2,0"));
   EXPECT_EQ(Cmd({"CONNECT"}), 1u);
   EXPECT_TRUE(Has(Text(), "@ARC:1,Y=N,D=1,Z=(50,50),F=(1,0),T=(2,0)\r\n"));
