@@ -105,6 +105,7 @@ namespace {
   X(SDL_free) \
   X(SDL_ShowMessageBox) \
   X(SDL_RaiseWindow) \
+  X(SDL_SetWindowInputFocus) \
   X(SDL_GetWindowFlags) \
   X(SDL_GetCurrentVideoDriver)
 // clang-format on
@@ -459,16 +460,39 @@ void MarkDrawn(HWND hwnd) {
   g_drawn.insert(hwnd);
 }
 
+// A popup without a caption: shown borderless on the desktop, activated only by the program.
+bool IsBorderlessPopup(HWND hwnd) {
+  LONG style = GetWindowLongA(hwnd, GWL_STYLE);
+  return (style & WS_POPUP) && (style & WS_CAPTION) != WS_CAPTION;
+}
+
+// Gives the desktop's keyboard focus to the desktop window of the layer's active window.
+void FocusActiveWindow() {
+  HWND active = GetActiveWindow();
+  auto it = active ? shown().find(active) : shown().end();
+  if (it != shown().end() && it->second.window && it->second.visible) sdl().SDL_SetWindowInputFocus(it->second.window);
+}
+
+bool HasDesktopFocus(SDL_Window* window) {
+  return window && (sdl().SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS) != 0;
+}
+
 void SyncWindows() {
   std::vector<TopLevel> tops = TopLevelsOfThread();
   auto& all = shown();
+  // A desktop window that goes while it has the keyboard (a dialog ended) hands it to the active
+  // window; without a window manager the desktop would leave the keyboard to no window at all.
+  bool focusLeft = false;
   for (auto it = all.begin(); it != all.end();) {  // destroyed windows
     bool alive = std::any_of(tops.begin(), tops.end(), [&](const TopLevel& t) { return t.hwnd == it->first; });
     if (alive) {
       ++it;
       continue;
     }
-    if (it->second.window) sdl().SDL_DestroyWindow(it->second.window);
+    if (it->second.window) {
+      focusLeft |= HasDesktopFocus(it->second.window);
+      sdl().SDL_DestroyWindow(it->second.window);
+    }
     it = all.erase(it);
   }
   for (const TopLevel& t : tops) {
@@ -506,10 +530,12 @@ void SyncWindows() {
         if (!t.popup) sdl().SDL_RaiseWindow(s.window);
         MarkDrawn(t.hwnd);
       } else {
+        focusLeft |= HasDesktopFocus(s.window);
         sdl().SDL_HideWindow(s.window);
       }
     }
   }
+  if (focusLeft) FocusActiveWindow();
 }
 
 // The layer's top-level window of a window.
@@ -654,7 +680,14 @@ void HandleEvent(const SDL_Event& e) {
           MarkDrawn(hwnd);
           break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
-          // A window that never activates (a dropped list) leaves the active window as it is.
+          // A borderless popup (a tooltip, a dropped list) never takes the keyboard: without a window
+          // manager the desktop focuses every window it maps, so the focus goes back to the active
+          // window, where typing belongs.
+          if (IsBorderlessPopup(hwnd)) {
+            FocusActiveWindow();
+            break;
+          }
+          // A window that never activates leaves the active window as it is.
           if (IsWindowEnabled(hwnd) && GetActiveWindow() != hwnd &&
               !(GetWindowLongA(hwnd, GWL_EXSTYLE) & WS_EX_NOACTIVATE))
             SetActiveWindow(hwnd);
