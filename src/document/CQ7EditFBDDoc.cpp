@@ -222,10 +222,10 @@ void CQ7EditFBDDoc::AppendPropertyRecord(std::string& out, const CQ7Item& item, 
   CZ8FBDFile::AppendRecord(out, desc, block->PropertyTextRef());
 }
 
-void CQ7EditFBDDoc::AppendPinRecords(std::string& out, const CQ7Item& item, POINT origin) {
+void CQ7EditFBDDoc::AppendPinRecords(std::string& out, const CQ7Item& item, POINT origin, bool markPinStatus) {
   const CQ7ItemFB* block = AsBlock(&item);
   if (!block) return;
-  for (PinParamRecord& r : block->PinParameterRecords()) {
+  for (PinParamRecord& r : block->PinParameterRecords(markPinStatus)) {
     r.desc.x -= static_cast<DWORD>(origin.x);
     r.desc.y -= static_cast<DWORD>(origin.y);
     CZ8FBDFile::AppendRecord(out, r.desc, r.text);
@@ -301,8 +301,9 @@ struct TextWriter {
   // When set: where each record of the first two sections starts in the text, and its item.
   CQ7EditFBDDoc::RecordMap* map = nullptr;
   size_t itemsBegin = 0;
-  TextWriter(POINT at, CQ7EditFBDDoc::RecordMap* records, size_t expected, size_t expectedLinks)
-      : origin(at), map(records) {
+  bool markPinStatus = false;
+  TextWriter(POINT at, CQ7EditFBDDoc::RecordMap* records, size_t expected, size_t expectedLinks, bool markPins = false)
+      : origin(at), map(records), markPinStatus(markPins) {
     out.reserve(expected + 64);
     links.reserve(expectedLinks + 64);
     out += CZ8FBDFile::kHeader;
@@ -320,7 +321,7 @@ struct TextWriter {
     CQ7EditFBDDoc::AppendItemRecord(out, *item, origin);
     if (item->IsBlock()) {
       CQ7EditFBDDoc::AppendPropertyRecord(properties, *item, origin);
-      CQ7EditFBDDoc::AppendPinRecords(pins, *item, origin);
+      CQ7EditFBDDoc::AppendPinRecords(pins, *item, origin, markPinStatus);
     }
   }
   std::string Text() {
@@ -351,7 +352,7 @@ std::string CQ7EditFBDDoc::WriteItems(const std::vector<CQ7Item*>& items, POINT 
 
 std::string CQ7EditFBDDoc::WriteAll() const { return WriteAll(nullptr); }
 
-std::string CQ7EditFBDDoc::WriteAll(RecordMap* map) const {
+std::string CQ7EditFBDDoc::WriteAll(RecordMap* map, bool markPinStatus) const {
   // Whatever resolves a block changes its record: resolve before the first record is written.
   const_cast<CQ7EditFBDDoc*>(this)->ResolveBlocks();
   // The sizes of the last text with room for a few records more (an edit rarely adds more), or an
@@ -360,7 +361,7 @@ std::string CQ7EditFBDDoc::WriteAll(RecordMap* map) const {
   const size_t count = GetCount();
   const size_t expected = textBytes_ ? textBytes_ + 4096 : count * 64;
   const size_t expectedLinks = linkBytes_ ? linkBytes_ + 1024 : count * 24;
-  TextWriter w(POINT{0, 0}, map, expected, expectedLinks);
+  TextWriter w(POINT{0, 0}, map, expected, expectedLinks, markPinStatus);
   ForEachItem([&](const CQ7Item* item) { w.Add(item); });
   linkBytes_ = w.links.size();
   std::string text = w.Text();
@@ -459,14 +460,32 @@ std::vector<std::unique_ptr<CQ7Item>> CQ7EditFBDDoc::InsertRecordsSixteenths(con
   return InsertRecords(CZ8FBDFile::RecordsFromSixteenths(text).c_str(), at);
 }
 
+namespace {
+
+// A text of the undo history in the form every other text has: its "@PAR" records in style N.
+std::string FileForm(const std::string& history) {
+  static constexpr char kMarked[] = "\n@PAR:";
+  size_t at = history.find(kMarked);
+  if (at == std::string::npos) return history;
+  std::string text = history;
+  for (; at != std::string::npos; at = text.find(kMarked, at + 1)) {
+    const size_t style = text.find(",Y=", at);
+    if (style != std::string::npos && style < text.find('\n', at + 1) && text.compare(style, 4, ",Y=D") == 0)
+      text[style + 3] = 'N';
+  }
+  return text;
+}
+
+}  // namespace
+
 BOOL CQ7EditFBDDoc::Edit(const std::function<BOOL()>& change) {
-  const std::string before = WriteAll();
+  const std::string before = WriteAll(nullptr, true);
   if (!change || !change()) return 0;
   modified_ = 1;
   ClearOrder();
   ResolveBlocks();
   RecordMap map;
-  const std::string after = WriteAll(&map);
+  const std::string after = WriteAll(&map, true);
   // The step keeps the text from before as a change of the text after.
   CQ7EditUndoCommand command;
   command.type = CQ7EditUndoCommand::kSnapshot;
@@ -492,7 +511,7 @@ BOOL CQ7EditFBDDoc::Edit(const std::function<BOOL()>& change) {
     ResetTypesNear(touched);
   else
     ForEachItem([](CQ7Item* item) { item->ResetTypeInfo(); });
-  if (contentChanged) contentChanged(after);
+  if (contentChanged) contentChanged(FileForm(after));
   history_.Record(command, redoInProgress_);
   return 1;
 }
@@ -648,13 +667,13 @@ bool CQ7EditFBDDoc::ApplyInPlace(const std::string& left, const std::string& res
 
 void CQ7EditFBDDoc::KeepHistoryWhole() {
   if (history_.UndoCount() == 0 && history_.RedoCount() == 0) return;
-  history_.MakeNewestWhole(WriteAll());
+  history_.MakeNewestWhole(WriteAll(nullptr, true));
 }
 
 BOOL CQ7EditFBDDoc::Apply(CQ7EditUndoCommand& command) {
   if (command.type != CQ7EditUndoCommand::kSnapshot) return 0;
   RecordMap map;
-  const std::string left = WriteAll(&map);
+  const std::string left = WriteAll(&map, true);
   const std::string restored = command.Expand(left);
   if (!ApplyInPlace(left, restored, map, command)) {
     Clear();
@@ -666,7 +685,7 @@ BOOL CQ7EditFBDDoc::Apply(CQ7EditUndoCommand& command) {
     if (left.find("@PAR:") != std::string::npos || restored.find("@PAR:") != std::string::npos) SyncPinStatus(restored);
   }
   ClearOrder();
-  if (contentChanged) contentChanged(restored);
+  if (contentChanged) contentChanged(FileForm(restored));
   // The command now holds the state just left, as a change of the state restored.
   command.SetDelta(restored, left);
   Selection().Clear();

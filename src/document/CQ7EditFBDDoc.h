@@ -49,7 +49,9 @@ class CQ7EditFBDDoc : public CQ7ListItem {
     size_t begin[2] = {0, 0};
     size_t end[2] = {0, 0};
   };
-  std::string WriteAll(RecordMap* map) const;
+  // markPinStatus: the form the undo history keeps, where the "@PAR" record of a pin without stub
+  // says so (style D); every other text writes those records as the file does (style N).
+  std::string WriteAll(RecordMap* map, bool markPinStatus = false) const;
   // Builds items from records for insertion at `at` (new ids, links re-pointed, unknown or
   // out-of-range links dropped, "@PRO"/"@PAR" handed to their blocks, pin status copied). The items
   // are not yet in the document.
@@ -81,7 +83,8 @@ class CQ7EditFBDDoc : public CQ7ListItem {
   // appended to `out`.
   static void AppendItemRecord(std::string& out, const CQ7Item& item, POINT origin);
   static void AppendPropertyRecord(std::string& out, const CQ7Item& item, POINT origin);
-  static void AppendPinRecords(std::string& out, const CQ7Item& item, POINT origin);
+  // markPinStatus: a pin of status 0 in style D, as the texts of the undo history keep it.
+  static void AppendPinRecords(std::string& out, const CQ7Item& item, POINT origin, bool markPinStatus = false);
 
   BOOL Undo();
   BOOL Redo();

@@ -508,7 +508,7 @@ std::string CQ7ItemFB::PropertyRecord(ItemDesc& desc) const {
   return property_;
 }
 
-std::vector<PinParamRecord> CQ7ItemFB::PinParameterRecords() const {
+std::vector<PinParamRecord> CQ7ItemFB::PinParameterRecords(bool markStatus) const {
   EnsureResolved();
   std::vector<PinParamRecord> records;
   for (size_t i = 0; i < R().pins.size(); ++i) {
@@ -517,8 +517,9 @@ std::vector<PinParamRecord> CQ7ItemFB::PinParameterRecords() const {
     PinParamRecord r;
     r.desc = ItemDesc::Zero();
     r.desc.kind = kQ7KindPinParam;
-    // The record carries the status too, so that a diagram's text (undo steps included) holds it.
-    r.desc.styleMode = pin.status == 0 ? kPinOffStyle : 0;
+    // The file writes every pin record in style N: a status lives in the option file. The texts of
+    // the undo history mark a pin without stub in style D, so that a step restores its status.
+    r.desc.styleMode = markStatus && pin.status == 0 ? kPinOffStyle : 0;
     r.desc.id = ((id_ & 0xFFFFu) << 16) | (static_cast<DWORD>(i) & 0xFFFFu);
     r.desc.x = static_cast<DWORD>(rect_.left);
     r.desc.y = static_cast<DWORD>(rect_.top);

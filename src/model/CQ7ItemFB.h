@@ -15,7 +15,8 @@
 
 class CQ7ItemFB : public CQ7Item {
  public:
-  // The style of a "@PAR" record ("Y=D") for a pin without stub that takes no link (status 0).
+  // The style of a "@PAR" record ("Y=D") in the undo history's texts for a pin without stub that
+  // takes no link (status 0).
   static constexpr DWORD kPinOffStyle = 2;
   CQ7ItemFB(CQ7ListItem* list, const ItemDesc& desc, const std::string& text);
   const char* GetRuntimeClass() const override { return "CQ7ItemFB"; }
@@ -58,8 +59,8 @@ class CQ7ItemFB : public CQ7Item {
   std::string PropertyRecord(ItemDesc& desc) const;
   // The "@PAR" records: one for each entry of the pin array whose status is 0 or whose text is not
   // empty, with id (block id AND 0xFFFF) << 16 | pin index, the block's top-left cell and
-  // T = (block id, pin index).
-  std::vector<PinParamRecord> PinParameterRecords() const;
+  // T = (block id, pin index). Written in style N, or with markStatus a pin of status 0 in style D.
+  std::vector<PinParamRecord> PinParameterRecords(bool markStatus = false) const;
   // Opens the pin dialog through the list's pin editor and answers its result; 0 without one.
   BOOL EditPin(HWND window, int pin);
 

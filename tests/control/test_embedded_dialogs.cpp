@@ -273,7 +273,7 @@ TEST_F(PinDialogTest, EditPinsStoresValuesAndChecksAsOneUndoStep) {
           return false;
         });
   const std::string after = RunText({"GETTEXT"});
-  EXPECT_TRUE(Has(after, "@PAR:131073,Y=D,P=(12,2),T=(2,1),X=T#5s\r\n")) << after;
+  EXPECT_TRUE(Has(after, "@PAR:131073,Y=N,P=(12,2),T=(2,1),X=T#5s\r\n")) << after;
   ExpectPinStatus("1,0");
   Run({"UNDO"});
   EXPECT_EQ(RunText({"GETTEXT"}), before_);

@@ -386,8 +386,9 @@ TEST_F(DocumentTest, TextsOfAnUnchangedDocumentAreEqual) {
   EXPECT_EQ(doc_.WriteAll(), first);
 }
 
-// A pin without stub (status 0) writes its "@PAR" record in style "D", text or not; reading such a
-// record gives the pin that status, so a diagram's text and its undo steps hold every status.
+// A pin without stub (status 0) has a "@PAR" record, text or not, written in style "N" as the file
+// has it; the undo history marks it (style "D"), so undo and redo bring every status back, also that
+// of a pin with a text. Reading a record in style "D" gives the pin that status.
 TEST_F(DocumentTest, PinStatusesTravelInTheirRecordsThroughUndoAndRedo) {
   const std::string original = Text(
       "@BOX:2,Y=N,P=(6,0),S=(4,3),C=(2,1),X=GT\r\n"
@@ -400,7 +401,11 @@ TEST_F(DocumentTest, PinStatusesTravelInTheirRecordsThroughUndoAndRedo) {
   EXPECT_EQ(block->Pins()[0]->status, 1u);
   EXPECT_EQ(block->Pins()[1]->status, 0u);
   EXPECT_TRUE(block->IsInputLinked(1)) << "a pin without stub takes no link";
-  EXPECT_EQ(doc_.WriteAll(), original);
+  const std::string written = Text(
+      "@BOX:2,Y=N,P=(6,0),S=(4,3),C=(2,1),X=GT\r\n"
+      "@PAR:131072,Y=N,P=(6,0),T=(2,0),X=TRUE\r\n"
+      "@PAR:131073,Y=N,P=(6,0),T=(2,1)\r\n");
+  EXPECT_EQ(doc_.WriteAll(), written);
 
   // Swapped in one step: the text pin loses its stub, the other gets it back.
   ASSERT_TRUE(doc_.Edit([&]() -> BOOL {
@@ -409,14 +414,14 @@ TEST_F(DocumentTest, PinStatusesTravelInTheirRecordsThroughUndoAndRedo) {
     return TRUE;
   }));
   const std::string swapped = doc_.WriteAll();
-  EXPECT_NE(swapped.find("@PAR:131072,Y=D,P=(6,0),T=(2,0),X=TRUE\r\n"), std::string::npos) << swapped;
+  EXPECT_NE(swapped.find("@PAR:131072,Y=N,P=(6,0),T=(2,0),X=TRUE\r\n"), std::string::npos) << swapped;
   EXPECT_EQ(swapped.find("@PAR:131073"), std::string::npos) << swapped;
   struct Step {
     BOOL (CQ7EditFBDDoc::*apply)();
     const std::string& text;
     DWORD first, second;
   };
-  for (const Step& step : {Step{&CQ7EditFBDDoc::Undo, original, 1, 0}, Step{&CQ7EditFBDDoc::Redo, swapped, 0, 1}}) {
+  for (const Step& step : {Step{&CQ7EditFBDDoc::Undo, written, 1, 0}, Step{&CQ7EditFBDDoc::Redo, swapped, 0, 1}}) {
     ASSERT_TRUE((doc_.*step.apply)());
     EXPECT_EQ(doc_.WriteAll(), step.text);
     block = dynamic_cast<CQ7ItemFB*>(doc_.FindItem(2));
