@@ -1,7 +1,9 @@
 #!/bin/bash
-# Screenshot of the editor's Connect or pin dialog (tools/q7dialogs item_dialogs.cpp) from a real X
-# server: starts Xvfb, shows the dialog on the desktop backend and crops it from the server's screen.
-# Usage: item_dialog_shot.sh Q7ITEMDIALOGS connect|pins OUT.png   (exit 77: skipped, no X tools)
+# Screenshot of one of the editor's item dialogs (tools/q7dialogs item_dialogs.cpp) from a real X
+# server: starts Xvfb, shows the dialog on the desktop backend and crops it from the server's screen:
+# the Connect and pin dialogs alone, the pop-ups with the diagram they lie on.
+# Usage: item_dialog_shot.sh Q7ITEMDIALOGS connect|pins|comment|jump|condition OUT.png
+#        (exit 77: skipped, no X tools)
 set -u
 APP=$1
 WHICH=$2
@@ -9,7 +11,8 @@ OUT=$3
 case "$WHICH" in
   connect) TITLE='TON <--> Alarm' ;;
   pins) TITLE='^TON$' ;;
-  *) echo "usage: item_dialog_shot.sh Q7ITEMDIALOGS connect|pins OUT.png" >&2; exit 2 ;;
+  comment|jump|condition) TITLE='^q7itemdialogs$' ;;
+  *) echo "usage: item_dialog_shot.sh Q7ITEMDIALOGS connect|pins|comment|jump|condition OUT.png" >&2; exit 2 ;;
 esac
 for tool in Xvfb xdotool xwd convert; do
   command -v $tool >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }

@@ -2,10 +2,12 @@
 // control library on a small diagram, to look at them and to take the screenshots of the
 // documentation.
 //
-//   q7itemdialogs connect|pins [--png FILE]
+//   q7itemdialogs connect|pins|comment|jump|condition [--png FILE]
 //
 // "connect" selects a timer block and a variable and runs "CONNECT" (a link is drawn in the embedded
-// editor); "pins" selects the block and runs "EDITPINS" (a value is typed in the list). --png writes
+// editor); "pins" selects the block and runs "EDITPINS" (a value is typed in the list); "comment",
+// "jump" and "condition" select a comment, a jump or a statement break and press Enter, which opens
+// the editor's pop-up on the item. --png writes
 // the dialog as the layer painted it and cancels it; without it the dialog waits for the user. The
 // exit status is 0 when the dialog opened.
 #include <cstdio>
@@ -26,11 +28,25 @@ const char* const kDiagram =
     "@VAR:1,Y=N,P=(1,3),S=(6,1),C=(1,1),X=Level\r\n"
     "@BOX:2,Y=N,P=(12,2),S=(4,4),C=(2,2),X=T1:TON\r\n"
     "@VAR:3,Y=N,P=(1,9),S=(6,1),C=(1,1),X=Alarm\r\n"
+    "@TXT:4,Y=N,P=(19,1),S=(10,2),C=(1,1),X={\r\n"
+    "Tank level,\\r\\nchecked every cycle\r\n"
+    "}\r\n"
+    "@LAB:5,Y=N,P=(1,12),S=(6,1),C=(1,1),X=Retry\r\n"
+    "@JMP:6,Y=N,P=(12,12),S=(6,1),C=(1,1),X=Retry\r\n"
+    "@BRK:7,Y=N,P=(0,15),S=(30,1),C=(0,0),X=/ST/IF:Level > 100\r\n"
     "@ARC:1,Y=N,D=1,Z=(50,50),F=(1,0),T=(2,0)\r\n"
     "#endinfo\r\n";
 
+// The cell of the item each mode opens its dialog on.
+struct Mode {
+  const char* name;
+  int x, y;
+};
+const Mode kModes[] = {{"connect", 13, 3}, {"pins", 13, 3}, {"comment", 20, 1}, {"jump", 13, 12}, {"condition", 4, 15}};
+const char* const kUsage = "usage: q7itemdialogs connect|pins|comment|jump|condition [--png FILE]\n";
+
 std::string g_png;
-bool g_pins = false;
+bool g_pins = false, g_popup = false;
 bool g_opened = false;
 int g_turn = 0;
 WNDPROC g_frameProc = nullptr;
@@ -44,12 +60,13 @@ LRESULT CALLBACK FrameProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     const HWND inner = GetDlgItem(dlg, 1000);
     g_opened = true;
     ++g_turn;
-    if (g_turn == 1 && inner && !g_pins) {
+    // The pop-ups are shown as they open; the two others at work.
+    if (g_turn == 1 && inner && !g_popup && !g_pins) {
       // Q of the timer to Alarm.
       SendMessageA(inner, WM_LBUTTONDOWN, MK_LBUTTON, Cell(5, 3, 12));
       SendMessageA(inner, WM_MOUSEMOVE, MK_LBUTTON, Cell(10, 3));
       SendMessageA(inner, WM_LBUTTONUP, 0, Cell(10, 3));
-    } else if (g_turn == 1 && inner) {
+    } else if (g_turn == 1 && inner && !g_popup) {
       // PT's value being typed.
       SendMessageA(inner, WM_KEYDOWN, VK_DOWN, 0);
       SendMessageA(inner, WM_KEYDOWN, VK_F2, 0);
@@ -71,16 +88,20 @@ LRESULT CALLBACK FrameProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2 || (std::strcmp(argv[1], "connect") != 0 && std::strcmp(argv[1], "pins") != 0)) {
-    std::fprintf(stderr, "usage: q7itemdialogs connect|pins [--png FILE]\n");
+  const Mode* mode = nullptr;
+  for (const Mode& m : kModes)
+    if (argc >= 2 && std::strcmp(argv[1], m.name) == 0) mode = &m;
+  if (!mode) {
+    std::fputs(kUsage, stderr);
     return 2;
   }
-  g_pins = std::strcmp(argv[1], "pins") == 0;
+  g_pins = std::strcmp(mode->name, "pins") == 0;
+  const bool popup = g_popup = mode >= &kModes[2];
   for (int i = 2; i < argc; ++i) {
     if (std::strcmp(argv[i], "--png") == 0 && i + 1 < argc) {
       g_png = argv[++i];
     } else {
-      std::fprintf(stderr, "usage: q7itemdialogs connect|pins [--png FILE]\n");
+      std::fputs(kUsage, stderr);
       return 2;
     }
   }
@@ -119,8 +140,10 @@ int main(int argc, char** argv) {
     SendMessageA(editor, WM_LBUTTONDOWN, MK_LBUTTON | keys, at);
     SendMessageA(editor, WM_LBUTTONUP, keys, at);
   };
-  click(Cell(13, 3), 0);
-  if (g_pins) {
+  click(Cell(mode->x, mode->y), 0);
+  if (popup) {
+    SendMessageA(editor, WM_KEYDOWN, VK_RETURN, 0);
+  } else if (g_pins) {
     run({"EDITPINS"});
   } else {
     click(Cell(2, 9), MK_CONTROL);
