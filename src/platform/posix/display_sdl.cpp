@@ -549,7 +549,10 @@ void Compose(HWND root, Shown& s) {
     if (!win) return;
     w = std::max(1, static_cast<int>(win->rect.right - win->rect.left));
     h = std::max(1, static_cast<int>(win->rect.bottom - win->rect.top));
-    CollectLocked(win, POINT{0, 0}, RECT{0, 0, w, h}, &layers);
+    // A menu bar sits above the client area.
+    const int bar = std::min(win->menuBar, h);
+    if (bar > 0 && win->barSurface) layers.push_back({win->barSurface, POINT{0, 0}, RECT{0, 0, w, bar}});
+    CollectLocked(win, POINT{0, bar}, RECT{0, bar, w, h}, &layers);
     for (Layer& l : layers) cairo_surface_reference(l.surface);
   }
   s.pixels.assign(static_cast<size_t>(w) * h, 0xFFFFFF);
