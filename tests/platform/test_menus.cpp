@@ -309,6 +309,9 @@ TEST_F(Menus, ClickingABarEntryThenAnItemSendsItsCommand) {
   ASSERT_EQ(commands.size(), 1u);
   EXPECT_EQ(commands[0].wParam, MAKEWPARAM(kFind, 0));
   EXPECT_EQ(commands[0].lParam, 0);
+  // The window keeps the activation and the keyboard while its menu is used.
+  EXPECT_EQ(GetActiveWindow(), hwnd_);
+  EXPECT_EQ(GetFocus(), hwnd_);
 }
 
 TEST_F(Menus, GrayedItemsDoNothingAndEscapeOrAClickOutsideCloses) {

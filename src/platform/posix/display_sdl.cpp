@@ -105,6 +105,7 @@ namespace {
   X(SDL_free) \
   X(SDL_ShowMessageBox) \
   X(SDL_RaiseWindow) \
+  X(SDL_SetWindowInputFocus) \
   X(SDL_GetWindowFlags) \
   X(SDL_GetCurrentVideoDriver)
 // clang-format on
@@ -462,15 +463,23 @@ void MarkDrawn(HWND hwnd) {
 void SyncWindows() {
   std::vector<TopLevel> tops = TopLevelsOfThread();
   auto& all = shown();
+  bool popupGone = false;
   for (auto it = all.begin(); it != all.end();) {  // destroyed windows
     bool alive = std::any_of(tops.begin(), tops.end(), [&](const TopLevel& t) { return t.hwnd == it->first; });
     if (alive) {
       ++it;
       continue;
     }
-    if (it->second.window) sdl().SDL_DestroyWindow(it->second.window);
+    if (it->second.window) {
+      popupGone |= (sdl().SDL_GetWindowFlags(it->second.window) & SDL_WINDOW_TOOLTIP) != 0;
+      sdl().SDL_DestroyWindow(it->second.window);
+    }
     it = all.erase(it);
   }
+  // The desktop may have given the keyboard to a closed popup (a menu): it goes back to the active window.
+  auto active = popupGone ? all.find(GetActiveWindow()) : all.end();
+  if (active != all.end() && active->second.window && active->second.visible)
+    sdl().SDL_SetWindowInputFocus(active->second.window);
   for (const TopLevel& t : tops) {
     Shown& s = all[t.hwnd];
     int w = std::max(1, static_cast<int>(t.rect.right - t.rect.left));
