@@ -652,9 +652,8 @@ LRESULT Editor::FrameMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 int Editor::Run() {
   MSG msg;
   while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
-    // Keys for the diagram or the frame may be commands; the prompt line keeps its own keys.
-    if (!prompt_.active && accelerators_ && (msg.hwnd == control_ || msg.hwnd == frame_) &&
-        TranslateAcceleratorA(frame_, accelerators_, &msg))
+    // Keys may be commands, except while the prompt line asks: it keeps its own keys.
+    if (!prompt_.active && accelerators_ && msg.hwnd != line_ && TranslateAcceleratorA(frame_, accelerators_, &msg))
       continue;
     TranslateMessage(&msg);
     DispatchMessageA(&msg);

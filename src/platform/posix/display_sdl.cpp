@@ -463,7 +463,7 @@ void MarkDrawn(HWND hwnd) {
 void SyncWindows() {
   std::vector<TopLevel> tops = TopLevelsOfThread();
   auto& all = shown();
-  bool popupGone = false;
+  bool popupGone = false;                          // a popup appeared or went away
   for (auto it = all.begin(); it != all.end();) {  // destroyed windows
     bool alive = std::any_of(tops.begin(), tops.end(), [&](const TopLevel& t) { return t.hwnd == it->first; });
     if (alive) {
@@ -476,10 +476,6 @@ void SyncWindows() {
     }
     it = all.erase(it);
   }
-  // The desktop may have given the keyboard to a closed popup (a menu): it goes back to the active window.
-  auto active = popupGone ? all.find(GetActiveWindow()) : all.end();
-  if (active != all.end() && active->second.window && active->second.visible)
-    sdl().SDL_SetWindowInputFocus(active->second.window);
   for (const TopLevel& t : tops) {
     Shown& s = all[t.hwnd];
     int w = std::max(1, static_cast<int>(t.rect.right - t.rect.left));
@@ -517,8 +513,15 @@ void SyncWindows() {
       } else {
         sdl().SDL_HideWindow(s.window);
       }
+      popupGone |= t.popup;
     }
   }
+  // The desktop may give the keyboard to a borderless popup (a menu, a tip) as it shows: the keyboard
+  // stays with (or goes back to) the active window, where the layer routes keys from.
+  auto active = popupGone ? all.find(GetActiveWindow()) : all.end();
+  if (active != all.end() && active->second.window && active->second.visible &&
+      !(sdl().SDL_GetWindowFlags(active->second.window) & SDL_WINDOW_TOOLTIP))
+    sdl().SDL_SetWindowInputFocus(active->second.window);
 }
 
 // The layer's top-level window of a window.
