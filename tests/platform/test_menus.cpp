@@ -22,12 +22,14 @@ std::vector<Seen> g_seen;
 // Called each time a menu loop runs out of input: a test feeds its next step here.
 std::function<void(HWND)> g_onIdle;
 int g_idleCount = 0;
+int g_forcedEnds = 0;  // menus closed by the safety below rather than by the input a test gave
 
 LRESULT CALLBACK MenuHostProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   if (msg == WM_COMMAND || msg == WM_SIZE || msg == WM_INITMENUPOPUP) g_seen.push_back({msg, wp, lp});
   if (msg == WM_ENTERIDLE && wp == MSGF_MENU) {
     // A menu that a broken step leaves open is closed, so that a failure never hangs the run.
     if (++g_idleCount > 20 || !g_onIdle) {
+      ++g_forcedEnds;
       EndMenu();
       return 0;
     }
@@ -56,17 +58,6 @@ std::vector<Seen> Only(UINT msg) {
 
 POINT Center(const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
 
-void Click(POINT p) {
-  Q7Plat_InjectMouse(WM_MOUSEMOVE, p.x, p.y, 0);
-  Q7Plat_InjectMouse(WM_LBUTTONDOWN, p.x, p.y, 0);
-  Q7Plat_InjectMouse(WM_LBUTTONUP, p.x, p.y, 0);
-}
-
-void Press(UINT vk) {
-  Q7Plat_InjectKey(vk, TRUE);
-  Q7Plat_InjectKey(vk, FALSE);
-}
-
 // A bar "&File | &Edit", File: New, separator, Exit (grayed); Edit: Select all (checked), a View
 // submenu holding Grid, Find.
 struct Bar {
@@ -93,6 +84,7 @@ class Menus : public ::testing::Test {
     g_seen.clear();
     g_onIdle = nullptr;
     g_idleCount = 0;
+    g_forcedEnds = 0;
     className_ = "Q7Menus" + std::to_string(GetCurrentProcessId());
     WNDCLASSA wc = {};
     wc.lpfnWndProc = MenuHostProc;
@@ -107,6 +99,7 @@ class Menus : public ::testing::Test {
     g_seen.clear();
   }
   void TearDown() override {
+    EXPECT_EQ(g_forcedEnds, 0) << "a menu stayed open after the input meant to close it";
     g_onIdle = nullptr;
     if (IsWindow(hwnd_)) DestroyWindow(hwnd_);
     Pump();
@@ -277,6 +270,17 @@ TEST_F(Menus, TheMenuBarTakesItsHeightFromTheClientArea) {
 #ifndef _WIN32
 // Windows runs its menu loop on input from the real pointer and keyboard; these drive the
 // layer's loop with injected input.
+
+void Click(POINT p) {
+  Q7Plat_InjectMouse(WM_MOUSEMOVE, p.x, p.y, 0);
+  Q7Plat_InjectMouse(WM_LBUTTONDOWN, p.x, p.y, 0);
+  Q7Plat_InjectMouse(WM_LBUTTONUP, p.x, p.y, 0);
+}
+
+void Press(UINT vk) {
+  Q7Plat_InjectKey(vk, TRUE);
+  Q7Plat_InjectKey(vk, FALSE);
+}
 
 TEST_F(Menus, ClickingABarEntryThenAnItemSendsItsCommand) {
   Bar m;
