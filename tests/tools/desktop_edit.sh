@@ -1,7 +1,7 @@
 #!/bin/bash
 # The editor on a real X server: starts Xvfb, runs `q7fbd --edit` on the desktop backend, sends real
-# clicks, drags and keys with xdotool, then checks the saved file's records, the pixels of a
-# screenshot taken from the X server, the question before closing over unsaved changes, and the
+# clicks, drags, keys and menu choices with xdotool, then checks the saved file's records, the pixels
+# of a screenshot taken from the X server, the question before closing over unsaved changes, and the
 # recovery copy written when the display goes away.
 # Usage: desktop_edit.sh Q7FBD [SCREENSHOT.png]   (exit 77: skipped, no X tools)
 set -u
@@ -55,9 +55,20 @@ start_editor() {
   done
   sleep 0.8
 }
-# Screen point of a diagram cell (16 pixels at zoom 100; the diagram starts 52 pixels down).
-cell() { echo "$(($1 * 16 + ${3:-8})) $((52 + $2 * 16 + 8))"; }
-tool() { xdotool mousemove $((2 + $1 * 60 + 29)) 39 click 1; sleep 0.2; }
+# The window at 0,0: a 20-pixel menu bar, a 26-pixel tool palette, then the diagram.
+# Screen point of a diagram cell (16 pixels at zoom 100; the diagram starts 46 pixels down).
+cell() { echo "$(($1 * 16 + ${3:-8})) $((46 + $2 * 16 + 8))"; }
+tool() { xdotool mousemove $((2 + $1 * 60 + 29)) 33 click 1; sleep 0.2; }
+# Opens a menu of the bar and clicks one of its items: menu X (File 19, Edit 56, View 95), item Y
+# (items are 22 pixels high, separators 7, from 22 pixels down).
+menu_pick() {
+  xdotool mousemove "$1" 10 click 1
+  sleep 0.4
+  xdotool mousemove "$1" "$2"
+  sleep 0.2
+  xdotool click 1
+  sleep 0.4
+}
 click_cell() { xdotool mousemove $(cell "$1" "$2") click 1; sleep 0.3; }
 typed() { xdotool type --delay 20 "$1"; xdotool key Return; sleep 0.3; }
 dark_fraction() {  # W H X Y: share of dark pixels in that part of the screenshot
@@ -103,12 +114,18 @@ over "$(dark_fraction 128 16 $vx $((vy - 8)))" 0.05 || fail "no variable drawn a
 read -r lx ly <<<"$(cell 15 7 0)"
 over "$(dark_fraction 64 3 $lx $((ly - 1)))" 0.3 || fail "no link drawn between them"
 over 0.001 "$(dark_fraction 300 200 500 350)" || fail "the empty part of the diagram is not empty"
-[ -n "$KEEP_SHOT" ] && convert "$WORK/shot.xwd" -crop 1000x700+0+0 +repage "$KEEP_SHOT"
+[ -n "$KEEP_SHOT" ] && convert "$WORK/shot.xwd" -crop 1040x720+0+0 +repage "$KEEP_SHOT"
 
+# View > Grid, chosen with the mouse: the empty part of the diagram shows the grid's dots.
+menu_pick 95 106
+xwd -root -silent >"$WORK/shot.xwd" || fail "no screenshot"
+over "$(dark_fraction 300 200 500 350)" 0.001 || fail "View > Grid showed no grid"
+menu_pick 95 106
+
+# Edit > Select all, then Edit > Delete, from the menu.
+menu_pick 56 179
+menu_pick 56 150
 # Closing over unsaved changes asks first: Escape keeps the window, Enter saves and closes.
-xdotool key ctrl+a
-xdotool key Delete
-sleep 0.3
 xdotool search --name '^session\.fbd \* - q7fbd$' >/dev/null || fail "the title shows no modified mark"
 ask_and_press() {
   xdotool mousemove 500 600 key ctrl+q

@@ -1,6 +1,6 @@
-// q7fbd --edit: a frame window holding one control window, a button bar and a tool palette
-// (buttons drawn by this program), keyboard accelerators, a title with the file name and a
-// modified mark, a status line, and a one-line prompt for file names, item names and find texts.
+// q7fbd --edit: a frame window holding one control window, a menu bar, a tool palette (buttons
+// drawn by this program), an accelerator table, a title with the file name and a modified mark, a
+// status line, and a one-line prompt for file names, item names and find texts.
 // The control is driven only through its exported command function and its notifications, as
 // any host does.
 #include "editor_frame.h"
@@ -54,50 +54,75 @@ constexpr int kNotifySelection = 3, kNotifyEditName = 6, kNotifyChanged = 20, kN
 constexpr UINT_PTR kStatusTimer = 1;
 constexpr int kRowHeight = 26, kStatusHeight = 22, kToolWidth = 58;
 
-struct BarButton {
-  int id;
-  const char* label;
+struct MenuEntry {
+  int id;  // 0: a separator
+  const char* text;
 };
 
-// 0 separates groups.
-constexpr BarButton kBar[] = {{kNew, "New"},       {kOpen, "Open"},      {kSave, "Save"},   {kSaveAs, "Save as"},
-                              {0, nullptr},        {kUndo, "Undo"},      {kRedo, "Redo"},   {0, nullptr},
-                              {kCut, "Cut"},       {kCopy, "Copy"},      {kPaste, "Paste"}, {kDelete, "Delete"},
-                              {kSelectAll, "All"}, {0, nullptr},         {kFind, "Find"},   {0, nullptr},
-                              {kZoomIn, "Zoom +"}, {kZoomOut, "Zoom -"}, {kZoomFit, "Fit"}, {kGrid, "Grid"}};
+struct MenuColumn {
+  const char* title;
+  std::vector<MenuEntry> entries;
+};
+
+const MenuColumn kMenus[] = {
+    {"&File",
+     {{kNew, "&New\tCtrl+N"},
+      {kOpen, "&Open...\tCtrl+O"},
+      {kSave, "&Save\tCtrl+S"},
+      {kSaveAs, "Save &As...\tCtrl+Shift+S"},
+      {0, nullptr},
+      {kQuit, "E&xit\tCtrl+Q"}}},
+    {"&Edit",
+     {{kUndo, "&Undo\tCtrl+Z"},
+      {kRedo, "&Redo\tCtrl+Y"},
+      {0, nullptr},
+      {kCut, "Cu&t\tCtrl+X"},
+      {kCopy, "&Copy\tCtrl+C"},
+      {kPaste, "&Paste\tCtrl+V"},
+      {kDelete, "&Delete\tDel"},
+      {0, nullptr},
+      {kSelectAll, "Select &all\tCtrl+A"},
+      {kFind, "&Find...\tCtrl+F"}}},
+    {"&View",
+     {{kZoomIn, "Zoom &in\tCtrl++"},
+      {kZoomOut, "Zoom &out\tCtrl+-"},
+      {kZoomFit, "&Fit\tCtrl+0"},
+      {0, nullptr},
+      {kGrid, "&Grid\tCtrl+G"}}},
+};
+
+// Edit commands and the control's question whether each can run now.
+constexpr std::pair<int, const char*> kEditChecks[] = {
+    {kUndo, "CANUNDO"},    {kRedo, "CANREDO"},          {kCut, "CANCUT"}, {kCopy, "CANCOPY"}, {kPaste, "CANPASTE"},
+    {kDelete, "CANCLEAR"}, {kSelectAll, "CANSELECTALL"}};
 
 // The control's tools 0 to 16, in its own order.
 constexpr const char* kTools[kToolCount] = {"Select", "Block",  "Variable", "Comment", "Link",    "Corner",
                                             "Break",  "Label",  "Jump",     "L rail",  "Contact", "OR",
                                             "Coil",   "R rail", "Paste",    "Rule",    "ST"};
 
-struct Accelerator {
-  UINT vk;
-  bool ctrl, shift;
-  int command;
-};
-
-constexpr Accelerator kAccelerators[] = {
-    {'N', true, false, kNew},
-    {'O', true, false, kOpen},
-    {'S', true, false, kSave},
-    {'S', true, true, kSaveAs},
-    {'Z', true, false, kUndo},
-    {'Y', true, false, kRedo},
-    {'Z', true, true, kRedo},
-    {'X', true, false, kCut},
-    {'C', true, false, kCopy},
-    {'V', true, false, kPaste},
-    {VK_DELETE, false, false, kDelete},
-    {'A', true, false, kSelectAll},
-    {'F', true, false, kFind},
-    {VK_OEM_PLUS, true, false, kZoomIn},
-    {VK_ADD, true, false, kZoomIn},
-    {VK_OEM_MINUS, true, false, kZoomOut},
-    {VK_SUBTRACT, true, false, kZoomOut},
-    {'0', true, false, kZoomFit},
-    {'G', true, false, kGrid},
-    {'Q', true, false, kQuit},
+constexpr BYTE kCtrl = FVIRTKEY | FCONTROL, kCtrlShift = FVIRTKEY | FCONTROL | FSHIFT;
+ACCEL kAccelerators[] = {
+    {kCtrl, 'N', kNew},
+    {kCtrl, 'O', kOpen},
+    {kCtrl, 'S', kSave},
+    {kCtrlShift, 'S', kSaveAs},
+    {kCtrl, 'Z', kUndo},
+    {kCtrl, 'Y', kRedo},
+    {kCtrlShift, 'Z', kRedo},
+    {kCtrl, 'X', kCut},
+    {kCtrl, 'C', kCopy},
+    {kCtrl, 'V', kPaste},
+    {FVIRTKEY, VK_DELETE, kDelete},
+    {kCtrl, 'A', kSelectAll},
+    {kCtrl, 'F', kFind},
+    {kCtrl, VK_OEM_PLUS, kZoomIn},
+    {kCtrl, VK_ADD, kZoomIn},
+    {kCtrl, VK_OEM_MINUS, kZoomOut},
+    {kCtrl, VK_SUBTRACT, kZoomOut},
+    {kCtrl, '0', kZoomFit},
+    {kCtrl, 'G', kGrid},
+    {kCtrl, 'Q', kQuit},
 };
 
 const char kFrameClass[] = "Q7FBDEditorFrame";
@@ -109,7 +134,7 @@ HFONT UiFont() {
   return font;
 }
 
-// --- A push button of the bar; GWLP_USERDATA holds 1 while it shows "on" (current tool, grid) -----
+// --- A push button of the palette; GWLP_USERDATA holds 1 while it shows "on" (the current tool) ----
 
 LRESULT CALLBACK ButtonProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
@@ -178,7 +203,8 @@ class Editor {
   bool CreateControl();
   void Layout();
   void OnCommand(int id);
-  bool Accelerate(const MSG& msg);
+  void CreateMenus();
+  void InitMenu(HMENU menu);
   void Refresh();
   void SetMessage(const std::string& text);
   void Ask(const std::string& label, const std::string& initial, std::function<void(const std::string&)> done);
@@ -194,8 +220,8 @@ class Editor {
   std::string class_;
   std::string file_, project_;
   HWND frame_ = nullptr, control_ = nullptr, line_ = nullptr;
-  std::vector<HWND> bar_, tools_;
-  HWND gridButton_ = nullptr;
+  std::vector<HWND> tools_;
+  HACCEL accelerators_ = nullptr;
   Prompt prompt_;
   std::string message_, lastTitle_, lastStatus_;
 };
@@ -270,11 +296,7 @@ bool Editor::Start(const std::string& file, const std::string& project) {
     return CreateWindowExA(0, kButtonClass, label, WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, frame_,
                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
   };
-  for (const BarButton& b : kBar) {
-    if (!b.id) continue;
-    bar_.push_back(button(b.id, b.label));
-    if (b.id == kGrid) gridButton_ = bar_.back();
-  }
+  CreateMenus();
   for (int t = 0; t < kToolCount; ++t) tools_.push_back(button(kTool0 + t, kTools[t]));
   line_ = CreateWindowExA(0, kLineClass, "", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, frame_, nullptr, instance, nullptr);
   if (!CreateControl()) return false;
@@ -321,34 +343,10 @@ void Editor::Layout() {
   if (!frame_) return;
   RECT rc;
   GetClientRect(frame_, &rc);
-  HDC dc = GetDC(frame_);
-  HGDIOBJ old = SelectObject(dc, UiFont());
   // Tool buttons all have the same width, so tool t sits at x = 2 + t * (kToolWidth + 2).
-  auto row = [&](const std::vector<HWND>& buttons, int y, const BarButton* groups, size_t groupCount) {
-    int x = 2;
-    size_t g = 0;
-    for (HWND b : buttons) {
-      if (groups) {
-        while (g < groupCount && !groups[g].id) {
-          x += 8;
-          ++g;
-        }
-        ++g;
-      }
-      char text[64] = {};
-      GetWindowTextA(b, text, sizeof(text));
-      SIZE size{};
-      GetTextExtentPoint32A(dc, text, static_cast<int>(std::strlen(text)), &size);
-      int w = groups ? static_cast<int>(size.cx) + 16 : kToolWidth;
-      MoveWindow(b, x, y + 2, w, kRowHeight - 4, TRUE);
-      x += w + 2;
-    }
-  };
-  row(bar_, 0, kBar, sizeof(kBar) / sizeof(kBar[0]));
-  row(tools_, kRowHeight, nullptr, 0);
-  SelectObject(dc, old);
-  ReleaseDC(frame_, dc);
-  int top = 2 * kRowHeight;
+  for (size_t t = 0; t < tools_.size(); ++t)
+    MoveWindow(tools_[t], 2 + static_cast<int>(t) * (kToolWidth + 2), 2, kToolWidth, kRowHeight - 4, TRUE);
+  int top = kRowHeight;
   if (control_)
     MoveWindow(control_, 0, top, rc.right, std::max(0, static_cast<int>(rc.bottom) - top - kStatusHeight), TRUE);
   MoveWindow(line_, 0, std::max(0, static_cast<int>(rc.bottom) - kStatusHeight), rc.right, kStatusHeight, TRUE);
@@ -359,7 +357,7 @@ void Editor::SetMessage(const std::string& text) {
   Refresh();
 }
 
-// Title, status line and the "on" state of the tool and grid buttons, from the control's answers.
+// Title, status line and the "on" state of the tool buttons, from the control's answers.
 void Editor::Refresh() {
   if (!control_) return;
   bool modified = Exec({"ISMODIFIED"}) != 0;
@@ -377,11 +375,6 @@ void Editor::Refresh() {
       SetWindowLongPtrA(tools_[t], GWLP_USERDATA, on);
       InvalidateRect(tools_[t], nullptr, TRUE);
     }
-  }
-  bool grid = Exec({"ISGRIDVISIBLE"}) != 0;
-  if ((GetWindowLongPtrA(gridButton_, GWLP_USERDATA) != 0) != grid) {
-    SetWindowLongPtrA(gridButton_, GWLP_USERDATA, grid);
-    InvalidateRect(gridButton_, nullptr, TRUE);
   }
   char status[512];
   std::snprintf(status, sizeof(status), "Cell %ld, %ld   Zoom %d%%   Tool: %s   %s", cell & 0xFFFF,
@@ -585,17 +578,25 @@ void Editor::OnCommand(int id) {
   Refresh();
 }
 
-bool Editor::Accelerate(const MSG& msg) {
-  if (msg.message != WM_KEYDOWN || prompt_.active) return false;
-  if (msg.hwnd != control_ && msg.hwnd != frame_) return false;
-  bool ctrl = (GetKeyState(VK_CONTROL) & 0x8000) != 0, shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
-  for (const Accelerator& a : kAccelerators) {
-    if (a.vk == msg.wParam && a.ctrl == ctrl && a.shift == shift) {
-      OnCommand(a.command);
-      return true;
-    }
+void Editor::CreateMenus() {
+  HMENU bar = CreateMenu();
+  for (const MenuColumn& column : kMenus) {
+    HMENU popup = CreatePopupMenu();
+    for (const MenuEntry& e : column.entries)
+      AppendMenuA(popup, e.id ? MF_STRING : MF_SEPARATOR, static_cast<UINT_PTR>(e.id), e.text);
+    AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(popup), column.title);
   }
-  return false;
+  SetMenu(frame_, bar);
+  accelerators_ =
+      CreateAcceleratorTableA(kAccelerators, static_cast<int>(sizeof(kAccelerators) / sizeof(kAccelerators[0])));
+}
+
+// Before a menu opens: its edit commands are grayed unless the control can run them now, and Grid
+// is checked while the grid shows.
+void Editor::InitMenu(HMENU menu) {
+  for (const auto& [id, question] : kEditChecks)
+    EnableMenuItem(menu, static_cast<UINT>(id), MF_BYCOMMAND | (Exec({question}) ? MF_ENABLED : MF_GRAYED));
+  CheckMenuItem(menu, kGrid, MF_BYCOMMAND | (Exec({"ISGRIDVISIBLE"}) ? MF_CHECKED : MF_UNCHECKED));
 }
 
 LRESULT Editor::FrameMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
@@ -614,6 +615,9 @@ LRESULT Editor::FrameMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         return 0;
       }
       OnCommand(LOWORD(wp));
+      return 0;
+    case WM_INITMENUPOPUP:
+      InitMenu(reinterpret_cast<HMENU>(wp));
       return 0;
     case WM_TIMER:
       if (wp == kStatusTimer) Refresh();
@@ -635,6 +639,8 @@ LRESULT Editor::FrameMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case WM_DESTROY:
       KillTimer(hwnd, kStatusTimer);
+      if (accelerators_) DestroyAcceleratorTable(accelerators_);
+      accelerators_ = nullptr;
       control_ = nullptr;
       PostQuitMessage(0);
       return 0;
@@ -646,7 +652,9 @@ LRESULT Editor::FrameMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 int Editor::Run() {
   MSG msg;
   while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
-    if (Accelerate(msg)) continue;
+    // Keys may be commands, except while the prompt line asks: it keeps its own keys.
+    if (!prompt_.active && accelerators_ && msg.hwnd != line_ && TranslateAcceleratorA(frame_, accelerators_, &msg))
+      continue;
     TranslateMessage(&msg);
     DispatchMessageA(&msg);
   }

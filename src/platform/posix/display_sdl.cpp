@@ -466,11 +466,14 @@ bool IsBorderlessPopup(HWND hwnd) {
   return (style & WS_POPUP) && (style & WS_CAPTION) != WS_CAPTION;
 }
 
-// Gives the desktop's keyboard focus to the desktop window of the layer's active window.
+// Gives the desktop's keyboard focus to the desktop window of the layer's active window (never to a
+// borderless popup).
 void FocusActiveWindow() {
   HWND active = GetActiveWindow();
   auto it = active ? shown().find(active) : shown().end();
-  if (it != shown().end() && it->second.window && it->second.visible) sdl().SDL_SetWindowInputFocus(it->second.window);
+  if (it != shown().end() && it->second.window && it->second.visible &&
+      !(sdl().SDL_GetWindowFlags(it->second.window) & SDL_WINDOW_TOOLTIP))
+    sdl().SDL_SetWindowInputFocus(it->second.window);
 }
 
 bool HasDesktopFocus(SDL_Window* window) {
@@ -483,6 +486,7 @@ void SyncWindows() {
   // A desktop window that goes while it has the keyboard (a dialog ended) hands it to the active
   // window; without a window manager the desktop would leave the keyboard to no window at all.
   bool focusLeft = false;
+  bool popupGone = false;                          // a popup appeared or went away
   for (auto it = all.begin(); it != all.end();) {  // destroyed windows
     bool alive = std::any_of(tops.begin(), tops.end(), [&](const TopLevel& t) { return t.hwnd == it->first; });
     if (alive) {
@@ -491,6 +495,7 @@ void SyncWindows() {
     }
     if (it->second.window) {
       focusLeft |= HasDesktopFocus(it->second.window);
+      popupGone |= (sdl().SDL_GetWindowFlags(it->second.window) & SDL_WINDOW_TOOLTIP) != 0;
       sdl().SDL_DestroyWindow(it->second.window);
     }
     it = all.erase(it);
@@ -533,8 +538,14 @@ void SyncWindows() {
         focusLeft |= HasDesktopFocus(s.window);
         sdl().SDL_HideWindow(s.window);
       }
+      popupGone |= t.popup;
     }
   }
+  // The desktop may give the keyboard to a borderless popup (a menu, a tip) as it shows: the keyboard
+  // stays with (or goes back to) the active window, where the layer routes keys from. Only while the
+  // program has the keyboard: a popup must not take it back from another program.
+  if (popupGone && !focusLeft)
+    focusLeft = std::any_of(all.begin(), all.end(), [](const auto& e) { return HasDesktopFocus(e.second.window); });
   if (focusLeft) FocusActiveWindow();
 }
 
@@ -575,7 +586,10 @@ void Compose(HWND root, Shown& s) {
     if (!win) return;
     w = std::max(1, static_cast<int>(win->rect.right - win->rect.left));
     h = std::max(1, static_cast<int>(win->rect.bottom - win->rect.top));
-    CollectLocked(win, POINT{0, 0}, RECT{0, 0, w, h}, &layers);
+    // A menu bar sits above the client area.
+    const int bar = std::min(win->menuBar, h);
+    if (bar > 0 && win->barSurface) layers.push_back({win->barSurface, POINT{0, 0}, RECT{0, 0, w, bar}});
+    CollectLocked(win, POINT{0, bar}, RECT{0, bar, w, h}, &layers);
     for (Layer& l : layers) cairo_surface_reference(l.surface);
   }
   s.pixels.assign(static_cast<size_t>(w) * h, 0xFFFFFF);

@@ -268,6 +268,20 @@ void Q7Plat_InjectMouse(UINT msg, int screenX, int screenY, int wheelDelta) {
   if (!target) target = FindLocked(wheel ? s.focus : WindowFromPointLocked(s.cursorPos));
   if (!target) return;
   if (!s.capture && (target->style & WS_DISABLED)) return;
+  if (!wheel && !s.capture && target->menuBar > 0 && screenY < ScreenOriginLocked(target).y) {
+    // Over the menu bar: the non-client form of the message, with screen coordinates.
+    UINT nc = msg == WM_MOUSEMOVE       ? WM_NCMOUSEMOVE
+              : msg == WM_LBUTTONDOWN   ? WM_NCLBUTTONDOWN
+              : msg == WM_LBUTTONUP     ? WM_NCLBUTTONUP
+              : msg == WM_LBUTTONDBLCLK ? WM_NCLBUTTONDOWN
+              : msg == WM_RBUTTONDOWN   ? WM_NCRBUTTONDOWN
+              : msg == WM_RBUTTONUP     ? WM_NCRBUTTONUP
+                                        : 0;
+    if (nc)
+      PostLocked(*target->queue, target->hwnd, nc, HTMENU,
+                 MAKELPARAM(static_cast<WORD>(screenX), static_cast<WORD>(screenY)), true);
+    return;
+  }
   WPARAM wp = MouseKeysLocked();
   LPARAM lp = 0;
   if (wheel) {

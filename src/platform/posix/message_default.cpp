@@ -68,7 +68,7 @@ LRESULT WINAPI DefWindowProcA(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         if (w) brush = w->cls->wc.hbrBackground;
       }
       RECT rc{};
-      if (!brush || !wp || !GetClientRect(hwnd, &rc) ) return 0;
+      if (!brush || !wp || !GetClientRect(hwnd, &rc)) return 0;
       FillRect(reinterpret_cast<HDC>(wp), &rc, brush);
       return 1;
     }
@@ -102,7 +102,11 @@ LRESULT WINAPI DefWindowProcA(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       auto* pos = reinterpret_cast<const WINDOWPOS*>(lp);
       if (!pos) return 0;
       if (!(pos->flags & SWP_NOMOVE)) CallProc(hwnd, WM_MOVE, 0, MAKELPARAM(pos->x, pos->y));
-      if (!(pos->flags & SWP_NOSIZE)) CallProc(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(pos->cx, pos->cy));
+      if (!(pos->flags & SWP_NOSIZE)) {
+        RECT client{};  // the window less its menu bar
+        GetClientRect(hwnd, &client);
+        CallProc(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.right, client.bottom));
+      }
       return 0;
     }
     case WM_CONTEXTMENU:
@@ -113,6 +117,11 @@ LRESULT WINAPI DefWindowProcA(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case WM_NCHITTEST:
       return HTCLIENT;
+    case WM_NCLBUTTONDOWN:
+      // A click on the menu bar opens it and runs the menu until it closes.
+      if (wp == HTMENU)
+        q7w::win::TrackMenuBar(hwnd, POINT{static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))});
+      return 0;
     default:
       return 0;
   }

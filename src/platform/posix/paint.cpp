@@ -11,7 +11,7 @@ using namespace q7w::win;
 
 namespace {
 
-RECT ClientOf(const Window* w) { return RECT{0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top}; }
+RECT ClientOf(const Window* w) { return RECT{0, 0, ClientWidth(w), ClientHeight(w)}; }
 
 bool Intersect(RECT* out, const RECT& a, const RECT& b) {
   *out =
@@ -89,7 +89,7 @@ void InvalidateLocked(Window* w, const RECT* rect, bool erase) {
 void ResizeSurfaceLocked(Window* w) {
   if (!w->surface) return;
   int width = std::max(1, static_cast<int>(w->rect.right - w->rect.left));
-  int height = std::max(1, static_cast<int>(w->rect.bottom - w->rect.top));
+  int height = std::max(1, ClientHeight(w));
   if (cairo_image_surface_get_width(w->surface) == width && cairo_image_surface_get_height(w->surface) == height)
     return;
   cairo_surface_t* fresh = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
@@ -114,7 +114,7 @@ cairo_surface_t* WindowSurface(HWND hwnd) {
   if (!w) return nullptr;
   if (!w->surface) {
     int width = std::max(1, static_cast<int>(w->rect.right - w->rect.left));
-    int height = std::max(1, static_cast<int>(w->rect.bottom - w->rect.top));
+    int height = std::max(1, ClientHeight(w));
     w->surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
     cairo_t* cr = cairo_create(w->surface);
     cairo_set_source_rgb(cr, 1, 1, 1);

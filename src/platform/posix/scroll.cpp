@@ -163,7 +163,7 @@ int WINAPI ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* scrollRect, con
       SetLastError(ERROR_INVALID_WINDOW_HANDLE);
       return ERROR;
     }
-    RECT client{0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top};
+    RECT client{0, 0, ClientWidth(w), ClientHeight(w)};
     RECT scroll = client, clip = client;
     if (scrollRect) IntersectRect(&scroll, scrollRect, &client);
     if (clipRect) IntersectRect(&clip, clipRect, &client);

@@ -59,7 +59,11 @@ void SendNcDestroyAndFree(HWND hwnd) {
                 input.end());
     if (dead->surface) cairo_surface_destroy(dead->surface);
     dead->surface = nullptr;
+    if (dead->barSurface) cairo_surface_destroy(dead->barSurface);
+    dead->barSurface = nullptr;
   }
+  // The menu of a window goes with it.
+  if (dead && dead->menu) DestroyMenu(dead->menu);
 }
 
 }  // namespace

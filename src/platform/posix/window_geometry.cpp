@@ -42,8 +42,8 @@ bool WindowClientSize(HWND hwnd, int* width, int* height) {
   std::lock_guard<std::mutex> lock(win::S().mu);
   win::Window* w = win::FindLocked(hwnd);
   if (!w) return false;
-  if (width) *width = w->rect.right - w->rect.left;
-  if (height) *height = w->rect.bottom - w->rect.top;
+  if (width) *width = win::ClientWidth(w);
+  if (height) *height = win::ClientHeight(w);
   return true;
 }
 
@@ -51,8 +51,8 @@ bool WindowClientSize(HWND hwnd, int* width, int* height) {
 
 namespace q7w::win {
 
-// The window's rectangle in screen coordinates, or its client rectangle (origin 0,0: windows have no
-// non-client area here). The desktop window covers the virtual screen.
+// The window's rectangle in screen coordinates (menu bar included), or its client rectangle (origin
+// 0,0, below the menu bar). The desktop window covers the virtual screen.
 BOOL WindowRect(HWND hwnd, LPRECT rect, bool screen) {
   if (!rect) {
     SetLastError(ERROR_INVALID_PARAMETER);
@@ -68,7 +68,12 @@ BOOL WindowRect(HWND hwnd, LPRECT rect, bool screen) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return FALSE;
   }
-  const POINT o = screen ? ScreenOriginLocked(w) : POINT{0, 0};
+  if (!screen) {
+    *rect = RECT{0, 0, ClientWidth(w), ClientHeight(w)};
+    return TRUE;
+  }
+  POINT o = ScreenOriginLocked(w);
+  o.y -= w->menuBar;
   *rect = RECT{o.x, o.y, o.x + w->rect.right - w->rect.left, o.y + w->rect.bottom - w->rect.top};
   return TRUE;
 }
@@ -159,6 +164,7 @@ BOOL WINAPI SetWindowPos(HWND hwnd, HWND after, int x, int y, int cx, int cy, UI
     }
     pos = WINDOWPOS{hwnd, after, r.left, r.top, r.right - r.left, r.bottom - r.top, flags};
   }
+  if (!(flags & SWP_NOSIZE)) PaintMenuBar(hwnd);  // its width follows the window's
   CallProc(hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
   return TRUE;
 }
@@ -213,7 +219,7 @@ HWND WINAPI ChildWindowFromPoint(HWND parent, POINT pt) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return nullptr;
   }
-  if (!Contains(RECT{0, 0, p->rect.right - p->rect.left, p->rect.bottom - p->rect.top}, pt)) return nullptr;
+  if (!Contains(RECT{0, 0, ClientWidth(p), ClientHeight(p)}, pt)) return nullptr;
   // Hidden and disabled children count too.
   for (HWND child : p->children) {
     Window* c = FindLocked(child);

@@ -100,7 +100,19 @@ struct Window {
   RECT update{};
   cairo_surface_t* surface = nullptr;
   ScrollBar bars[2];
+  // Menu bar of a top-level window: a strip of menuBar pixels at the top of the window rectangle,
+  // outside the client area; its pixels are kept apart from the client's surface.
+  HMENU menu = nullptr;
+  int menuBar = 0;
+  cairo_surface_t* barSurface = nullptr;
 };
+
+// Client size of a window: its rectangle less the menu bar.
+inline int ClientWidth(const Window* w) { return w->rect.right - w->rect.left; }
+inline int ClientHeight(const Window* w) {
+  int h = w->rect.bottom - w->rect.top - w->menuBar;
+  return h > 0 ? h : 0;
+}
 
 struct State {
   std::mutex mu;
@@ -143,7 +155,7 @@ HWND DesktopWindow();
 HWND NewHandleLocked();
 std::string Upper(const char* text);
 std::shared_ptr<WindowClass> FindClassLocked(LPCSTR name);
-// Client origin of a window in screen coordinates (no non-client area: client = window).
+// Client origin of a window in screen coordinates (below the menu bar of a window that has one).
 POINT ScreenOriginLocked(const Window* w);
 bool VisibleLocked(const Window* w);
 // Deepest visible window of this process containing the screen point.
@@ -180,6 +192,12 @@ bool BeforeDeliveringInput(const MSG& msg);
 void SetThreadKeyState(const BYTE* keys);
 // Releases focus and capture held by a window that is being destroyed.
 void ForgetFocusAndCapture(HWND hwnd);
+
+// --- Menus (menu.cpp) ---------------------------------------------------------------------------
+// Runs the menu bar of a top-level window from a click at a screen point until it closes.
+void TrackMenuBar(HWND hwnd, POINT screen);
+// Draws the menu bar of a window that has one (nothing for other windows).
+void PaintMenuBar(HWND hwnd);
 
 // --- Windows of other processes (xproc.cpp) -----------------------------------------------------
 void PublishTopLevelWindows();

@@ -121,7 +121,7 @@ POINT ScreenOriginLocked(const Window* w) {
   POINT p{0, 0};
   while (w) {
     p.x += w->rect.left;
-    p.y += w->rect.top;
+    p.y += w->rect.top + w->menuBar;
     w = (w->style & WS_CHILD) ? FindLocked(w->parent) : nullptr;
   }
   return p;
@@ -165,7 +165,8 @@ HWND WindowFromPointLocked(POINT screen) {
     if (!w || !(w->style & WS_VISIBLE)) continue;
     const RECT& r = w->rect;
     if (screen.x >= r.left && screen.x < r.right && screen.y >= r.top && screen.y < r.bottom)
-      return DeepestLocked(w, POINT{screen.x - r.left, screen.y - r.top});
+      return screen.y - r.top < w->menuBar ? top
+                                           : DeepestLocked(w, POINT{screen.x - r.left, screen.y - r.top - w->menuBar});
   }
   return nullptr;
 }
