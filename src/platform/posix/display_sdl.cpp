@@ -68,6 +68,7 @@ bool DisplayTypesCharacters() { return false; }
 void DisplayClipboardOpened() {}
 void DisplayClipboardClosing() {}
 int DisplayMessageBox(HWND, const char*, const char*, UINT) { return -1; }
+int DisplayDpi(HWND) { return 0; }
 }  // namespace q7w
 
 #else
@@ -459,6 +460,53 @@ void MarkDrawn(HWND hwnd) {
   g_drawn.insert(hwnd);
 }
 
+// --- DPI -------------------------------------------------------------------------------------------------
+
+// The DPI of each desktop window's display; guarded by g_mu.
+std::map<HWND, int>& dpis() {
+  static auto* m = new std::map<HWND, int>;
+  return *m;
+}
+std::atomic<int> g_systemDpi{0};  // the DPI of the primary display
+
+// The DPI SDL reports for a display, rounded to the steps Windows scales by (a quarter of 96, not
+// below 96): X11 derives it from the monitor's physical size, which is seldom such a step itself.
+// Looked up by name, so an SDL without it gives 96.
+int DisplayIndexDpi(int index) {
+  using Fn = int (*)(int, float*, float*, float*);
+  static auto fn = reinterpret_cast<Fn>(dlsym(sdl().lib, "SDL_GetDisplayDPI"));
+  float d = 0, h = 0, v = 0;
+  if (!fn || index < 0 || fn(index, &d, &h, &v) != 0 || !(h >= 48.f && h <= 960.f)) return 96;
+  return std::max(96, static_cast<int>(h / 24.f + 0.5f) * 24);
+}
+
+// Keeps the DPI of the display a desktop window is on; when it changed (tell), the window gets
+// WM_DPICHANGED with the new DPI and the rectangle its size scales to.
+void NoteDpi(HWND hwnd, SDL_Window* window, bool tell) {
+  using IndexFn = int (*)(SDL_Window*);
+  static auto indexOf = reinterpret_cast<IndexFn>(dlsym(sdl().lib, "SDL_GetWindowDisplayIndex"));
+  if (!window || !indexOf) return;
+  int dpi = DisplayIndexDpi(indexOf(window));
+  int old = 0;
+  {
+    std::lock_guard<std::mutex> lock(g_mu);
+    auto it = dpis().find(hwnd);
+    if (it != dpis().end()) old = it->second;
+    dpis()[hwnd] = dpi;
+  }
+  if (!tell || old == 0 || old == dpi) return;
+  RECT r{};
+  GetWindowRect(hwnd, &r);
+  RECT suggested{r.left, r.top, r.left + MulDiv(r.right - r.left, dpi, old),
+                 r.top + MulDiv(r.bottom - r.top, dpi, old)};
+  SendMessageA(hwnd, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+}
+
+void ForgetDpi(HWND hwnd) {
+  std::lock_guard<std::mutex> lock(g_mu);
+  dpis().erase(hwnd);
+}
+
 void SyncWindows() {
   std::vector<TopLevel> tops = TopLevelsOfThread();
   auto& all = shown();
@@ -469,6 +517,7 @@ void SyncWindows() {
       continue;
     }
     if (it->second.window) sdl().SDL_DestroyWindow(it->second.window);
+    ForgetDpi(it->first);
     it = all.erase(it);
   }
   for (const TopLevel& t : tops) {
@@ -487,6 +536,7 @@ void SyncWindows() {
       s.rect = t.rect;
       s.title = t.title;
       MarkDrawn(t.hwnd);
+      NoteDpi(t.hwnd, s.window, false);
     }
     if (s.title != t.title) {
       s.title = t.title;
@@ -643,6 +693,10 @@ void HandleEvent(const SDL_Event& e) {
         case SDL_WINDOWEVENT_MOVED:
           OffsetRect(&s.rect, e.window.data1 - s.rect.left, e.window.data2 - s.rect.top);
           SetWindowPos(hwnd, nullptr, e.window.data1, e.window.data2, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+          NoteDpi(hwnd, s.window, true);
+          break;
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+          NoteDpi(hwnd, s.window, true);
           break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
           s.rect.right = s.rect.left + e.window.data1;
@@ -736,6 +790,7 @@ bool DisplayStart(bool askedByProgram) {
     return false;
   }
   sdl().SDL_StartTextInput();
+  g_systemDpi = DisplayIndexDpi(0);
   WatchX11Connection();
   g_thread = CurrentThreadId();
   g_active = true;
@@ -838,6 +893,16 @@ int DisplayMessageBox(HWND owner, const char* text, const char* caption, UINT ty
   int answer = -1;
   if (sdl().SDL_ShowMessageBox(&data, &answer) != 0) return -1;
   return answer < 0 ? (set->buttons.size() > 1 ? IDCANCEL : IDOK) : answer;
+}
+
+int DisplayDpi(HWND topLevel) {
+  if (!g_active) return 0;
+  if (topLevel) {
+    std::lock_guard<std::mutex> lock(g_mu);
+    auto it = dpis().find(topLevel);
+    if (it != dpis().end()) return it->second;
+  }
+  return g_systemDpi;
 }
 
 }  // namespace q7w
