@@ -554,7 +554,12 @@ TEST_F(TextControls, DropDownListComboBox) {
   EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), 2);
   EXPECT_EQ(Codes(70), (std::vector<int>{CBN_SELENDOK, CBN_SELCHANGE}));
 
-  // Dropping, choosing with the keys (told at once) and Enter.
+  // Dropping, choosing with the keys (told at once) and Enter. The pointer stays away from where
+  // the list drops, as a dropped list follows the pointer.
+  POINT away{450, 350};
+  ClientToScreen(host_, &away);
+  Q7Plat_InjectMouse(WM_MOUSEMOVE, away.x, away.y, 0);
+  Pump();
   g_notes.clear();
   Press(combo, VK_F4);
   EXPECT_TRUE(SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0));
