@@ -695,9 +695,11 @@ void HandleEvent(const SDL_Event& e) {
           SetWindowPos(hwnd, nullptr, e.window.data1, e.window.data2, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
           NoteDpi(hwnd, s.window, true);
           break;
+#if SDL_VERSION_ATLEAST(2, 0, 18)
         case SDL_WINDOWEVENT_DISPLAY_CHANGED:
           NoteDpi(hwnd, s.window, true);
           break;
+#endif
         case SDL_WINDOWEVENT_SIZE_CHANGED:
           s.rect.right = s.rect.left + e.window.data1;
           s.rect.bottom = s.rect.top + e.window.data2;
