@@ -217,6 +217,23 @@ TEST_F(Controls, StaticNotifiesClicksOnlyWithSsNotify) {
   Q7Plat_FreezeClock(FALSE);
 }
 
+TEST_F(Controls, WindowDpiAgreesWithTheScreenDc) {
+  HWND child = Child("STATIC", "dpi", SS_LEFT, 40);
+  HDC screen = GetDC(nullptr);
+  ASSERT_NE(screen, nullptr);
+  const int x = GetDeviceCaps(screen, LOGPIXELSX), y = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  EXPECT_EQ(x, y);
+  EXPECT_GE(x, 96);
+  EXPECT_EQ(GetDpiForWindow(host_), static_cast<UINT>(x));
+  EXPECT_EQ(GetDpiForWindow(child), static_cast<UINT>(x));  // a child is on its top-level window's display
+#ifndef _WIN32
+  EXPECT_EQ(x, 96);  // no desktop display in the tests
+#endif
+  DestroyWindow(child);
+  EXPECT_EQ(GetDpiForWindow(child), 0u);
+}
+
 TEST_F(Controls, CheckBoxPaintsItsMark) {
   HWND box = Child("BUTTON", "", BS_AUTOCHECKBOX, 30, 10, 10, 40, 24);
   HDC dc = GetDC(box);

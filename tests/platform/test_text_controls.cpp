@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -384,8 +385,8 @@ TEST_F(TextControls, ListBoxItemsSearchAndSelection) {
   EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), LB_ERR);
   EXPECT_TRUE(g_notes.empty());  // what the program does is not notified
 
-  // The user: keys and typed first letters select and notify.
-  if (q7test::UnderWine()) GTEST_SKIP() << "Wine: the list box answers keys sent to it differently; not yet reconciled";
+  // The user: keys and typed first letters select and notify. Items now: Alarm Mixer Motor pump Valve.
+  SendMessageA(list, LB_SETCURSEL, 2, 0);
   g_notes.clear();
   SetFocus(list);
   Press(list, VK_HOME);
@@ -395,9 +396,21 @@ TEST_F(TextControls, ListBoxItemsSearchAndSelection) {
   Chars(list, "v");
   EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), 4);  // Valve
   Q7Plat_AdvanceClock(2000);
-  Chars(list, "pu");  // typed together: a prefix
-  EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), 3);
-  EXPECT_EQ(Codes(60), (std::vector<int>{LBN_SETFOCUS, LBN_SELCHANGE, LBN_SELCHANGE, LBN_SELCHANGE, LBN_SELCHANGE}));
+  Chars(list, "M");  // the next item with the letter, from the top again
+  EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), 1);
+  Q7Plat_AdvanceClock(2000);
+  Chars(list, "m");  // the same letter again steps on
+  EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), 2);
+  Chars(list, "z");  // no item begins with it: nothing changes
+  EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), 2);
+  EXPECT_EQ(Codes(60), (std::vector<int>{LBN_SETFOCUS, LBN_SELCHANGE, LBN_SELCHANGE, LBN_SELCHANGE, LBN_SELCHANGE,
+                                         LBN_SELCHANGE}));
+  // Letters typed together make a prefix (Wine searches by each letter alone).
+  if (!q7test::UnderWine()) {
+    Q7Plat_AdvanceClock(2000);
+    Chars(list, "mo");  // "m" steps on to Mixer, "mo" goes back to Motor
+    EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), 2);
+  }
   SendMessageA(list, LB_RESETCONTENT, 0, 0);
   EXPECT_EQ(SendMessageA(list, LB_GETCOUNT, 0, 0), 0);
 }
@@ -429,6 +442,91 @@ TEST_F(TextControls, ListBoxClicksScrollingAndDoubleClicks) {
   EXPECT_EQ(SendMessageA(list, LB_GETTOPINDEX, 0, 0), 0);
 }
 
+// Texts far beyond what a user types: kept whole where the program sets them, refused where the
+// user would pass the edit's limit.
+TEST_F(TextControls, OverLongTextsAreKeptWhole) {
+  std::string lines, line;
+  for (int i = 0; i < 4000; ++i) lines += "Network " + std::to_string(i) + " of the program\r\n";
+  for (int i = 0; i < 5000; ++i) line += static_cast<char>('a' + i % 26);
+  ASSERT_GT(lines.size(), 100000u);
+
+  HWND edit = Child("EDIT", "", ES_AUTOHSCROLL, 14, 10, 10, 200, 24);
+  EXPECT_EQ(SendMessageA(edit, EM_GETLIMITTEXT, 0, 0), 30000);                  // the default
+  const std::string longLine = line + line + line + line + line + line + line;  // 35000 characters
+  EXPECT_TRUE(SetWindowTextA(edit, longLine.c_str()));
+  EXPECT_EQ(TextOf(edit), longLine);
+  UpdateWindow(edit);
+  SetFocus(edit);
+  SendMessageA(edit, EM_SETSEL, 0, 0);
+  g_notes.clear();
+  Chars(edit, "x");  // already past the limit: the user can add nothing
+  EXPECT_EQ(GetWindowTextLengthA(edit), static_cast<int>(longLine.size()));
+  std::vector<int> codes = Codes(14);
+  EXPECT_NE(std::find(codes.begin(), codes.end(), EN_MAXTEXT), codes.end());
+
+  HWND multi = Child("EDIT", "", ES_MULTILINE | ES_AUTOHSCROLL | ES_AUTOVSCROLL | WS_VSCROLL, 15, 10, 40, 200, 80);
+  EXPECT_TRUE(SetWindowTextA(multi, lines.c_str()));
+  EXPECT_EQ(GetWindowTextLengthA(multi), static_cast<int>(lines.size()));
+  EXPECT_EQ(SendMessageA(multi, EM_GETLINECOUNT, 0, 0), 4001);  // the last, empty line counts
+  SendMessageA(multi, EM_SETSEL, static_cast<WPARAM>(lines.size()), static_cast<LPARAM>(lines.size()));
+  SendMessageA(multi, EM_SCROLLCARET, 0, 0);
+  UpdateWindow(multi);
+  EXPECT_GT(SendMessageA(multi, EM_GETFIRSTVISIBLELINE, 0, 0), 3900);
+
+  HWND list = Child("LISTBOX", "", WS_VSCROLL, 16, 10, 130, 150, 60);
+  const std::string huge = lines + line;
+  EXPECT_EQ(SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(huge.c_str())), 0);
+  EXPECT_EQ(SendMessageA(list, LB_GETTEXTLEN, 0, 0), static_cast<LRESULT>(huge.size()));
+  std::string back(huge.size() + 1, '\0');
+  EXPECT_EQ(SendMessageA(list, LB_GETTEXT, 0, reinterpret_cast<LPARAM>(back.data())),
+            static_cast<LRESULT>(huge.size()));
+  back.resize(huge.size());
+  EXPECT_EQ(back, huge);
+  EXPECT_EQ(SendMessageA(list, LB_SETCURSEL, 0, 0), 0);
+  UpdateWindow(list);
+}
+
+TEST_F(TextControls, ListBoxKeysMoveFromTheCaret) {
+  HWND list = Child("LISTBOX", "", LBS_NOTIFY | WS_VSCROLL | LBS_NOINTEGRALHEIGHT, 62, 10, 10, 150, 100);
+  for (int i = 0; i < 30; ++i)
+    SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(("Item " + std::to_string(i)).c_str()));
+  RECT client{};
+  GetClientRect(list, &client);
+  const int page = static_cast<int>(client.bottom / SendMessageA(list, LB_GETITEMHEIGHT, 0, 0));
+  ASSERT_GT(page, 2);
+  SetFocus(list);
+  g_notes.clear();
+  // Without a selection the caret moves alone (the first key then selects the caret item); with
+  // one, a single selection list refuses it.
+  EXPECT_EQ(SendMessageA(list, LB_SETCARETINDEX, 12, FALSE), LB_OKAY);
+  EXPECT_EQ(SendMessageA(list, LB_GETCARETINDEX, 0, 0), 12);
+  EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), LB_ERR);
+  EXPECT_EQ(SendMessageA(list, LB_SETCARETINDEX, 30, FALSE), LB_ERR);
+  EXPECT_EQ(SendMessageA(list, LB_GETCARETINDEX, 0, 0), 12);
+
+  struct Move {
+    UINT vk;
+    int to;
+  };
+  const Move moves[] = {
+      {VK_DOWN, 12}, {VK_DOWN, 13}, {VK_UP, 12}, {VK_NEXT, 12 + page - 1}, {VK_PRIOR, 12}, {VK_END, 29}, {VK_HOME, 0},
+  };
+  for (const Move& m : moves) {
+    Press(list, m.vk);
+    EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), m.to) << "key " << m.vk;
+    EXPECT_EQ(SendMessageA(list, LB_GETCARETINDEX, 0, 0), m.to) << "key " << m.vk;
+  }
+  EXPECT_EQ(Codes(62), std::vector<int>(std::size(moves), LBN_SELCHANGE));
+  EXPECT_EQ(SendMessageA(list, LB_SETCARETINDEX, 5, FALSE), LB_ERR);
+  // The program's selection moves the caret as well, without notifying.
+  g_notes.clear();
+  EXPECT_EQ(SendMessageA(list, LB_SETCURSEL, 20, 0), 20);
+  EXPECT_EQ(SendMessageA(list, LB_GETCARETINDEX, 0, 0), 20);
+  Press(list, VK_DOWN);
+  EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), 21);
+  EXPECT_EQ(Codes(62), std::vector<int>{LBN_SELCHANGE});
+}
+
 TEST_F(TextControls, DropDownListComboBox) {
   HWND combo = Child("COMBOBOX", "", CBS_DROPDOWNLIST | WS_VSCROLL, 70, 10, 10, 150, 120);
   RECT field{};
@@ -456,25 +554,45 @@ TEST_F(TextControls, DropDownListComboBox) {
   EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), 2);
   EXPECT_EQ(Codes(70), (std::vector<int>{CBN_SELENDOK, CBN_SELCHANGE}));
 
-  // Dropping, choosing with the keys and Enter; Escape puts the old selection back.
-  if (q7test::UnderWine()) GTEST_SKIP() << "Wine: the dropped list answers keys differently; not yet reconciled";
+  // Dropping, choosing with the keys (told at once) and Enter. The pointer stays away from where
+  // the list drops, as a dropped list follows the pointer.
+  POINT away{450, 350};
+  ClientToScreen(host_, &away);
+  Q7Plat_InjectMouse(WM_MOUSEMOVE, away.x, away.y, 0);
+  Pump();
   g_notes.clear();
   Press(combo, VK_F4);
   EXPECT_TRUE(SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0));
   Press(combo, VK_DOWN);
+  EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), 3);
   Press(combo, VK_RETURN);
   EXPECT_FALSE(SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0));
   EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), 3);
-  codes = Codes(70);
-  ASSERT_FALSE(codes.empty());
-  EXPECT_EQ(codes.front(), CBN_DROPDOWN);
-  EXPECT_NE(std::find(codes.begin(), codes.end(), CBN_CLOSEUP), codes.end());
-  EXPECT_NE(std::find(codes.begin(), codes.end(), CBN_SELCHANGE), codes.end());
-  SendMessageA(combo, CB_SHOWDROPDOWN, TRUE, 0);
+  EXPECT_EQ(Codes(70), (std::vector<int>{CBN_DROPDOWN, CBN_SELCHANGE, CBN_SELENDOK, CBN_CLOSEUP}));
+  // Escape closes the list as a cancel.
+  g_notes.clear();
+  EXPECT_EQ(SendMessageA(combo, CB_SHOWDROPDOWN, TRUE, 0), TRUE);
+  EXPECT_TRUE(SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0));
   Press(combo, VK_UP);
   Press(combo, VK_ESCAPE);
   EXPECT_FALSE(SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0));
-  EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), 3);
+  codes = Codes(70);
+  ASSERT_GE(codes.size(), 4u);
+  EXPECT_EQ(std::vector<int>(codes.begin(), codes.begin() + 4),
+            (std::vector<int>{CBN_DROPDOWN, CBN_SELCHANGE, CBN_SELENDCANCEL, CBN_CLOSEUP}));
+  // The layer also puts back the selection from before the list dropped, and tells it; Wine keeps
+  // the one the keys moved to.
+  if (!q7test::UnderWine()) {
+    EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), 3);
+    EXPECT_EQ(codes, (std::vector<int>{CBN_DROPDOWN, CBN_SELCHANGE, CBN_SELENDCANCEL, CBN_CLOSEUP, CBN_SELCHANGE}));
+  }
+  SendMessageA(combo, CB_SETCURSEL, 3, 0);
+  // The program closing the list is a cancel too.
+  SendMessageA(combo, CB_SHOWDROPDOWN, TRUE, 0);
+  g_notes.clear();
+  EXPECT_EQ(SendMessageA(combo, CB_SHOWDROPDOWN, FALSE, 0), TRUE);
+  EXPECT_FALSE(SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0));
+  EXPECT_EQ(Codes(70), (std::vector<int>{CBN_SELENDCANCEL, CBN_CLOSEUP}));
 
   // A click on the field drops the list; a click on an item chooses it and closes the list.
   Click(combo, 20, 8);
@@ -489,8 +607,7 @@ TEST_F(TextControls, DropDownListComboBox) {
   Click(combo, first.x, first.y);
   EXPECT_FALSE(SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0));
   EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), 0);
-  codes = Codes(70);
-  EXPECT_NE(std::find(codes.begin(), codes.end(), CBN_SELCHANGE), codes.end());
+  EXPECT_EQ(Codes(70), (std::vector<int>{CBN_SELENDOK, CBN_CLOSEUP, CBN_SELCHANGE}));
 }
 
 }  // namespace

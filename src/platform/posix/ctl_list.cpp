@@ -2,13 +2,16 @@
 // own GDI.
 //
 // A list box keeps texts with item data, sorted with LBS_SORT; the selection moves by click, drag,
-// the movement keys and by typing the first letters of an item (typed within a second they join
-// one prefix); LBS_NOTIFY sends LBN_SELCHANGE for what the user did and LBN_DBLCLK. With WS_VSCROLL
-// a scroll bar is drawn inside the client area (the layer has no non-client area).
+// the movement keys (from the caret item, LB_GETCARETINDEX) and by typing the first letters of an
+// item (typed within a second they join one prefix); LBS_NOTIFY sends LBN_SELCHANGE for what the user did and
+// LBN_DBLCLK. With WS_VSCROLL a scroll bar is drawn inside the client area (the layer has no non-client area).
 //
 // A CBS_DROPDOWNLIST combo box shows the selected text in a field as high as one line (the height
 // given at creation is that of the dropped list) and drops a list box of class "ComboLBox" as a
-// popup window under it: CBN_DROPDOWN, CBN_CLOSEUP, CBN_SELCHANGE, CBN_SELENDOK/CBN_SELENDCANCEL.
+// popup window under it: CBN_DROPDOWN, CBN_SELENDOK/CBN_SELENDCANCEL then CBN_CLOSEUP when it
+// closes. CBN_SELCHANGE comes at once for keys moving the selection, closed or dropped, and after
+// CBN_CLOSEUP for a click on an item (the dropped list follows the pointer without telling).
+// Escape puts back the selection from before the list dropped.
 // CBS_DROPDOWN and CBS_SIMPLE combo boxes behave as drop-down lists here (no edit field).
 #include <algorithm>
 #include <cstring>
@@ -34,6 +37,7 @@ struct ListBox {
   HWND combo = nullptr;  // the combo box this list drops down for, else null
   std::vector<Item> items;
   int sel = LB_ERR;
+  int caret = 0;  // the item with the focus rectangle, where the keys move from
   int top = 0;
   HFONT font = nullptr;
   bool focused = false;
@@ -116,6 +120,7 @@ int Insert(ListBox& l, int at, const char* text) {
   if (at < 0 || at > Count(l)) at = Count(l);
   l.items.insert(l.items.begin() + at, std::move(item));
   if (l.sel >= at) ++l.sel;
+  if (Count(l) > 1 && l.caret >= at) ++l.caret;
   UpdateBar(l);
   return at;
 }
@@ -144,6 +149,7 @@ void Tell(const ListBox& l, int code) {
 void Choose(ListBox& l, int index) {
   if (Count(l) == 0) return;
   index = std::max(0, std::min(index, Count(l) - 1));
+  l.caret = index;
   Show(l, index);
   if (index == l.sel) return;
   l.sel = index;
@@ -178,7 +184,7 @@ void PaintList(const ListBox& l, HDC dc) {
     text.left += 2;
     const std::string& t = l.items[static_cast<size_t>(i)].text;
     DrawTextA(dc, t.c_str(), static_cast<int>(t.size()), &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-    if (selected && l.focused && !l.combo) DrawFocusRect(dc, &row);
+    if (i == l.caret && l.focused && !l.combo) DrawFocusRect(dc, &row);
   }
   if (HasBar(l)) {
     RECT bar = Inner(l);
@@ -199,33 +205,41 @@ void Search(ListBox& l, char c, DWORD now) {
   l.searchTime = now;
   l.search.push_back(c);
   // A longer prefix may still match the current item; a first letter moves on from it.
-  int start = l.search.size() == 1 ? l.sel : l.sel - 1;
+  int start = l.search.size() == 1 ? l.caret : l.caret - 1;
   int found = Find(l, start, l.search, false);
   if (found == LB_ERR && l.search.size() > 1) {
     // The same letter typed again steps through the items that begin with it.
     bool same = std::all_of(l.search.begin(), l.search.end(), [&](char k) { return k == l.search[0]; });
-    if (same) found = Find(l, l.sel, std::string(1, c), false);
+    if (same) found = Find(l, l.caret, std::string(1, c), false);
   }
   if (found != LB_ERR) Choose(l, found);
 }
 
-// Keys that move the selection; answers whether the key was one of them.
+// Keys that move the selection from the caret item; answers whether the key was one of them.
+// While the caret is elsewhere than the selection (nothing selected yet), a movement key selects
+// the caret item itself.
 bool MoveKey(ListBox& l, WPARAM vk) {
-  int page = PageSize(l), cur = l.sel;
+  int page = PageSize(l), cur = l.caret;
+  bool moves = vk == VK_UP || vk == VK_LEFT || vk == VK_DOWN || vk == VK_RIGHT || vk == VK_PRIOR || vk == VK_NEXT ||
+               vk == VK_HOME || vk == VK_END;
+  if (moves && l.sel != l.caret) {
+    Choose(l, cur);
+    return true;
+  }
   switch (vk) {
     case VK_UP:
     case VK_LEFT:
-      Choose(l, cur < 0 ? 0 : cur - 1);
+      Choose(l, cur - 1);
       return true;
     case VK_DOWN:
     case VK_RIGHT:
       Choose(l, cur + 1);
       return true;
     case VK_PRIOR:
-      Choose(l, cur < 0 ? 0 : cur - page + 1);
+      Choose(l, cur - page + 1);
       return true;
     case VK_NEXT:
-      Choose(l, cur < 0 ? 0 : cur + page - 1);
+      Choose(l, cur + page - 1);
       return true;
     case VK_HOME:
       Choose(l, 0);
@@ -430,12 +444,15 @@ LRESULT CALLBACK ListProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         l->sel = LB_ERR;
       else if (l->sel > at)
         --l->sel;
+      if (l->caret > at) --l->caret;
+      l->caret = std::max(0, std::min(l->caret, Count(*l) - 1));
       UpdateBar(*l);
       return Count(*l);
     }
     case LB_RESETCONTENT:
       l->items.clear();
       l->sel = LB_ERR;
+      l->caret = 0;
       l->top = 0;
       UpdateBar(*l);
       return 0;
@@ -447,9 +464,21 @@ LRESULT CALLBACK ListProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       auto at = static_cast<int>(wp);
       if (at < -1 || at >= Count(*l)) return LB_ERR;
       l->sel = at;
+      if (at >= 0) l->caret = at;
       Show(*l, at);
       InvalidateRect(hwnd, nullptr, TRUE);
       return at < 0 ? LB_ERR : at;
+    }
+    case LB_GETCARETINDEX:
+      return l->caret;
+    case LB_SETCARETINDEX: {
+      // Moves the focus rectangle (and where the keys go on from) without selecting; a single
+      // selection list takes it only while nothing is selected, as the caret is the selection then.
+      auto at = static_cast<int>(wp);
+      if (at < 0 || at >= Count(*l) || l->sel != LB_ERR) return LB_ERR;
+      l->caret = at;
+      Show(*l, at);
+      return LB_OKAY;
     }
     case LB_GETTEXT: {
       auto at = static_cast<int>(wp);
@@ -469,8 +498,9 @@ LRESULT CALLBACK ListProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       const char* text = reinterpret_cast<const char*>(lp);
       int found = Find(*l, static_cast<int>(wp), text ? text : "", msg == LB_FINDSTRINGEXACT);
       if (msg == LB_SELECTSTRING && found != LB_ERR) {
-        l->sel = found;
+        l->sel = l->caret = found;
         Show(*l, found);
+        InvalidateRect(hwnd, nullptr, TRUE);
       }
       return found;
     }
@@ -527,6 +557,7 @@ struct Combo {
   bool focused = false;
   bool dropped = false;
   int selBeforeDrop = CB_ERR;
+  int told = CB_ERR;  // the selection the parent last heard of with CBN_SELCHANGE while dropped
 };
 
 Combo* ComboOf(HWND hwnd) { return reinterpret_cast<Combo*>(GetWindowLongPtrA(hwnd, 0)); }
@@ -543,9 +574,20 @@ void CloseUp(Combo& c, bool accept) {
   ShowWindow(c.list, SW_HIDE);
   if (!accept && ComboSel(c) != c.selBeforeDrop) ToList(c, LB_SETCURSEL, static_cast<WPARAM>(c.selBeforeDrop), 0);
   InvalidateRect(c.hwnd, nullptr, TRUE);
-  Notify(c.hwnd, CBN_CLOSEUP);
   Notify(c.hwnd, accept ? CBN_SELENDOK : CBN_SELENDCANCEL);
-  if (accept && ComboSel(c) != c.selBeforeDrop) Notify(c.hwnd, CBN_SELCHANGE);
+  Notify(c.hwnd, CBN_CLOSEUP);
+  // A choice made with the mouse (or undone by a cancel) is told once the list is closed.
+  if (ComboSel(c) != c.told) Notify(c.hwnd, CBN_SELCHANGE);
+}
+
+// Keys and letters for the dropped list: its selection follows, told at once with CBN_SELCHANGE.
+void DroppedKey(Combo& c, UINT msg, WPARAM wp, LPARAM lp) {
+  int before = ComboSel(c);
+  SendMessageA(c.list, msg, wp, lp);
+  if (ComboSel(c) != before) {
+    c.told = ComboSel(c);
+    Notify(c.hwnd, CBN_SELCHANGE);
+  }
 }
 
 void DropDown(Combo& c) {
@@ -559,7 +601,7 @@ void DropDown(Combo& c) {
   height = std::max(height, itemH + 2);
   if (rc.bottom + height > GetSystemMetrics(SM_CYSCREEN)) rc.bottom = rc.top - height;  // no room below: above
   SetWindowPos(c.list, HWND_TOPMOST, rc.left, rc.bottom, rc.right - rc.left, height, SWP_NOACTIVATE | SWP_SHOWWINDOW);
-  c.selBeforeDrop = ComboSel(c);
+  c.selBeforeDrop = c.told = ComboSel(c);
   SendMessageA(c.list, LB_SETTOPINDEX, static_cast<WPARAM>(std::max(0, c.selBeforeDrop)), 0);
   c.dropped = true;
   SetCapture(c.list);
@@ -727,9 +769,13 @@ LRESULT CALLBACK ComboProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         CloseUp(*c, wp == VK_RETURN);
         return 0;
       }
+      if (c->dropped) {
+        DroppedKey(*c, msg, wp, lp);
+        return 0;
+      }
       int before = ComboSel(*c);
       SendMessageA(c->list, WM_KEYDOWN, wp, lp);
-      if (!c->dropped && ComboSel(*c) != before) {
+      if (ComboSel(*c) != before) {
         Notify(hwnd, CBN_SELENDOK);
         Notify(hwnd, CBN_SELCHANGE);
       }
@@ -746,9 +792,13 @@ LRESULT CALLBACK ComboProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       }
       return DefWindowProcA(hwnd, msg, wp, lp);
     case WM_CHAR: {
+      if (c->dropped) {
+        DroppedKey(*c, msg, wp, lp);
+        return 0;
+      }
       int before = ComboSel(*c);
       SendMessageA(c->list, WM_CHAR, wp, lp);
-      if (!c->dropped && ComboSel(*c) != before) {
+      if (ComboSel(*c) != before) {
         Notify(hwnd, CBN_SELENDOK);
         Notify(hwnd, CBN_SELCHANGE);
       }
@@ -804,7 +854,7 @@ LRESULT CALLBACK ComboProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       if (wp)
         DropDown(*c);
       else
-        CloseUp(*c, true);
+        CloseUp(*c, false);  // closed by the program: a cancel, as Escape
       return TRUE;
     case CB_GETDROPPEDSTATE:
       return c->dropped ? TRUE : FALSE;

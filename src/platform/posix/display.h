@@ -34,5 +34,8 @@ void DisplayClipboardOpened();
 void DisplayClipboardClosing();
 // A modal desktop message box; -1 when there is no desktop display.
 int DisplayMessageBox(HWND owner, const char* text, const char* caption, UINT type);
+// The DPI of the desktop display showing a top-level window (null: of the primary display, the
+// system DPI); 0 when there is no desktop display.
+int DisplayDpi(HWND topLevel);
 
 }  // namespace q7w

@@ -68,6 +68,7 @@ bool DisplayTypesCharacters() { return false; }
 void DisplayClipboardOpened() {}
 void DisplayClipboardClosing() {}
 int DisplayMessageBox(HWND, const char*, const char*, UINT) { return -1; }
+int DisplayDpi(HWND) { return 0; }
 }  // namespace q7w
 
 #else
@@ -480,6 +481,53 @@ bool HasDesktopFocus(SDL_Window* window) {
   return window && (sdl().SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS) != 0;
 }
 
+// --- DPI -------------------------------------------------------------------------------------------------
+
+// The DPI of each desktop window's display; guarded by g_mu.
+std::map<HWND, int>& dpis() {
+  static auto* m = new std::map<HWND, int>;
+  return *m;
+}
+std::atomic<int> g_systemDpi{0};  // the DPI of the primary display
+
+// The DPI SDL reports for a display, rounded to the steps Windows scales by (a quarter of 96, not
+// below 96): X11 derives it from the monitor's physical size, which is seldom such a step itself.
+// Looked up by name, so an SDL without it gives 96.
+int DisplayIndexDpi(int index) {
+  using Fn = int (*)(int, float*, float*, float*);
+  static auto fn = reinterpret_cast<Fn>(dlsym(sdl().lib, "SDL_GetDisplayDPI"));
+  float d = 0, h = 0, v = 0;
+  if (!fn || index < 0 || fn(index, &d, &h, &v) != 0 || !(h >= 48.f && h <= 960.f)) return 96;
+  return std::max(96, static_cast<int>(h / 24.f + 0.5f) * 24);
+}
+
+// Keeps the DPI of the display a desktop window is on; when it changed (tell), the window gets
+// WM_DPICHANGED with the new DPI and the rectangle its size scales to.
+void NoteDpi(HWND hwnd, SDL_Window* window, bool tell) {
+  using IndexFn = int (*)(SDL_Window*);
+  static auto indexOf = reinterpret_cast<IndexFn>(dlsym(sdl().lib, "SDL_GetWindowDisplayIndex"));
+  if (!window || !indexOf) return;
+  int dpi = DisplayIndexDpi(indexOf(window));
+  int old = 0;
+  {
+    std::lock_guard<std::mutex> lock(g_mu);
+    auto it = dpis().find(hwnd);
+    if (it != dpis().end()) old = it->second;
+    dpis()[hwnd] = dpi;
+  }
+  if (!tell || old == 0 || old == dpi) return;
+  RECT r{};
+  GetWindowRect(hwnd, &r);
+  RECT suggested{r.left, r.top, r.left + MulDiv(r.right - r.left, dpi, old),
+                 r.top + MulDiv(r.bottom - r.top, dpi, old)};
+  SendMessageA(hwnd, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+}
+
+void ForgetDpi(HWND hwnd) {
+  std::lock_guard<std::mutex> lock(g_mu);
+  dpis().erase(hwnd);
+}
+
 void SyncWindows() {
   std::vector<TopLevel> tops = TopLevelsOfThread();
   auto& all = shown();
@@ -498,6 +546,7 @@ void SyncWindows() {
       popupGone |= (sdl().SDL_GetWindowFlags(it->second.window) & SDL_WINDOW_TOOLTIP) != 0;
       sdl().SDL_DestroyWindow(it->second.window);
     }
+    ForgetDpi(it->first);
     it = all.erase(it);
   }
   for (const TopLevel& t : tops) {
@@ -516,6 +565,7 @@ void SyncWindows() {
       s.rect = t.rect;
       s.title = t.title;
       MarkDrawn(t.hwnd);
+      NoteDpi(t.hwnd, s.window, false);
     }
     if (s.title != t.title) {
       s.title = t.title;
@@ -683,7 +733,13 @@ void HandleEvent(const SDL_Event& e) {
         case SDL_WINDOWEVENT_MOVED:
           OffsetRect(&s.rect, e.window.data1 - s.rect.left, e.window.data2 - s.rect.top);
           SetWindowPos(hwnd, nullptr, e.window.data1, e.window.data2, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+          NoteDpi(hwnd, s.window, true);
           break;
+#if SDL_VERSION_ATLEAST(2, 0, 18)
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+          NoteDpi(hwnd, s.window, true);
+          break;
+#endif
         case SDL_WINDOWEVENT_SIZE_CHANGED:
           s.rect.right = s.rect.left + e.window.data1;
           s.rect.bottom = s.rect.top + e.window.data2;
@@ -783,6 +839,7 @@ bool DisplayStart(bool askedByProgram) {
     return false;
   }
   sdl().SDL_StartTextInput();
+  g_systemDpi = DisplayIndexDpi(0);
   WatchX11Connection();
   g_thread = CurrentThreadId();
   g_active = true;
@@ -885,6 +942,16 @@ int DisplayMessageBox(HWND owner, const char* text, const char* caption, UINT ty
   int answer = -1;
   if (sdl().SDL_ShowMessageBox(&data, &answer) != 0) return -1;
   return answer < 0 ? (set->buttons.size() > 1 ? IDCANCEL : IDOK) : answer;
+}
+
+int DisplayDpi(HWND topLevel) {
+  if (!g_active) return 0;
+  if (topLevel) {
+    std::lock_guard<std::mutex> lock(g_mu);
+    auto it = dpis().find(topLevel);
+    if (it != dpis().end()) return it->second;
+  }
+  return g_systemDpi;
 }
 
 }  // namespace q7w

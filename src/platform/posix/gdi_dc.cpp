@@ -264,8 +264,11 @@ Q7W_API int WINAPI GetDeviceCaps(HDC hdc, int index) {
       case RASTERCAPS:
         return RC_BITBLT | RC_BITMAP64 | RC_DI_BITMAP | RC_DIBTODEV | RC_STRETCHBLT | RC_STRETCHDIB;
       case LOGPIXELSX:
-      case LOGPIXELSY:
-        return 96;
+      case LOGPIXELSY: {
+        // The system DPI: the primary desktop display's, else the usual 96.
+        int dpi = q7w::DisplayDpi(nullptr);
+        return dpi > 0 ? dpi : 96;
+      }
       case COLORRES:
         return 24;
       case VREFRESH:

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "display.h"
 #include "window_impl.h"
 
 using namespace q7w::win;
@@ -177,6 +178,13 @@ HWND WINAPI GetAncestor(HWND hwnd, UINT flags) {
   if (flags == GA_ROOTOWNER)
     while (FindLocked(w->owner)) w = FindLocked(w->owner);
   return w->hwnd;
+}
+
+UINT WINAPI GetDpiForWindow(HWND hwnd) {
+  HWND root = GetAncestor(hwnd, GA_ROOT);
+  if (!root) return 0;
+  int dpi = q7w::DisplayDpi(root);
+  return dpi > 0 ? static_cast<UINT>(dpi) : 96;
 }
 
 HWND WINAPI SetParent(HWND child, HWND newParent) {

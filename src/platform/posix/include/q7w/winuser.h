@@ -186,6 +186,7 @@ typedef struct tagWINDOWPOS {
 #define WM_MOUSELEAVE 0x02A3
 #define WM_CUT 0x0300
 #define WM_COPY 0x0301
+#define WM_DPICHANGED 0x02E0
 #define WM_PASTE 0x0302
 #define WM_CLEAR 0x0303
 #define WM_UNDO 0x0304
@@ -608,6 +609,8 @@ Q7W_API BOOL WINAPI IsChild(HWND hWndParent, HWND hWnd);
 Q7W_API HWND WINAPI GetParent(HWND hWnd);
 Q7W_API HWND WINAPI SetParent(HWND hWndChild, HWND hWndNewParent);
 Q7W_API HWND WINAPI GetAncestor(HWND hwnd, UINT gaFlags);
+// The DPI of the display a window is on: 96 without a desktop display; 0 for an invalid window.
+Q7W_API UINT WINAPI GetDpiForWindow(HWND hwnd);
 Q7W_API HWND WINAPI GetWindow(HWND hWnd, UINT uCmd);
 Q7W_API LONG_PTR WINAPI GetWindowLongPtrA(HWND hWnd, int nIndex);
 Q7W_API LONG_PTR WINAPI SetWindowLongPtrA(HWND hWnd, int nIndex, LONG_PTR dwNewLong);
