@@ -13,6 +13,10 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#ifdef __linux__
+#include <sys/inotify.h>
+#endif
+
 #include <dirent.h>
 #include <strings.h>
 #include <time.h>
@@ -52,8 +56,8 @@ struct Answer {
   uint32_t pad;
 };
 
-std::string Folder() {
-  static std::string dir = [] {
+const std::string& Folder() {
+  static const std::string dir = [] {
     std::string d = std::string(q7w::RuntimeDir()) + "/windows";
     mkdir(d.c_str(), 0700);
     return d;
@@ -266,15 +270,19 @@ void PublishTopLevelWindows() {
 
 namespace {
 
-// The lists of the other processes as the last full search read them. The window directory changes
-// (its modification time moves) whenever a process publishes, renames into place or removes a list,
-// so a search that finds the directory unchanged and every listed process alive answers from here:
-// the search happens on every command of every editor (the monitor lookup), and a directory scan
-// with a socket probe per process is far too slow for that.
+// The lists of the other processes as the last full search read them. The search happens on every
+// command of every editor (the monitor lookup), and a directory scan with a socket probe per process
+// is far too slow for that, so it answers from here while the window directory is unchanged. On
+// Linux a watch on the directory tells: the kernel queues an event for every list published,
+// renamed into place or removed before the call that did it returns, so the next search here sees
+// it, and an empty queue costs one read. Elsewhere (or when no watch can be had) the directory's
+// modification time tells, which moves on the same changes.
 struct ForeignLists {
   std::mutex mu;
   bool valid = false;
   timespec stamp{};
+  int watch = -1;  // the directory watch, -1 when there is none
+  bool watchTried = false;
   std::vector<std::pair<long, std::vector<Entry>>> processes;
 };
 
@@ -295,6 +303,57 @@ bool OldEnough(const timespec& stamp) {
   return ageNs > 50LL * 1000 * 1000;
 }
 
+// Under the lock: sets up the directory watch once, before the first scan, so that no change
+// after that scan goes unseen.
+void StartWatch(ForeignLists& lists) {
+  if (lists.watchTried) return;
+  lists.watchTried = true;
+#ifdef __linux__
+  int fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  if (fd < 0) return;
+  if (inotify_add_watch(fd, Folder().c_str(),
+                        IN_CREATE | IN_DELETE | IN_MOVED_TO | IN_MOVED_FROM | IN_DELETE_SELF | IN_MOVE_SELF) < 0) {
+    close(fd);
+    return;
+  }
+  lists.watch = fd;
+#endif
+}
+
+// Under the lock, with a watch: takes every queued event and answers whether there was none, that
+// is whether the directory is as the last scan saw it. A watch that stops working (the directory
+// went, the queue overflowed) is dropped for the modification time.
+bool WatchQuiet(ForeignLists& lists) {
+  bool quiet = true;
+#ifdef __linux__
+  alignas(inotify_event) char buffer[4096];
+  for (;;) {
+    const ssize_t n = read(lists.watch, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
+        close(lists.watch);
+        lists.watch = -1;
+        quiet = false;
+      }
+      break;
+    }
+    quiet = false;
+    for (ssize_t at = 0; at + static_cast<ssize_t>(sizeof(inotify_event)) <= n;) {
+      inotify_event event;
+      std::memcpy(&event, buffer + at, sizeof event);
+      if (event.mask & (IN_IGNORED | IN_Q_OVERFLOW | IN_DELETE_SELF | IN_MOVE_SELF)) {
+        close(lists.watch);
+        lists.watch = -1;
+        return false;
+      }
+      at += static_cast<ssize_t>(sizeof(inotify_event) + event.len);
+    }
+  }
+#endif
+  return quiet;
+}
+
 }  // namespace
 
 std::vector<HWND> ForeignFind(const char* cls, const char* title) {
@@ -302,19 +361,42 @@ std::vector<HWND> ForeignFind(const char* cls, const char* title) {
   auto matches = [&](const Entry& e) {
     return (!cls || strcasecmp(e.cls.c_str(), cls) == 0) && (!title || strcasecmp(e.title.c_str(), title) == 0);
   };
-  struct stat before {};
-  const bool stamped = stat(Folder().c_str(), &before) == 0;
   ForeignLists& lists = Lists();
+  struct stat before {};
+  bool stamped = false;
+  bool watched = false;
   {
     std::lock_guard<std::mutex> lock(lists.mu);
-    bool fresh = lists.valid && stamped && SameTime(before.st_mtim, lists.stamp);
-    for (size_t i = 0; fresh && i < lists.processes.size(); ++i) fresh = ProcessAlive(lists.processes[i].first);
-    if (fresh) {
-      for (const auto& [pid, entries] : lists.processes)
-        for (const Entry& e : entries)
-          if (matches(e)) found.push_back(e.hwnd);
-      return found;
+    StartWatch(lists);
+    watched = lists.watch >= 0;
+    bool fresh = false;
+    if (watched) {
+      fresh = WatchQuiet(lists) && lists.valid;
+      watched = lists.watch >= 0;
     }
+    if (!watched) {
+      stamped = stat(Folder().c_str(), &before) == 0;
+      fresh = lists.valid && stamped && SameTime(before.st_mtim, lists.stamp);
+    }
+    if (fresh) {
+      // A process that ended without removing its list leaves the directory as it was: its
+      // windows must not be found, and the scan that sees it gone cleans its files.
+      for (const auto& [pid, entries] : lists.processes) {
+        for (const Entry& e : entries) {
+          if (!matches(e)) continue;
+          if (!ProcessAlive(pid)) {
+            fresh = false;
+            break;
+          }
+          found.push_back(e.hwnd);
+        }
+        if (!fresh) break;
+      }
+      if (fresh) return found;
+      found.clear();
+    }
+    // Other threads scan for themselves until this scan is in.
+    lists.valid = false;
   }
   DIR* dir = opendir(Folder().c_str());
   if (!dir) return found;
@@ -327,7 +409,7 @@ std::vector<HWND> ForeignFind(const char* cls, const char* title) {
   }
   closedir(dir);
   std::vector<std::pair<long, std::vector<Entry>>> processes;
-  bool complete = stamped;
+  bool complete = watched || stamped;
   for (long pid : pids) {
     if (!ProcessAlive(pid)) {
       RemoveFilesOf(pid);  // a process that is gone
@@ -347,8 +429,10 @@ std::vector<HWND> ForeignFind(const char* cls, const char* title) {
       if (matches(e)) found.push_back(e.hwnd);
     processes.emplace_back(pid, std::move(entries));
   }
-  std::lock_guard<std::mutex> lock(Lists().mu);
-  lists.valid = complete && OldEnough(before.st_mtim);
+  std::lock_guard<std::mutex> lock(lists.mu);
+  // With the watch, a change during the scan waits in its queue and brings the next search back
+  // here; the modification time may miss one within the clock's step.
+  lists.valid = complete && (watched ? lists.watch >= 0 : OldEnough(before.st_mtim));
   lists.stamp = before.st_mtim;
   lists.processes = std::move(processes);
   return found;
