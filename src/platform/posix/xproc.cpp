@@ -7,7 +7,9 @@
 // message inside its GetMessageA/PeekMessageA/SendMessageA, and the reply goes back. Only the
 // integer wParam and lParam cross. Files of processes that are gone are removed when seen.
 #include <errno.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -20,6 +22,7 @@
 #include <dirent.h>
 #include <strings.h>
 #include <time.h>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -128,9 +131,37 @@ bool Exchange(HWND hwnd, Kind kind, UINT msg, WPARAM wp, LPARAM lp, Answer* answ
 
 bool ProcessAlive(long pid) { return pid > 0 && (kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM); }
 
+// A counter in a small file of the window directory, mapped by every process and raised after each
+// change a process makes to the lists (its own published or removed, a gone process's removed).
+// A search compares it with the value its last scan began at: one read of shared memory, no system
+// call, which matters on the path of every command. Null when the file cannot be had.
+std::atomic<uint64_t>* ListsGeneration() {
+  static std::atomic<uint64_t>* generation = []() -> std::atomic<uint64_t>* {
+    static_assert(std::atomic<uint64_t>::is_always_lock_free, "the counter is shared between processes");
+    const int fd = open((Folder() + "/generation").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) return nullptr;
+    struct stat st {};
+    // Only ever grown to its size, never cut: another process may have counted already.
+    if (fstat(fd, &st) != 0 || (st.st_size < static_cast<off_t>(sizeof(uint64_t)) &&
+                                ftruncate(fd, static_cast<off_t>(sizeof(uint64_t))) != 0)) {
+      close(fd);
+      return nullptr;
+    }
+    void* word = mmap(nullptr, sizeof(uint64_t), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    close(fd);
+    return word == MAP_FAILED ? nullptr : static_cast<std::atomic<uint64_t>*>(word);
+  }();
+  return generation;
+}
+
+void ListsChanged() {
+  if (std::atomic<uint64_t>* generation = ListsGeneration()) generation->fetch_add(1, std::memory_order_acq_rel);
+}
+
 void RemoveFilesOf(long pid) {
   unlink(ListPath(pid).c_str());
   unlink(SocketPath(pid).c_str());
+  ListsChanged();
 }
 
 // Hands a message from another process to the window's thread and waits for its reply.
@@ -257,6 +288,7 @@ void PublishTopLevelWindows() {
   std::string path = ListPath(getpid());
   if (!any) {
     unlink(path.c_str());
+    ListsChanged();
     return;
   }
   // Written aside and renamed, so that readers never see half a list.
@@ -266,6 +298,7 @@ void PublishTopLevelWindows() {
     file << out.str();
   }
   rename(tmp.c_str(), path.c_str());
+  ListsChanged();
 }
 
 namespace {
@@ -283,6 +316,8 @@ struct ForeignLists {
   timespec stamp{};
   int watch = -1;  // the directory watch, -1 when there is none
   bool watchTried = false;
+  uint64_t generation = 0;  // the shared counter when the last scan began
+  timespec asked{};         // when the watch or the folder's time was last asked
   std::vector<std::pair<long, std::vector<Entry>>> processes;
 };
 
@@ -301,6 +336,19 @@ bool OldEnough(const timespec& stamp) {
   const long long ageNs =
       (static_cast<long long>(now.tv_sec) - stamp.tv_sec) * 1000000000LL + (now.tv_nsec - stamp.tv_nsec);
   return ageNs > 50LL * 1000 * 1000;
+}
+
+// Under the lock: whether the watch or the folder's time is to be asked again. With the shared
+// counter they only catch what does not count (a process of an older library, files changed by
+// other means), so they are asked at most every 100 ms.
+bool AskDue(ForeignLists& lists) {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+  const long long ageNs =
+      (static_cast<long long>(now.tv_sec) - lists.asked.tv_sec) * 1000000000LL + (now.tv_nsec - lists.asked.tv_nsec);
+  if (ageNs < 100LL * 1000 * 1000) return false;
+  lists.asked = now;
+  return true;
 }
 
 // Under the lock: sets up the directory watch once, before the first scan, so that no change
@@ -365,18 +413,23 @@ std::vector<HWND> ForeignFind(const char* cls, const char* title) {
   struct stat before {};
   bool stamped = false;
   bool watched = false;
+  uint64_t generation = 0;
   {
     std::lock_guard<std::mutex> lock(lists.mu);
     StartWatch(lists);
-    watched = lists.watch >= 0;
-    bool fresh = false;
-    if (watched) {
-      fresh = WatchQuiet(lists) && lists.valid;
+    std::atomic<uint64_t>* shared = ListsGeneration();
+    generation = shared ? shared->load(std::memory_order_acquire) : 0;
+    bool fresh = lists.valid && (!shared || generation == lists.generation);
+    if (!shared || !fresh || AskDue(lists)) {
+      // The watch is emptied before a scan too: the scan sees what its events announced.
+      if (lists.watch >= 0) fresh = WatchQuiet(lists) && fresh;
       watched = lists.watch >= 0;
-    }
-    if (!watched) {
-      stamped = stat(Folder().c_str(), &before) == 0;
-      fresh = lists.valid && stamped && SameTime(before.st_mtim, lists.stamp);
+      if (!watched) {
+        stamped = stat(Folder().c_str(), &before) == 0;
+        fresh = fresh && stamped && SameTime(before.st_mtim, lists.stamp);
+      }
+    } else {
+      watched = lists.watch >= 0;
     }
     if (fresh) {
       // A process that ended without removing its list leaves the directory as it was: its
@@ -434,6 +487,7 @@ std::vector<HWND> ForeignFind(const char* cls, const char* title) {
   // here; the modification time may miss one within the clock's step.
   lists.valid = complete && (watched ? lists.watch >= 0 : OldEnough(before.st_mtim));
   lists.stamp = before.st_mtim;
+  lists.generation = generation;
   lists.processes = std::move(processes);
   return found;
 }
