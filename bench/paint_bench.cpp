@@ -103,12 +103,15 @@ size_t HeapInUse() {
   return m.uordblks + m.hblkhd;
 }
 
-// Heap bytes per item of a window holding 100,000 items, loaded and painted once.
+// Heap bytes per item of a window holding 100,000 items, loaded and painted once; beside it what
+// the window held before its first paint, so that the share of the paint shows.
 void BM_MemoryPerItemPainted(benchmark::State& state) {
-  double perItem = 0;
+  double perItem = 0, beforePaint = 0;
   for (auto _ : state) {
     const size_t start = HeapInUse();
     Scene* s = MakeScene(100000);
+    beforePaint = static_cast<double>(HeapInUse() + s->editor->Document().ItemArenaBytes() - start) /
+                  static_cast<double>(s->count);
     s->editor->Paint(s->dc, nullptr);
     perItem = static_cast<double>(HeapInUse() + s->editor->Document().ItemArenaBytes() - start) /
               static_cast<double>(s->count);
@@ -121,6 +124,7 @@ void BM_MemoryPerItemPainted(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.counters["bytes_per_item"] = perItem;
+  state.counters["before_paint"] = beforePaint;
 }
 
 BENCHMARK(BM_PaintSmallDiagram)->Unit(benchmark::kMicrosecond);

@@ -280,7 +280,7 @@ size_t CZ8FBDFile::InputLines() const {
 }
 
 BOOL CZ8FBDFile::ReadRecord(ItemDesc& desc, std::string& text) {
-  std::string line;
+  std::string& line = line_;
   for (;;) {
     if (!ReadLine(line)) {
       desc = ItemDesc::Zero();

@@ -78,6 +78,8 @@ class CZ8FBDFile {
   Mode mode_ = Mode::kClosed;
   std::string input_;
   size_t pos_ = 0;
+  // The line being read, kept between records so that its room is made once.
+  std::string line_;
   FILE* file_ = nullptr;
   std::string* out_ = nullptr;
   bool writeFailed_ = false;

@@ -25,7 +25,7 @@ void CQ7FBDLinkIndex::Rebuild(const CQ7ListItem& list) {
   for (CQ7Item* item : list.Items()) {
     ++position;
     if (!item->IsLink()) continue;
-    m_order[item] = position;
+    m_order.emplace_back(item, position);
     const CQ7Item* src = list.FindItem(item->FromId());
     const CQ7Item* dst = list.FindItem(item->ToId());
     if (!src || !dst) continue;  // a link without both ends draws nothing
@@ -45,6 +45,7 @@ void CQ7FBDLinkIndex::Rebuild(const CQ7ListItem& list) {
     for (long by = by0; by <= by1; ++by)
       for (long bx = bx0; bx <= bx1; ++bx) m_buckets[Key(bx, by)].push_back(item);
   }
+  std::sort(m_order.begin(), m_order.end());
   m_count = list.GetCount();
   m_lastItemId = list.LastItemId();
   m_lastLinkId = list.LastLinkId();
@@ -71,9 +72,15 @@ std::vector<CQ7Item*> CQ7FBDLinkIndex::LinksMeetingCells(const CQ7ListItem& list
   std::sort(found.begin(), found.end());
   found.erase(std::unique(found.begin(), found.end()), found.end());
   found.erase(std::remove_if(found.begin(), found.end(),
-                             [&](const CQ7Item* l) { return !m_order.count(l) || !l->IntersectsCells(cells); }),
+                             [&](const CQ7Item* l) { return !OrderOf(l) || !l->IntersectsCells(cells); }),
               found.end());
-  std::sort(found.begin(), found.end(),
-            [this](const CQ7Item* a, const CQ7Item* b) { return m_order.at(a) < m_order.at(b); });
+  std::sort(found.begin(), found.end(), [this](const CQ7Item* a, const CQ7Item* b) { return OrderOf(a) < OrderOf(b); });
   return found;
+}
+
+size_t CQ7FBDLinkIndex::OrderOf(const CQ7Item* link) const {
+  const auto at =
+      std::lower_bound(m_order.begin(), m_order.end(), link,
+                       [](const std::pair<const CQ7Item*, size_t>& e, const CQ7Item* l) { return e.first < l; });
+  return at != m_order.end() && at->first == link ? at->second : 0;
 }

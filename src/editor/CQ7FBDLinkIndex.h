@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class CQ7Item;
@@ -36,5 +37,9 @@ class CQ7FBDLinkIndex {
   std::unordered_map<uint64_t, std::vector<CQ7Item*>> m_buckets;
   std::vector<CQ7Item*> m_oversized;
   // Position of each link in list order, for sorting the answers.
-  std::unordered_map<const CQ7Item*, size_t> m_order;
+  // Every link of the list at the last rebuild with its place in list order, sorted by address: a
+  // flat array, so that a large diagram takes no node per link.
+  std::vector<std::pair<const CQ7Item*, size_t>> m_order;
+  // The place of a link in list order at the last rebuild; 0 for one that was not there.
+  size_t OrderOf(const CQ7Item* link) const;
 };

@@ -174,18 +174,15 @@ class CQ7Item {
   DWORD ToPin() const { return toPin_; }
   const std::string& LiveValue() const {
     static const std::string none;
-    return liveValue_ ? *liveValue_ : none;
+    return live_ ? live_->value : none;
   }
-  DWORD LiveState() const { return liveState_; }
-  // Live values exist only in debug mode: an item keeps a pointer until it gets one.
+  DWORD LiveState() const { return live_ ? live_->state : 0; }
+  // Live values exist only in debug mode: an item keeps a pointer until it gets a value or a state.
   void SetLiveValue(const std::string& value, DWORD state) {
-    if (!liveValue_ && value.empty())
-      ;
-    else if (!liveValue_)
-      liveValue_ = std::make_unique<std::string>(value);
-    else
-      *liveValue_ = value;
-    liveState_ = state;
+    if (!live_ && value.empty() && state == 0) return;
+    if (!live_) live_ = std::make_unique<Live>();
+    live_->value = value;
+    live_->state = state;
   }
 
   // A literal: digit or "'" first, contains "#", TRUE or FALSE, or one of those after a sign.
@@ -201,6 +198,7 @@ class CQ7Item {
     return cell.x >= rect_.left && cell.x < rect_.right && cell.y >= rect_.top && cell.y < rect_.bottom;
   }
 
+  // The members are ordered so that the item has no padding: a diagram holds many of them.
   DWORD kind_;
   DWORD id_;
   DWORD styleMode_;
@@ -215,31 +213,40 @@ class CQ7Item {
   DWORD fromPin_;
   DWORD toId_;
   DWORD toPin_;
-  CQ7ListItem* list_;
-  uint8_t selected_ = 0;
-  uint8_t sizableV_ = 0;
-  uint8_t sizableH_ = 0;
-  uint8_t marked_ = 0;
-  uint8_t stepMark_ = 0;
   DWORD breakState_ = 0;
+  CQ7ListItem* list_;
   DWORD dbHandle_ = 0;
-  CQ7EditSymbol symbol_;
-  std::unique_ptr<std::string> liveValue_;
-  DWORD liveState_ = 0;
+  uint8_t selected_ : 1 = 0;
+  uint8_t sizableV_ : 1 = 0;
+  uint8_t sizableH_ : 1 = 0;
+  uint8_t marked_ : 1 = 0;
+  uint8_t stepMark_ : 1 = 0;
 
  private:
   friend class CQ7ListItem;
-  // Kept by the item list that holds the item, so that its indexes need no node per item: the
-  // neighbours in list order, the rank in that order, the cells the grid index filed it under and,
+  // Kept by the item list that holds the item (these flags, the list links and the index entries
+  // below), so that its indexes need no node per item.
+  bool listed_ : 1 = false;
+  bool gridIndexed_ : 1 = false;
+  bool linkIndexed_ : 1 = false;
+  // A block waiting in the list's queue of blocks to resolve.
+  bool toResolve_ : 1 = false;
+
+ protected:
+  CQ7EditSymbol symbol_;
+  // The live value and its state, made when the first one comes (debug mode only).
+  struct Live {
+    std::string value;
+    DWORD state = 0;
+  };
+  std::unique_ptr<Live> live_;
+
+ private:
+  // The neighbours in list order, the rank in that order, the cells the grid index filed it under and,
   // for a link, the ends the link index filed it under with the next link at the same end items.
   CQ7Item* listPrev_ = nullptr;
   CQ7Item* listNext_ = nullptr;
   uint64_t listOrder_ = 0;
-  bool listed_ = false;
-  bool gridIndexed_ = false;
-  bool linkIndexed_ = false;
-  // A block waiting in the list's queue of blocks to resolve.
-  bool toResolve_ = false;
   // The cells of an item other than a link, or the ends (from id, from pin, to id, to pin) of a link.
   union {
     RECT rect;

@@ -145,8 +145,8 @@ void CQ7ItemArc::Draw(const CQ7PaintContext& pc, CQ7DrawContext* ctx) {
     c.style = 0;
   } else if (IsGreyed()) {
     flat(gdi.GetColor(q7role::kRoleGreyed));
-  } else if (!LiveValue().empty() && liveState_ <= 1) {
-    flat(gdi.GetColor(liveState_ == 1 ? q7role::kRoleLiveTrue : q7role::kRoleLiveFalse));
+  } else if (!LiveValue().empty() && LiveState() <= 1) {
+    flat(gdi.GetColor(LiveState() == 1 ? q7role::kRoleLiveTrue : q7role::kRoleLiveFalse));
   } else if (unknown) {
     withShades(gdi.GetColor(q7role::kRoleUnknownType));
     c.style = 0;

@@ -40,7 +40,7 @@ CQ7ItemFB::CQ7ItemFB(CQ7ListItem* list, const ItemDesc& desc, const std::string&
 }
 
 BOOL CQ7ItemFB::SetPropertyText(const std::string& text) {
-  property_ = text;
+  SetProperty(text);
   return 1;
 }
 
@@ -87,9 +87,9 @@ void CQ7ItemFB::ResolveBlock() {
       DWORD kind = 0;
       found = reg.Z8DBReg_GetBlockDesc(handle, &kind, nullptr, &inputs, &outputs) != nullptr;
       hasInstance = kind == 1 ? 1 : 0;
-      if (found && property_.empty() && reg.Z8DBReg_GetBlockProperties) {
+      if (found && PropertyTextRef().empty() && reg.Z8DBReg_GetBlockProperties) {
         const char* defaults = reg.Z8DBReg_GetBlockProperties(handle);
-        property_ = defaults ? defaults : "";
+        SetProperty(defaults ? defaults : "");
       }
     } else {
       user = 1;
@@ -105,7 +105,7 @@ void CQ7ItemFB::ResolveBlock() {
     pinSet_.reset();
     return;
   }
-  if (!property_.empty()) {
+  if (!PropertyTextRef().empty()) {
     sizableV_ = 1;
     const std::string instance = GetInstanceName();
     symbol_.Set(hasInstance ? instance + ":" + type : type);
@@ -151,7 +151,7 @@ RECT CQ7ItemFB::CountsRect(DWORD inputs, DWORD outputs, BOOL hasInstance) const 
 }
 
 void CQ7ItemFB::ApplyCounts(const std::string& typeName, DWORD inputs, DWORD outputs, BOOL hasInstance, BOOL user) {
-  property_.clear();
+  property_.reset();
   rect_ = CountsRect(inputs, outputs, hasInstance);
   blockHandle_ = -1;
   if (list_) list_->NoteBlockToResolve(this);
@@ -367,7 +367,7 @@ int CQ7ItemFB::FindPin(const std::string& name, BOOL isInput) const {
 BOOL CQ7ItemFB::Unresolve() {
   blockHandle_ = -1;
   if (list_) list_->NoteBlockToResolve(this);
-  property_.clear();
+  property_.reset();
   userBlock_ = 0;
   ResolveBlock();
   return 1;
@@ -505,7 +505,7 @@ void CQ7ItemFB::GetBlockDesc(Q7BlockDesc* out) const {
 std::string CQ7ItemFB::PropertyRecord(ItemDesc& desc) const {
   Export(desc);
   desc.kind = kQ7KindProperty;
-  return property_;
+  return PropertyTextRef();
 }
 
 std::vector<PinParamRecord> CQ7ItemFB::PinParameterRecords(bool markStatus) const {

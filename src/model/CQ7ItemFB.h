@@ -29,9 +29,12 @@ class CQ7ItemFB : public CQ7Item {
   std::string GetDbTypeText() const override { return TypeName(); }
   int GetItemType() const override { return 23; }
   BOOL SetPropertyText(const std::string& text) override;
-  BOOL HasPropertyText() const override { return !property_.empty(); }
-  std::string GetPropertyText() const override { return property_; }
-  const std::string& PropertyTextRef() const { return property_; }
+  BOOL HasPropertyText() const override { return !PropertyTextRef().empty(); }
+  std::string GetPropertyText() const override { return PropertyTextRef(); }
+  const std::string& PropertyTextRef() const {
+    static const std::string none;
+    return property_ ? *property_ : none;
+  }
   std::string GetTypeName() const override { return TypeName(); }
   BOOL IsInputLinked(int pin) const override;
   int InputPinAtRow(int y) const override;
@@ -146,7 +149,14 @@ class CQ7ItemFB : public CQ7Item {
   DWORD surplusIn_ = 0;
   DWORD surplusOut_ = 0;
   BOOL userBlock_ = 0;
-  std::string property_;
+  // Most blocks have no property text: the text is made when the first non-empty one comes.
+  std::unique_ptr<std::string> property_;
+  void SetProperty(const std::string& text) {
+    if (!text.empty())
+      property_ = std::make_unique<std::string>(text);
+    else
+      property_.reset();
+  }
   // The pins of a resolved block; a block without any keeps a null pointer.
   struct PinSet {
     std::vector<std::unique_ptr<CPin>> pins;

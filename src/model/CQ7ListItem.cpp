@@ -134,13 +134,13 @@ CQ7Item* CQ7ListItem::InsertAfter(std::unique_ptr<CQ7Item> item, CQ7Item* after)
 
 void CQ7ListItem::Reserve(size_t n) {
   // Links and other items share the expected count: a diagram holds about as many of each. The
-  // id arrays only reserve (what is not written is not touched); the position table is filled with
+  // id arrays only reserve (what is not written is not touched); the arrays of links by end item
+  // take room for the ids of the items when the first link comes (a file lists links after the
+  // other items, so that room is what they need); the position table is filled with
   // empty slots, so it takes the half and grows if the diagram holds fewer links.
   itemsById_.Reserve(n);
   itemsByPos_.Reserve(itemsByPos_.Size() + n / 2);
   linksById_.Reserve(n / 2);
-  linksFromItem_.Reserve(n);
-  linksIntoItem_.Reserve(n);
 }
 
 void CQ7ListItem::IndexAdd(CQ7Item* item) {
@@ -220,6 +220,10 @@ void CQ7ListItem::LinkIndexAdd(CQ7Item* link) {
   link->indexed_.ends[2] = link->ToId();
   link->indexed_.ends[3] = link->ToPin();
   link->linkIndexed_ = true;
+  // An id far beyond the others (kept aside by the id index) takes no room here.
+  const size_t itemIds = std::min<size_t>(lastItemId_, itemsById_.DenseSize());
+  linksFromItem_.ReserveUpTo(itemIds);
+  linksIntoItem_.ReserveUpTo(itemIds);
   const uint64_t order = OrderOf(link);
   for (const bool into : {false, true}) {
     Q7IdIndex<CQ7Item>& table = into ? linksIntoItem_ : linksFromItem_;

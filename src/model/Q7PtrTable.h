@@ -136,7 +136,10 @@ class Q7IdIndex {
   void Set(uint32_t id, T* value) {
     if (!value) return;
     if (id >= dense_.size() && id < 2 * dense_.size() + 1024) {
-      dense_.resize(std::max<size_t>(static_cast<size_t>(id) + 1, 2 * dense_.size()), nullptr);
+      // Doubling, but never past room already reserved: a reserved array is not copied.
+      size_t size = std::max<size_t>(static_cast<size_t>(id) + 1, 2 * dense_.size());
+      if (id < dense_.capacity()) size = std::min(size, dense_.capacity());
+      dense_.resize(size, nullptr);
       // Ids kept aside while the array was smaller now belong in it.
       if (sparse_.Size()) {
         std::vector<std::pair<uint32_t, T*>> moved;
@@ -164,6 +167,12 @@ class Q7IdIndex {
   }
   void Reserve(size_t n) {
     if (dense_.capacity() < n + 1) dense_.reserve(n + 1);
+  }
+  // The ids the flat array covers.
+  size_t DenseSize() const { return dense_.size(); }
+  // Room for ids up to n: exactly that the first time, at least twice the room after.
+  void ReserveUpTo(size_t n) {
+    if (dense_.capacity() < n + 1) dense_.reserve(std::max(n + 1, 2 * dense_.capacity()));
   }
   void Clear() {
     dense_ = std::vector<T*>();

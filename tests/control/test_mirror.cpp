@@ -57,7 +57,8 @@ LRESULT CALLBACK MonitorProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
   return DefWindowProcA(hwnd, msg, wParam, lParam);
 }
 
-// The monitor: writes one line per record to the file named by its argument until closed.
+// The monitor: writes one line per record to the file named by its argument until closed. With a
+// second argument it writes its window's handle to that file once the window is there.
 Q7TEST_CHILD(monitor) {
   if (args.empty()) return 2;
   g_out = std::fopen(args[0].c_str(), "w");
@@ -66,7 +67,14 @@ Q7TEST_CHILD(monitor) {
   wc.lpfnWndProc = MonitorProc;
   wc.lpszClassName = M::kName;
   if (!RegisterClassA(&wc)) return 4;
-  if (!CreateWindowExA(0, M::kName, "monitor", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr)) return 5;
+  HWND window = CreateWindowExA(0, M::kName, "monitor", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  if (!window) return 5;
+  if (args.size() > 1) {
+    // Written aside and renamed, so that the reader never sees half a handle.
+    const std::string aside = args[1] + ".tmp";
+    std::ofstream(aside) << reinterpret_cast<uintptr_t>(window) << "\n";
+    if (std::rename(aside.c_str(), args[1].c_str()) != 0) return 6;
+  }
   MSG msg;
   while (GetMessageA(&msg, nullptr, 0, 0) > 0) DispatchMessageA(&msg);
   std::fclose(g_out);
@@ -126,6 +134,44 @@ TEST_F(EditorTest, MonitorInAnotherProcessReadsEveryRecord) {
       head + "argc=0 result=0 kind=1 code=8 a0= a1= a2= a3= a4= a5= a6=",
   };
   EXPECT_EQ(ReadLines(log), expected);
+}
+
+// The handle the monitor child wrote to `path`, waited for up to ten seconds; null when none came.
+HWND WaitForHandle(const std::string& path) {
+  for (int i = 0; i < 1000; ++i) {
+    std::ifstream in(path);
+    unsigned long long value = 0;
+    if (in >> value) return reinterpret_cast<HWND>(static_cast<uintptr_t>(value));
+    Sleep(10);
+  }
+  return nullptr;
+}
+
+// The editor looks for the monitor at every command without asking the system each time: a monitor
+// that comes after commands were sent gets the next command, one that went gets nothing and the
+// command still answers, and a second monitor after the first is found again. The test never looks
+// for the monitor itself before the command, so only the command's own lookup can find it.
+TEST_F(EditorTest, MonitorComingAndGoingIsSeenAtTheNextCommand) {
+  const std::string dir = q7test::MakeTempDir("ctlmirrorcome");
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(Run({"ISENABLE"}), 1u);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    const std::string log = dir + "records" + std::to_string(round) + ".txt";
+    const std::string ready = dir + "ready" + std::to_string(round) + ".txt";
+    q7test::ChildProcess child;
+    ASSERT_TRUE(child.Start("monitor", {log, ready}));
+    const HWND monitor = WaitForHandle(ready);
+    ASSERT_NE(monitor, nullptr);
+    EXPECT_EQ(Run({"ISENABLE", "seen"}), 1u);
+    SendMessageA(monitor, WM_CLOSE, 0, 0);
+    ASSERT_EQ(child.Wait(), 0);
+    // Gone: the next command runs as before and the monitor is no longer found.
+    EXPECT_EQ(Run({"ISENABLE", "after"}), 1u);
+    EXPECT_EQ(FindWindowExA(nullptr, nullptr, M::kName, nullptr), nullptr);
+    const std::vector<std::string> lines = ReadLines(log);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(" a0=ISENABLE a1=seen "), std::string::npos) << lines[0];
+  }
 }
 
 TEST(MonitorRecord, LayoutOfCommandAndNotification) {

@@ -22,11 +22,25 @@ using namespace q7w::sys;
 std::mutex g_envMutex;
 
 std::string UserName() {
+  // The account's name is looked up once per user id: the lookup reads the system's name-service
+  // files on every call, and opening a project asks for the name each time.
+  static std::mutex cacheMutex;
+  static uid_t cachedUid = static_cast<uid_t>(-1);
+  static std::string cachedName;
+  const uid_t uid = geteuid();
+  {
+    std::lock_guard lock(cacheMutex);
+    if (uid == cachedUid) return cachedName;
+  }
   struct passwd pw;
   struct passwd* found = nullptr;
   char buf[4096];
-  if (getpwuid_r(geteuid(), &pw, buf, sizeof(buf), &found) == 0 && found && found->pw_name && *found->pw_name)
-    return found->pw_name;
+  if (getpwuid_r(uid, &pw, buf, sizeof(buf), &found) == 0 && found && found->pw_name && *found->pw_name) {
+    std::lock_guard lock(cacheMutex);
+    cachedUid = uid;
+    cachedName = found->pw_name;
+    return cachedName;
+  }
   std::lock_guard lock(g_envMutex);
   for (const char* var : {"USER", "LOGNAME"}) {
     const char* v = getenv(var);

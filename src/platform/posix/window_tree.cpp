@@ -329,6 +329,32 @@ int WINAPI GetWindowTextLengthA(HWND hwnd) {
 // after childAfter, whose class and title match; null when there is none.
 HWND WINAPI FindWindowExA(HWND parent, HWND childAfter, LPCSTR cls, LPCSTR title) {
   bool topLevel = !parent || parent == DesktopWindow();
+  if (!childAfter) {
+    // The first match, looked for in place: this process's windows, then those of others.
+    {
+      std::lock_guard<std::mutex> lock(S().mu);
+      const std::vector<HWND>* windows = nullptr;
+      if (topLevel) {
+        windows = &S().topLevels;
+      } else if (Window* p = FindLocked(parent)) {
+        windows = &p->children;
+      } else {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return nullptr;
+      }
+      for (HWND h : *windows) {
+        Window* w = FindLocked(h);
+        if (w && !w->destroying && ClassMatches(w->cls->name, w->cls->atom, cls) && TitleMatches(w->text, title))
+          return h;
+      }
+    }
+    if (topLevel && (!cls || !IS_INTRESOURCE(cls))) {
+      const std::vector<HWND> foreign = ForeignFind(cls, title);
+      if (!foreign.empty()) return foreign.front();
+    }
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return nullptr;
+  }
   std::vector<HWND> candidates;  // in z-order: this process's windows, then those of others
   {
     std::lock_guard<std::mutex> lock(S().mu);

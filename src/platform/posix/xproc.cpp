@@ -7,15 +7,22 @@
 // message inside its GetMessageA/PeekMessageA/SendMessageA, and the reply goes back. Only the
 // integer wParam and lParam cross. Files of processes that are gone are removed when seen.
 #include <errno.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#ifdef __linux__
+#include <sys/inotify.h>
+#endif
+
 #include <dirent.h>
 #include <strings.h>
 #include <time.h>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -52,8 +59,8 @@ struct Answer {
   uint32_t pad;
 };
 
-std::string Folder() {
-  static std::string dir = [] {
+const std::string& Folder() {
+  static const std::string dir = [] {
     std::string d = std::string(q7w::RuntimeDir()) + "/windows";
     mkdir(d.c_str(), 0700);
     return d;
@@ -124,9 +131,37 @@ bool Exchange(HWND hwnd, Kind kind, UINT msg, WPARAM wp, LPARAM lp, Answer* answ
 
 bool ProcessAlive(long pid) { return pid > 0 && (kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM); }
 
+// A counter in a small file of the window directory, mapped by every process and raised after each
+// change a process makes to the lists (its own published or removed, a gone process's removed).
+// A search compares it with the value its last scan began at: one read of shared memory, no system
+// call, which matters on the path of every command. Null when the file cannot be had.
+std::atomic<uint64_t>* ListsGeneration() {
+  static std::atomic<uint64_t>* generation = []() -> std::atomic<uint64_t>* {
+    static_assert(std::atomic<uint64_t>::is_always_lock_free, "the counter is shared between processes");
+    const int fd = open((Folder() + "/generation").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) return nullptr;
+    struct stat st {};
+    // Only ever grown to its size, never cut: another process may have counted already.
+    if (fstat(fd, &st) != 0 || (st.st_size < static_cast<off_t>(sizeof(uint64_t)) &&
+                                ftruncate(fd, static_cast<off_t>(sizeof(uint64_t))) != 0)) {
+      close(fd);
+      return nullptr;
+    }
+    void* word = mmap(nullptr, sizeof(uint64_t), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    close(fd);
+    return word == MAP_FAILED ? nullptr : static_cast<std::atomic<uint64_t>*>(word);
+  }();
+  return generation;
+}
+
+void ListsChanged() {
+  if (std::atomic<uint64_t>* generation = ListsGeneration()) generation->fetch_add(1, std::memory_order_acq_rel);
+}
+
 void RemoveFilesOf(long pid) {
   unlink(ListPath(pid).c_str());
   unlink(SocketPath(pid).c_str());
+  ListsChanged();
 }
 
 // Hands a message from another process to the window's thread and waits for its reply.
@@ -253,6 +288,7 @@ void PublishTopLevelWindows() {
   std::string path = ListPath(getpid());
   if (!any) {
     unlink(path.c_str());
+    ListsChanged();
     return;
   }
   // Written aside and renamed, so that readers never see half a list.
@@ -262,19 +298,26 @@ void PublishTopLevelWindows() {
     file << out.str();
   }
   rename(tmp.c_str(), path.c_str());
+  ListsChanged();
 }
 
 namespace {
 
-// The lists of the other processes as the last full search read them. The window directory changes
-// (its modification time moves) whenever a process publishes, renames into place or removes a list,
-// so a search that finds the directory unchanged and every listed process alive answers from here:
-// the search happens on every command of every editor (the monitor lookup), and a directory scan
-// with a socket probe per process is far too slow for that.
+// The lists of the other processes as the last full search read them. The search happens on every
+// command of every editor (the monitor lookup), and a directory scan with a socket probe per process
+// is far too slow for that, so it answers from here while the window directory is unchanged. On
+// Linux a watch on the directory tells: the kernel queues an event for every list published,
+// renamed into place or removed before the call that did it returns, so the next search here sees
+// it, and an empty queue costs one read. Elsewhere (or when no watch can be had) the directory's
+// modification time tells, which moves on the same changes.
 struct ForeignLists {
   std::mutex mu;
   bool valid = false;
   timespec stamp{};
+  int watch = -1;  // the directory watch, -1 when there is none
+  bool watchTried = false;
+  uint64_t generation = 0;  // the shared counter when the last scan began
+  timespec asked{};         // when the watch or the folder's time was last asked
   std::vector<std::pair<long, std::vector<Entry>>> processes;
 };
 
@@ -295,6 +338,70 @@ bool OldEnough(const timespec& stamp) {
   return ageNs > 50LL * 1000 * 1000;
 }
 
+// Under the lock: whether the watch or the folder's time is to be asked again. With the shared
+// counter they only catch what does not count (a process of an older library, files changed by
+// other means), so they are asked at most every 100 ms.
+bool AskDue(ForeignLists& lists) {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+  const long long ageNs =
+      (static_cast<long long>(now.tv_sec) - lists.asked.tv_sec) * 1000000000LL + (now.tv_nsec - lists.asked.tv_nsec);
+  if (ageNs < 100LL * 1000 * 1000) return false;
+  lists.asked = now;
+  return true;
+}
+
+// Under the lock: sets up the directory watch once, before the first scan, so that no change
+// after that scan goes unseen.
+void StartWatch(ForeignLists& lists) {
+  if (lists.watchTried) return;
+  lists.watchTried = true;
+#ifdef __linux__
+  int fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  if (fd < 0) return;
+  if (inotify_add_watch(fd, Folder().c_str(),
+                        IN_CREATE | IN_DELETE | IN_MOVED_TO | IN_MOVED_FROM | IN_DELETE_SELF | IN_MOVE_SELF) < 0) {
+    close(fd);
+    return;
+  }
+  lists.watch = fd;
+#endif
+}
+
+// Under the lock, with a watch: takes every queued event and answers whether there was none, that
+// is whether the directory is as the last scan saw it. A watch that stops working (the directory
+// went, the queue overflowed) is dropped for the modification time.
+bool WatchQuiet(ForeignLists& lists) {
+  bool quiet = true;
+#ifdef __linux__
+  alignas(inotify_event) char buffer[4096];
+  for (;;) {
+    const ssize_t n = read(lists.watch, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
+        close(lists.watch);
+        lists.watch = -1;
+        quiet = false;
+      }
+      break;
+    }
+    quiet = false;
+    for (ssize_t at = 0; at + static_cast<ssize_t>(sizeof(inotify_event)) <= n;) {
+      inotify_event event;
+      std::memcpy(&event, buffer + at, sizeof event);
+      if (event.mask & (IN_IGNORED | IN_Q_OVERFLOW | IN_DELETE_SELF | IN_MOVE_SELF)) {
+        close(lists.watch);
+        lists.watch = -1;
+        return false;
+      }
+      at += static_cast<ssize_t>(sizeof(inotify_event) + event.len);
+    }
+  }
+#endif
+  return quiet;
+}
+
 }  // namespace
 
 std::vector<HWND> ForeignFind(const char* cls, const char* title) {
@@ -302,19 +409,47 @@ std::vector<HWND> ForeignFind(const char* cls, const char* title) {
   auto matches = [&](const Entry& e) {
     return (!cls || strcasecmp(e.cls.c_str(), cls) == 0) && (!title || strcasecmp(e.title.c_str(), title) == 0);
   };
-  struct stat before {};
-  const bool stamped = stat(Folder().c_str(), &before) == 0;
   ForeignLists& lists = Lists();
+  struct stat before {};
+  bool stamped = false;
+  bool watched = false;
+  uint64_t generation = 0;
   {
     std::lock_guard<std::mutex> lock(lists.mu);
-    bool fresh = lists.valid && stamped && SameTime(before.st_mtim, lists.stamp);
-    for (size_t i = 0; fresh && i < lists.processes.size(); ++i) fresh = ProcessAlive(lists.processes[i].first);
-    if (fresh) {
-      for (const auto& [pid, entries] : lists.processes)
-        for (const Entry& e : entries)
-          if (matches(e)) found.push_back(e.hwnd);
-      return found;
+    StartWatch(lists);
+    std::atomic<uint64_t>* shared = ListsGeneration();
+    generation = shared ? shared->load(std::memory_order_acquire) : 0;
+    bool fresh = lists.valid && (!shared || generation == lists.generation);
+    if (!shared || !fresh || AskDue(lists)) {
+      // The watch is emptied before a scan too: the scan sees what its events announced.
+      if (lists.watch >= 0) fresh = WatchQuiet(lists) && fresh;
+      watched = lists.watch >= 0;
+      if (!watched) {
+        stamped = stat(Folder().c_str(), &before) == 0;
+        fresh = fresh && stamped && SameTime(before.st_mtim, lists.stamp);
+      }
+    } else {
+      watched = lists.watch >= 0;
     }
+    if (fresh) {
+      // A process that ended without removing its list leaves the directory as it was: its
+      // windows must not be found, and the scan that sees it gone cleans its files.
+      for (const auto& [pid, entries] : lists.processes) {
+        for (const Entry& e : entries) {
+          if (!matches(e)) continue;
+          if (!ProcessAlive(pid)) {
+            fresh = false;
+            break;
+          }
+          found.push_back(e.hwnd);
+        }
+        if (!fresh) break;
+      }
+      if (fresh) return found;
+      found.clear();
+    }
+    // Other threads scan for themselves until this scan is in.
+    lists.valid = false;
   }
   DIR* dir = opendir(Folder().c_str());
   if (!dir) return found;
@@ -327,7 +462,7 @@ std::vector<HWND> ForeignFind(const char* cls, const char* title) {
   }
   closedir(dir);
   std::vector<std::pair<long, std::vector<Entry>>> processes;
-  bool complete = stamped;
+  bool complete = watched || stamped;
   for (long pid : pids) {
     if (!ProcessAlive(pid)) {
       RemoveFilesOf(pid);  // a process that is gone
@@ -347,9 +482,12 @@ std::vector<HWND> ForeignFind(const char* cls, const char* title) {
       if (matches(e)) found.push_back(e.hwnd);
     processes.emplace_back(pid, std::move(entries));
   }
-  std::lock_guard<std::mutex> lock(Lists().mu);
-  lists.valid = complete && OldEnough(before.st_mtim);
+  std::lock_guard<std::mutex> lock(lists.mu);
+  // With the watch, a change during the scan waits in its queue and brings the next search back
+  // here; the modification time may miss one within the clock's step.
+  lists.valid = complete && (watched ? lists.watch >= 0 : OldEnough(before.st_mtim));
   lists.stamp = before.st_mtim;
+  lists.generation = generation;
   lists.processes = std::move(processes);
   return found;
 }
