@@ -142,8 +142,11 @@ CQ7EditFBDDoc::~CQ7EditFBDDoc() = default;
 
 BOOL CQ7EditFBDDoc::ReadFrom(CZ8FBDFile& file) {
   // Room in the indexes for one item per line of the input, before reading: sized from the lines
-  // rather than the bytes, so that tables are not several times what the diagram needs.
-  Reserve(file.InputLines());
+  // rather than the bytes, so that tables are not several times what the diagram needs, and the
+  // links counted apart, since they are numbered and indexed apart.
+  size_t links = 0;
+  const size_t lines = file.InputLines(&links);
+  Reserve(lines - links, links);
   // The first text written will be about as long as what is read.
   textBytes_ = file.InputSize();
   linkBytes_ = 0;

@@ -191,8 +191,8 @@ class CQ7ListItem {
   size_t GetCount() const { return count_; }
   // Bytes of the blocks the items of this list are made in that lie outside the heap.
   size_t ItemArenaBytes() const;
-  // Room in the indexes for n more items, before a load.
-  void Reserve(size_t n);
+  // Room in the indexes for more items and links, before a load.
+  void Reserve(size_t items, size_t links);
   // Items in list (drawing) order.
   std::vector<CQ7Item*> Items() const;
   DWORD LastItemId() const { return lastItemId_; }
@@ -212,6 +212,8 @@ class CQ7ListItem {
   bool Listed(const CQ7Item* item) const { return item && item->listed_ && item->List() == this; }
   void Unlink(CQ7Item* item, const ItemSink& sink);
   bool Passes(const CQ7Item* item, unsigned filter) const;
+  // The next link in the chain of links at the same source item (`into` false) or target item.
+  static CQ7Item*& NextAtSameItem(CQ7Item* link, bool into);
   void LinkIndexAdd(CQ7Item* link);
   void LinkIndexRemove(CQ7Item* link);
   // Links whose source (`into` false) or target is item `id` on a pin in first..last, ordered by
