@@ -184,7 +184,7 @@ BOOL CQ7EditFBDDoc::Load(const char* path) {
   CZ8FBDFile file;
   if (!path || !file.OpenRead(path)) return 0;
   KeepHistoryWhole();
-  Clear();
+  Clear(true);
   SetColumnMarks(std::string());
   ReadFrom(file);
   path_ = path;
@@ -193,7 +193,8 @@ BOOL CQ7EditFBDDoc::Load(const char* path) {
 
 BOOL CQ7EditFBDDoc::LoadText(const char* text) {
   if (!applying_) KeepHistoryWhole();
-  Clear();
+  // A diagram follows: the indexes keep their room for it.
+  Clear(text != nullptr);
   CZ8FBDFile file;
   if (!text || !file.OpenReadText(text)) return 0;
   return ReadFrom(file);

@@ -137,6 +137,12 @@ void CQ7ListItem::Reserve(size_t items, size_t links) {
   // item take room for the ids of the items when the first link comes (a file lists links after
   // the other items, so that room is what they need); the position table is filled with empty
   // slots.
+  // Room kept from a larger diagram goes first.
+  itemsById_.Fit(items);
+  linksById_.Fit(links);
+  itemsByPos_.Fit(items);
+  linksFromItem_.Fit(items);
+  linksIntoItem_.Fit(items);
   itemsById_.Reserve(items);
   itemsByPos_.Reserve(itemsByPos_.Size() + items);
   linksById_.Reserve(links);
@@ -337,7 +343,7 @@ BOOL CQ7ListItem::DeleteSelection(const ItemSink& sink) {
   return 1;
 }
 
-void CQ7ListItem::Clear() {
+void CQ7ListItem::Clear(bool keepRoom) {
   selection_.Clear();
   for (CQ7Item* p = head_; p;) {
     CQ7Item* next = p->listNext_;
@@ -346,13 +352,22 @@ void CQ7ListItem::Clear() {
   }
   head_ = tail_ = nullptr;
   count_ = 0;
-  itemsById_.Clear();
-  linksById_.Clear();
-  itemsByPos_.Clear();
+  if (keepRoom) {
+    // Filling kept room again costs no fresh pages from the system.
+    itemsById_.Empty();
+    linksById_.Empty();
+    itemsByPos_.Empty();
+    linksFromItem_.Empty();
+    linksIntoItem_.Empty();
+  } else {
+    itemsById_.Clear();
+    linksById_.Clear();
+    itemsByPos_.Clear();
+    linksFromItem_.Clear();
+    linksIntoItem_.Clear();
+  }
   buckets_.clear();
   oversized_.clear();
-  linksFromItem_.Clear();
-  linksIntoItem_.Clear();
   blocksToResolve_ = std::vector<CQ7Item*>();
   executionOrder_.clear();
   // The next diagram is made in the same blocks, unless items made here live on elsewhere.

@@ -52,7 +52,9 @@ class CQ7ListItem {
   void DeleteLink(CQ7Item* link, const ItemSink& sink = {});
   // Deletes the selected links, then the other selected items; false when nothing was selected.
   BOOL DeleteSelection(const ItemSink& sink = {});
-  void Clear();
+  // `keepRoom` keeps the storage of the indexes for a diagram read right after (a load fits it to
+  // the diagram it reads).
+  void Clear(bool keepRoom = false);
 
   CQ7Item* FindItem(DWORD id) const { return itemsById_.Find(id); }
   CQ7Item* FindLink(DWORD id) const { return linksById_.Find(id); }
