@@ -152,6 +152,7 @@ BOOL CQ7EditFBDDoc::ReadFrom(CZ8FBDFile& file) {
   linkBytes_ = 0;
   ItemDesc desc;
   std::string text;
+  BeginBulkAdd();
   while (file.ReadRecord(desc, text)) {
     if (desc.kind == kQ7KindProperty) {
       if (CQ7ItemFB* block = AsBlock(FindItem(desc.id))) block->SetPropertyText(text);
@@ -170,6 +171,7 @@ BOOL CQ7EditFBDDoc::ReadFrom(CZ8FBDFile& file) {
     CZ8FBDFile::ClampToDiagram(desc);
     AddLoaded(CreateItem(desc, text));
   }
+  EndBulkAdd();
   file.Close(FALSE);
   // Blocks take their pins from the registry now, once, so that every text written from here on
   // shows the same diagram.
@@ -647,6 +649,7 @@ bool CQ7EditFBDDoc::ApplyInPlace(const std::string& left, const std::string& res
   std::vector<std::pair<ItemDesc, std::string>> incoming;
   ItemDesc desc;
   std::string text;
+  BeginBulkAdd();
   while (file.ReadRecord(desc, text)) {
     const bool link = CQ7ItemKinds::IsLinkKind(desc.kind);
     if (link != (k == 1) || desc.kind == kQ7KindBlock || desc.kind == kQ7KindProperty || desc.kind == kQ7KindPinParam ||

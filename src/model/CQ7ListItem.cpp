@@ -148,9 +148,35 @@ void CQ7ListItem::Reserve(size_t items, size_t links) {
   linksById_.Reserve(links);
 }
 
+void CQ7ListItem::BeginBulkAdd() {
+  if (bulkAdd_) return;
+  bulkAdd_ = true;
+  bulkAfter_ = tail_;
+}
+
+void CQ7ListItem::EndBulkAdd() {
+  if (!bulkAdd_) return;
+  bulkAdd_ = false;
+  // The items in list order, so that of two at one cell the later one stays, as one by one.
+  std::vector<std::pair<uint64_t, CQ7Item*>> added;
+  for (CQ7Item* p = bulkAfter_ ? bulkAfter_->listNext_ : head_; p; p = p->listNext_) {
+    if (p->IsLink()) continue;
+    const RECT d = p->GetDrawRect();
+    added.emplace_back(PosKey(d.left, d.top), p);
+  }
+  bulkAfter_ = nullptr;
+  itemsByPos_.Reserve(itemsByPos_.Size() + added.size());
+  // Each entry lands in a random slot: fetching a few entries ahead hides the wait for memory.
+  constexpr size_t kAhead = 8;
+  for (size_t i = 0; i < added.size(); ++i) {
+    if (i + kAhead < added.size()) itemsByPos_.Prefetch(added[i + kAhead].first);
+    itemsByPos_.Set(added[i].first, added[i].second);
+  }
+}
+
 void CQ7ListItem::IndexAdd(CQ7Item* item) {
   const RECT d = item->GetDrawRect();
-  itemsByPos_.Set(PosKey(d.left, d.top), item);
+  if (!bulkAdd_) itemsByPos_.Set(PosKey(d.left, d.top), item);
   const RECT r = item->Rect();
   item->indexed_.rect = r;
   item->gridIndexed_ = true;
@@ -351,6 +377,8 @@ void CQ7ListItem::Clear(bool keepRoom) {
     p = next;
   }
   head_ = tail_ = nullptr;
+  // A bulk under way goes on from the head.
+  bulkAfter_ = nullptr;
   count_ = 0;
   if (keepRoom) {
     // Filling kept room again costs no fresh pages from the system.

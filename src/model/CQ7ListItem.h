@@ -193,6 +193,11 @@ class CQ7ListItem {
   size_t GetCount() const { return count_; }
   // Bytes of the blocks the items of this list are made in that lie outside the heap.
   size_t ItemArenaBytes() const;
+  // Between these, items added are entered in the position index only at the end, all in one
+  // pass (a load adds many items at once; the pass fetches the table's slots ahead of time).
+  // Nothing may look up a position in between.
+  void BeginBulkAdd();
+  void EndBulkAdd();
   // Room in the indexes for more items and links, before a load.
   void Reserve(size_t items, size_t links);
   // Items in list (drawing) order.
@@ -250,6 +255,9 @@ class CQ7ListItem {
   DWORD lastItemId_ = 0;
   DWORD lastLinkId_ = 0;
   CQ7Selection selection_;
+  // Set between BeginBulkAdd and EndBulkAdd; the item after which the bulk began (null: the head).
+  bool bulkAdd_ = false;
+  CQ7Item* bulkAfter_ = nullptr;
   // Where CreateItem makes items; made with the first one.
   class Q7ItemArena* arena_ = nullptr;
 };

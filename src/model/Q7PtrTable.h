@@ -41,6 +41,15 @@ class Q7PtrTable {
     }
   }
 
+  // Asks the processor to fetch the key's home slot ahead of a Set or Find.
+  void Prefetch(Key key) const {
+#if defined(__GNUC__)
+    if (!slots_.empty()) __builtin_prefetch(&slots_[Home(key)], 1);
+#else
+    (void)key;
+#endif
+  }
+
   // Removes the key when it maps to `value` (any value when null); answers whether it did.
   bool Erase(Key key, const T* value = nullptr) {
     if (slots_.empty()) return false;
