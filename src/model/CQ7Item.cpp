@@ -126,13 +126,18 @@ void CQ7Item::ExportDesc(ItemDesc& d) const {
   d.height = static_cast<DWORD>(rect_.bottom - rect_.top);
   d.connIn = connIn_;
   d.connOut = connOut_;
-  d.lane = Lane();
-  d.bendX = BendX();
-  d.bendY = BendY();
-  d.fromId = FromId();
-  d.fromPin = FromPin();
-  d.toId = ToId();
-  d.toPin = ToPin();
+  if (linkPart_) {
+    const CQ7ItemArc* link = static_cast<const CQ7ItemArc*>(this);
+    d.lane = link->lane_;
+    d.bendX = link->bendX_;
+    d.bendY = link->bendY_;
+    d.fromId = link->fromId_;
+    d.fromPin = link->fromPin_;
+    d.toId = link->toId_;
+    d.toPin = link->toPin_;
+  } else {
+    d.lane = d.bendX = d.bendY = d.fromId = d.fromPin = d.toId = d.toPin = 0;
+  }
 }
 
 DWORD CQ7Item::Lane() const { return linkPart_ ? static_cast<const CQ7ItemArc*>(this)->lane_ : 0; }
