@@ -15,6 +15,13 @@ namespace {
 
 constexpr int kWidth = 800, kHeight = 600;
 
+// Allocated heap bytes, the large blocks malloc maps on their own included (items are counted by
+// the blocks of their arena, beside the heap).
+size_t HeapInUse() {
+  const auto m = mallinfo2();
+  return m.uordblks + m.hblkhd;
+}
+
 HWND MakeWindow() {
   static const bool registered = [] {
     WNDCLASSA wc{};
@@ -52,6 +59,9 @@ struct Scene {
   HDC dc = nullptr;
   HBITMAP bitmap = nullptr;
   size_t count = 0;
+  // What the benchmark's own memory DC and bitmap took: the window paints into them, but they
+  // are not the window's.
+  size_t bitmapBytes = 0;
 };
 
 Scene* MakeScene(int items) {
@@ -63,11 +73,13 @@ Scene* MakeScene(int items) {
   s->count = s->editor->Document().GetCount();
   // The big diagram is looked at in its middle, where the window is full of items.
   if (items > 1000) s->editor->DrawContext().SetScrollPos(1200, 300);
+  const size_t before = HeapInUse();
   HDC screen = GetDC(nullptr);
   s->dc = CreateCompatibleDC(screen);
   s->bitmap = CreateCompatibleBitmap(screen, kWidth, kHeight);
   ReleaseDC(nullptr, screen);
   SelectObject(s->dc, s->bitmap);
+  s->bitmapBytes = HeapInUse() - before;
   return s;
 }
 
@@ -96,25 +108,22 @@ void BM_PaintLargeDiagram(benchmark::State& state) {
   Run(state, s);
 }
 
-// Allocated heap bytes, the large blocks malloc maps on their own included (items are counted by
-// the blocks of their arena, beside the heap).
-size_t HeapInUse() {
-  const auto m = mallinfo2();
-  return m.uordblks + m.hblkhd;
-}
-
-// Heap bytes per item of a window holding 100,000 items, loaded and painted once; beside it what
-// the window held before its first paint, so that the share of the paint shows.
+// Heap bytes per item of a window holding 100,000 items, loaded and painted once (its off-screen
+// bitmap and the paint's indexes among them, the benchmark's own bitmap left out); beside it what
+// the window held before its first paint, so that the share of the paint shows, and what the
+// benchmark's bitmap takes.
 void BM_MemoryPerItemPainted(benchmark::State& state) {
-  double perItem = 0, beforePaint = 0;
+  double perItem = 0, beforePaint = 0, benchBitmap = 0;
   for (auto _ : state) {
     const size_t start = HeapInUse();
     Scene* s = MakeScene(100000);
-    beforePaint = static_cast<double>(HeapInUse() + s->editor->Document().ItemArenaBytes() - start) /
-                  static_cast<double>(s->count);
+    const double items = static_cast<double>(s->count);
+    beforePaint =
+        static_cast<double>(HeapInUse() + s->editor->Document().ItemArenaBytes() - start - s->bitmapBytes) / items;
     s->editor->Paint(s->dc, nullptr);
-    perItem = static_cast<double>(HeapInUse() + s->editor->Document().ItemArenaBytes() - start) /
-              static_cast<double>(s->count);
+    perItem =
+        static_cast<double>(HeapInUse() + s->editor->Document().ItemArenaBytes() - start - s->bitmapBytes) / items;
+    benchBitmap = static_cast<double>(s->bitmapBytes) / items;
     state.PauseTiming();
     DeleteObject(s->bitmap);
     DeleteDC(s->dc);
@@ -125,6 +134,7 @@ void BM_MemoryPerItemPainted(benchmark::State& state) {
   }
   state.counters["bytes_per_item"] = perItem;
   state.counters["before_paint"] = beforePaint;
+  state.counters["bench_bitmap"] = benchBitmap;
 }
 
 BENCHMARK(BM_PaintSmallDiagram)->Unit(benchmark::kMicrosecond);

@@ -142,13 +142,17 @@ CQ7EditFBDDoc::~CQ7EditFBDDoc() = default;
 
 BOOL CQ7EditFBDDoc::ReadFrom(CZ8FBDFile& file) {
   // Room in the indexes for one item per line of the input, before reading: sized from the lines
-  // rather than the bytes, so that tables are not several times what the diagram needs.
-  Reserve(file.InputLines());
+  // rather than the bytes, so that tables are not several times what the diagram needs, and the
+  // links counted apart, since they are numbered and indexed apart.
+  size_t links = 0;
+  const size_t lines = file.InputLines(&links);
+  Reserve(lines - links, links);
   // The first text written will be about as long as what is read.
   textBytes_ = file.InputSize();
   linkBytes_ = 0;
   ItemDesc desc;
   std::string text;
+  BeginBulkAdd();
   while (file.ReadRecord(desc, text)) {
     if (desc.kind == kQ7KindProperty) {
       if (CQ7ItemFB* block = AsBlock(FindItem(desc.id))) block->SetPropertyText(text);
@@ -167,6 +171,7 @@ BOOL CQ7EditFBDDoc::ReadFrom(CZ8FBDFile& file) {
     CZ8FBDFile::ClampToDiagram(desc);
     AddLoaded(CreateItem(desc, text));
   }
+  EndBulkAdd();
   file.Close(FALSE);
   // Blocks take their pins from the registry now, once, so that every text written from here on
   // shows the same diagram.
@@ -181,7 +186,7 @@ BOOL CQ7EditFBDDoc::Load(const char* path) {
   CZ8FBDFile file;
   if (!path || !file.OpenRead(path)) return 0;
   KeepHistoryWhole();
-  Clear();
+  Clear(true);
   SetColumnMarks(std::string());
   ReadFrom(file);
   path_ = path;
@@ -190,7 +195,8 @@ BOOL CQ7EditFBDDoc::Load(const char* path) {
 
 BOOL CQ7EditFBDDoc::LoadText(const char* text) {
   if (!applying_) KeepHistoryWhole();
-  Clear();
+  // A diagram follows: the indexes keep their room for it.
+  Clear(text != nullptr);
   CZ8FBDFile file;
   if (!text || !file.OpenReadText(text)) return 0;
   return ReadFrom(file);
@@ -643,6 +649,7 @@ bool CQ7EditFBDDoc::ApplyInPlace(const std::string& left, const std::string& res
   std::vector<std::pair<ItemDesc, std::string>> incoming;
   ItemDesc desc;
   std::string text;
+  BeginBulkAdd();
   while (file.ReadRecord(desc, text)) {
     const bool link = CQ7ItemKinds::IsLinkKind(desc.kind);
     if (link != (k == 1) || desc.kind == kQ7KindBlock || desc.kind == kQ7KindProperty || desc.kind == kQ7KindPinParam ||

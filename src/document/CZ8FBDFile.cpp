@@ -273,10 +273,37 @@ void CZ8FBDFile::ClampToDiagram(ItemDesc& d) {
   ClampAxis(d.y, d.height);
 }
 
-size_t CZ8FBDFile::InputLines() const {
+namespace {
+
+// The four bytes start a link record: "@ARC" or "@NOT" in any case (a byte ORed with 0x20 is a
+// lower-case letter only when it was that letter in either case).
+bool IsLinkKeyword(const char* p) {
+  const char a = static_cast<char>(p[1] | 0x20), b = static_cast<char>(p[2] | 0x20), c = static_cast<char>(p[3] | 0x20);
+  return (a == 'a' && b == 'r' && c == 'c') || (a == 'n' && b == 'o' && c == 't');
+}
+
+}  // namespace
+
+size_t CZ8FBDFile::InputLines(size_t* linkRecords) const {
   // A text from the clipboard may end its lines with CR alone.
-  const size_t lf = static_cast<size_t>(std::count(input_.begin(), input_.end(), '\n'));
-  return lf > 0 ? lf : static_cast<size_t>(std::count(input_.begin(), input_.end(), '\r'));
+  const char end = input_.find('\n') != std::string::npos ? '\n' : '\r';
+  size_t lines = 0, links = 0;
+  const char* p = input_.data();
+  const char* const stop = p + input_.size();
+  for (;;) {
+    // p is at the start of a line.
+    if (stop - p >= 4 && p[0] == '@' && IsLinkKeyword(p)) ++links;
+    const void* found = std::memchr(p, end, static_cast<size_t>(stop - p));
+    if (!found) {
+      // A last line without its end counts too.
+      if (p < stop) ++lines;
+      break;
+    }
+    ++lines;
+    p = static_cast<const char*>(found) + 1;
+  }
+  if (linkRecords) *linkRecords = links;
+  return lines;
 }
 
 BOOL CZ8FBDFile::ReadRecord(ItemDesc& desc, std::string& text) {

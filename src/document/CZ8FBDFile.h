@@ -50,8 +50,9 @@ class CZ8FBDFile {
   BOOL WriteText(const std::string& text);
   // Bytes of the input being read (0 when not reading).
   size_t InputSize() const { return input_.size(); }
-  // Line ends in the input being read: an upper bound of the records it holds.
-  size_t InputLines() const;
+  // Line ends in the input being read: an upper bound of the records it holds. With `linkRecords`,
+  // also the lines that start a link record (links and other items are numbered apart).
+  size_t InputLines(size_t* linkRecords = nullptr) const;
 
   // The record line and text lines of one record, as WriteRecord writes them.
   static std::string FormatRecord(const ItemDesc& desc, const std::string& text);

@@ -8,7 +8,6 @@
 #include "win32.h"
 
 #include <cstdint>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -34,12 +33,17 @@ class CQ7FBDLinkIndex {
   // What the index was built from: a change of these also means a rebuild.
   size_t m_count = 0;
   DWORD m_lastItemId = 0, m_lastLinkId = 0;
-  std::unordered_map<uint64_t, std::vector<CQ7Item*>> m_buckets;
+  // The buckets as flat arrays, each sized exactly: the keys in ascending order, where the links
+  // of each begin in m_bucketLinks (one more entry than keys, for the end of the last), and the
+  // links themselves. A large diagram takes no node or spare room per bucket.
+  std::vector<uint64_t> m_bucketKeys;
+  std::vector<uint32_t> m_bucketStarts;
+  std::vector<CQ7Item*> m_bucketLinks;
   std::vector<CQ7Item*> m_oversized;
-  // Position of each link in list order, for sorting the answers.
-  // Every link of the list at the last rebuild with its place in list order, sorted by address: a
-  // flat array, so that a large diagram takes no node per link.
-  std::vector<std::pair<const CQ7Item*, size_t>> m_order;
+  // Every link of the list at the last rebuild, sorted by address, and beside each its place in
+  // list order.
+  std::vector<const CQ7Item*> m_links;
+  std::vector<uint32_t> m_places;
   // The place of a link in list order at the last rebuild; 0 for one that was not there.
   size_t OrderOf(const CQ7Item* link) const;
 };

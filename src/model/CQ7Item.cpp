@@ -1,6 +1,7 @@
 #include "CQ7Item.h"
 
 #include "CQ7CellView.h"
+#include "CQ7ItemArc.h"
 #include "CQ7ListItem.h"
 #include "Q7ItemArena.h"
 
@@ -74,13 +75,6 @@ CQ7Item::CQ7Item(CQ7ListItem* list, const ItemDesc& d, const std::string& text)
             static_cast<LONG>(d.y + d.height)},
       connIn_(d.connIn),
       connOut_(d.connOut),
-      lane_(d.lane),
-      bendX_(d.bendX),
-      bendY_(d.bendY),
-      fromId_(d.fromId),
-      fromPin_(d.fromPin),
-      toId_(d.toId),
-      toPin_(d.toPin),
       list_(list) {
   symbol_.Set(text);
 }
@@ -132,14 +126,27 @@ void CQ7Item::ExportDesc(ItemDesc& d) const {
   d.height = static_cast<DWORD>(rect_.bottom - rect_.top);
   d.connIn = connIn_;
   d.connOut = connOut_;
-  d.lane = lane_;
-  d.bendX = bendX_;
-  d.bendY = bendY_;
-  d.fromId = fromId_;
-  d.fromPin = fromPin_;
-  d.toId = toId_;
-  d.toPin = toPin_;
+  if (linkPart_) {
+    const CQ7ItemArc* link = static_cast<const CQ7ItemArc*>(this);
+    d.lane = link->lane_;
+    d.bendX = link->bendX_;
+    d.bendY = link->bendY_;
+    d.fromId = link->fromId_;
+    d.fromPin = link->fromPin_;
+    d.toId = link->toId_;
+    d.toPin = link->toPin_;
+  } else {
+    d.lane = d.bendX = d.bendY = d.fromId = d.fromPin = d.toId = d.toPin = 0;
+  }
 }
+
+DWORD CQ7Item::Lane() const { return linkPart_ ? static_cast<const CQ7ItemArc*>(this)->lane_ : 0; }
+DWORD CQ7Item::BendX() const { return linkPart_ ? static_cast<const CQ7ItemArc*>(this)->bendX_ : 0; }
+DWORD CQ7Item::BendY() const { return linkPart_ ? static_cast<const CQ7ItemArc*>(this)->bendY_ : 0; }
+DWORD CQ7Item::FromId() const { return linkPart_ ? static_cast<const CQ7ItemArc*>(this)->fromId_ : 0; }
+DWORD CQ7Item::FromPin() const { return linkPart_ ? static_cast<const CQ7ItemArc*>(this)->fromPin_ : 0; }
+DWORD CQ7Item::ToId() const { return linkPart_ ? static_cast<const CQ7ItemArc*>(this)->toId_ : 0; }
+DWORD CQ7Item::ToPin() const { return linkPart_ ? static_cast<const CQ7ItemArc*>(this)->toPin_ : 0; }
 
 POINT CQ7Item::InputPoint(int pin) const { return POINT{rect_.left, rect_.bottom - static_cast<LONG>(connIn_) + pin}; }
 
@@ -176,13 +183,16 @@ void CQ7Item::Update(const ItemDesc& d, const std::string& text) {
                static_cast<LONG>(d.y + d.height)};
   connIn_ = d.connIn;
   connOut_ = d.connOut;
-  lane_ = d.lane;
-  bendX_ = d.bendX;
-  bendY_ = d.bendY;
-  fromId_ = d.fromId;
-  fromPin_ = d.fromPin;
-  toId_ = d.toId;
-  toPin_ = d.toPin;
+  if (linkPart_) {
+    CQ7ItemArc* link = static_cast<CQ7ItemArc*>(this);
+    link->lane_ = d.lane;
+    link->bendX_ = d.bendX;
+    link->bendY_ = d.bendY;
+    link->fromId_ = d.fromId;
+    link->fromPin_ = d.fromPin;
+    link->toId_ = d.toId;
+    link->toPin_ = d.toPin;
+  }
 }
 
 int CQ7Item::HandleAtPixel(const CQ7CellView* view, POINT pt) const {

@@ -165,13 +165,14 @@ class CQ7Item {
   void SetDbHandle(DWORD handle) { dbHandle_ = handle; }
   DWORD ConnIn() const { return connIn_; }
   DWORD ConnOut() const { return connOut_; }
-  DWORD Lane() const { return lane_; }
-  DWORD BendX() const { return bendX_; }
-  DWORD BendY() const { return bendY_; }
-  DWORD FromId() const { return fromId_; }
-  DWORD FromPin() const { return fromPin_; }
-  DWORD ToId() const { return toId_; }
-  DWORD ToPin() const { return toPin_; }
+  // The words only a link keeps (its lane, bends and ends); 0 for every other item.
+  DWORD Lane() const;
+  DWORD BendX() const;
+  DWORD BendY() const;
+  DWORD FromId() const;
+  DWORD FromPin() const;
+  DWORD ToId() const;
+  DWORD ToPin() const;
   const std::string& LiveValue() const {
     static const std::string none;
     return live_ ? live_->value : none;
@@ -206,13 +207,6 @@ class CQ7Item {
   RECT rect_;
   DWORD connIn_;
   DWORD connOut_;
-  DWORD lane_;
-  DWORD bendX_;
-  DWORD bendY_;
-  DWORD fromId_;
-  DWORD fromPin_;
-  DWORD toId_;
-  DWORD toPin_;
   DWORD breakState_ = 0;
   CQ7ListItem* list_;
   DWORD dbHandle_ = 0;
@@ -221,6 +215,9 @@ class CQ7Item {
   uint8_t sizableH_ : 1 = 0;
   uint8_t marked_ : 1 = 0;
   uint8_t stepMark_ : 1 = 0;
+  // The item is a link (CQ7ItemArc), which keeps the link words in its own part: other items, most
+  // of a diagram, do without them.
+  uint8_t linkPart_ : 1 = 0;
 
  private:
   friend class CQ7ListItem;
@@ -242,8 +239,9 @@ class CQ7Item {
   std::unique_ptr<Live> live_;
 
  private:
-  // The neighbours in list order, the rank in that order, the cells the grid index filed it under and,
-  // for a link, the ends the link index filed it under with the next link at the same end items.
+  // The neighbours in list order, the rank in that order and the cells the grid index filed it under
+  // or, for a link, the ends the link index filed it under (the link keeps the next link at the same
+  // end items).
   CQ7Item* listPrev_ = nullptr;
   CQ7Item* listNext_ = nullptr;
   uint64_t listOrder_ = 0;
@@ -252,6 +250,4 @@ class CQ7Item {
     RECT rect;
     DWORD ends[4];
   } indexed_{};
-  CQ7Item* nextFromSameItem_ = nullptr;
-  CQ7Item* nextIntoSameItem_ = nullptr;
 };

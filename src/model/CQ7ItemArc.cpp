@@ -65,7 +65,16 @@ LONG RowInside(const CQ7Item& item, LONG row) {
 
 }  // namespace
 
-CQ7ItemArc::CQ7ItemArc(CQ7ListItem* list, const ItemDesc& desc, const std::string& text) : CQ7Item(list, desc, text) {
+CQ7ItemArc::CQ7ItemArc(CQ7ListItem* list, const ItemDesc& desc, const std::string& text)
+    : CQ7Item(list, desc, text),
+      lane_(desc.lane),
+      bendX_(desc.bendX),
+      bendY_(desc.bendY),
+      fromId_(desc.fromId),
+      fromPin_(desc.fromPin),
+      toId_(desc.toId),
+      toPin_(desc.toPin) {
+  linkPart_ = 1;
   ResetTypeInfo();
 }
 

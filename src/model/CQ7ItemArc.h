@@ -98,4 +98,20 @@ class CQ7ItemArc : public CQ7Item {
   };
   const TypeInfo& Info() const;
   std::unique_ptr<TypeInfo> info_;
+
+  // The item list chains the links at the same source item, and at the same target item, through
+  // these (in list order).
+  friend class CQ7ListItem;
+  CQ7Item* nextFromSameItem_ = nullptr;
+  CQ7Item* nextIntoSameItem_ = nullptr;
+
+  // The link words of the description, which only links keep (the base class reads and sets them).
+  friend class CQ7Item;
+  DWORD lane_;
+  DWORD bendX_;
+  DWORD bendY_;
+  DWORD fromId_;
+  DWORD fromPin_;
+  DWORD toId_;
+  DWORD toPin_;
 };

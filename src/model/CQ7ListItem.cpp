@@ -132,20 +132,51 @@ CQ7Item* CQ7ListItem::InsertAfter(std::unique_ptr<CQ7Item> item, CQ7Item* after)
   return raw;
 }
 
-void CQ7ListItem::Reserve(size_t n) {
-  // Links and other items share the expected count: a diagram holds about as many of each. The
-  // id arrays only reserve (what is not written is not touched); the arrays of links by end item
-  // take room for the ids of the items when the first link comes (a file lists links after the
-  // other items, so that room is what they need); the position table is filled with
-  // empty slots, so it takes the half and grows if the diagram holds fewer links.
-  itemsById_.Reserve(n);
-  itemsByPos_.Reserve(itemsByPos_.Size() + n / 2);
-  linksById_.Reserve(n / 2);
+void CQ7ListItem::Reserve(size_t items, size_t links) {
+  // The id arrays only reserve (what is not written is not touched); the arrays of links by end
+  // item take room for the ids of the items when the first link comes (a file lists links after
+  // the other items, so that room is what they need); the position table is filled with empty
+  // slots.
+  // Room kept from a larger diagram goes first.
+  itemsById_.Fit(items);
+  linksById_.Fit(links);
+  itemsByPos_.Fit(items);
+  linksFromItem_.Fit(items);
+  linksIntoItem_.Fit(items);
+  itemsById_.Reserve(items);
+  itemsByPos_.Reserve(itemsByPos_.Size() + items);
+  linksById_.Reserve(links);
+}
+
+void CQ7ListItem::BeginBulkAdd() {
+  if (bulkAdd_) return;
+  bulkAdd_ = true;
+  bulkAfter_ = tail_;
+}
+
+void CQ7ListItem::EndBulkAdd() {
+  if (!bulkAdd_) return;
+  bulkAdd_ = false;
+  // The items in list order, so that of two at one cell the later one stays, as one by one.
+  std::vector<std::pair<uint64_t, CQ7Item*>> added;
+  for (CQ7Item* p = bulkAfter_ ? bulkAfter_->listNext_ : head_; p; p = p->listNext_) {
+    if (p->IsLink()) continue;
+    const RECT d = p->GetDrawRect();
+    added.emplace_back(PosKey(d.left, d.top), p);
+  }
+  bulkAfter_ = nullptr;
+  itemsByPos_.Reserve(itemsByPos_.Size() + added.size());
+  // Each entry lands in a random slot: fetching a few entries ahead hides the wait for memory.
+  constexpr size_t kAhead = 8;
+  for (size_t i = 0; i < added.size(); ++i) {
+    if (i + kAhead < added.size()) itemsByPos_.Prefetch(added[i + kAhead].first);
+    itemsByPos_.Set(added[i].first, added[i].second);
+  }
 }
 
 void CQ7ListItem::IndexAdd(CQ7Item* item) {
   const RECT d = item->GetDrawRect();
-  itemsByPos_.Set(PosKey(d.left, d.top), item);
+  if (!bulkAdd_) itemsByPos_.Set(PosKey(d.left, d.top), item);
   const RECT r = item->Rect();
   item->indexed_.rect = r;
   item->gridIndexed_ = true;
@@ -201,24 +232,17 @@ std::vector<CQ7Item*> CQ7ListItem::Candidates(const RECT& cells) const {
   return out;
 }
 
-namespace {
-
-// Puts the link into the chain that starts at `head`, in list order; `next` selects the chain.
-void ChainInsert(CQ7Item*& head, CQ7Item* link, CQ7Item* CQ7Item::*next, uint64_t order,
-                 uint64_t (*orderOf)(const CQ7Item*)) {
-  CQ7Item** at = &head;
-  while (*at && orderOf(*at) < order) at = &((*at)->*next);
-  link->*next = *at;
-  *at = link;
+CQ7Item*& CQ7ListItem::NextAtSameItem(CQ7Item* link, bool into) {
+  CQ7ItemArc* arc = static_cast<CQ7ItemArc*>(link);
+  return into ? arc->nextIntoSameItem_ : arc->nextFromSameItem_;
 }
 
-}  // namespace
-
 void CQ7ListItem::LinkIndexAdd(CQ7Item* link) {
-  link->indexed_.ends[0] = link->FromId();
-  link->indexed_.ends[1] = link->FromPin();
-  link->indexed_.ends[2] = link->ToId();
-  link->indexed_.ends[3] = link->ToPin();
+  const CQ7ItemArc* arc = static_cast<const CQ7ItemArc*>(link);
+  link->indexed_.ends[0] = arc->fromId_;
+  link->indexed_.ends[1] = arc->fromPin_;
+  link->indexed_.ends[2] = arc->toId_;
+  link->indexed_.ends[3] = arc->toPin_;
   link->linkIndexed_ = true;
   // An id far beyond the others (kept aside by the id index) takes no room here.
   const size_t itemIds = std::min<size_t>(lastItemId_, itemsById_.DenseSize());
@@ -228,8 +252,12 @@ void CQ7ListItem::LinkIndexAdd(CQ7Item* link) {
   for (const bool into : {false, true}) {
     Q7IdIndex<CQ7Item>& table = into ? linksIntoItem_ : linksFromItem_;
     const DWORD id = into ? link->indexed_.ends[2] : link->indexed_.ends[0];
+    // Into the chain of that end item, in list order.
     CQ7Item* head = table.Find(id);
-    ChainInsert(head, link, into ? &CQ7Item::nextIntoSameItem_ : &CQ7Item::nextFromSameItem_, order, &OrderOf);
+    CQ7Item** at = &head;
+    while (*at && OrderOf(*at) < order) at = &NextAtSameItem(*at, into);
+    NextAtSameItem(link, into) = *at;
+    *at = link;
     table.Set(id, head);
   }
 }
@@ -239,13 +267,12 @@ void CQ7ListItem::LinkIndexRemove(CQ7Item* link) {
   link->linkIndexed_ = false;
   for (const bool into : {false, true}) {
     Q7IdIndex<CQ7Item>& table = into ? linksIntoItem_ : linksFromItem_;
-    CQ7Item* CQ7Item::*next = into ? &CQ7Item::nextIntoSameItem_ : &CQ7Item::nextFromSameItem_;
     const DWORD id = into ? link->indexed_.ends[2] : link->indexed_.ends[0];
     CQ7Item* head = table.Find(id);
     CQ7Item** at = &head;
-    while (*at && *at != link) at = &((*at)->*next);
-    if (*at) *at = link->*next;
-    link->*next = nullptr;
+    while (*at && *at != link) at = &NextAtSameItem(*at, into);
+    if (*at) *at = NextAtSameItem(link, into);
+    NextAtSameItem(link, into) = nullptr;
     if (head)
       table.Set(id, head);
     else
@@ -263,10 +290,10 @@ void CQ7ListItem::CollectRange(bool into, DWORD id, DWORD first, DWORD last, std
   if (first > last) return;
   std::vector<std::pair<DWORD, CQ7Item*>> found;
   if (into) {
-    for (CQ7Item* l = linksIntoItem_.Find(id); l; l = l->nextIntoSameItem_)
+    for (CQ7Item* l = linksIntoItem_.Find(id); l; l = NextAtSameItem(l, true))
       if (l->indexed_.ends[3] >= first && l->indexed_.ends[3] <= last) found.emplace_back(l->indexed_.ends[3], l);
   } else {
-    for (CQ7Item* l = linksFromItem_.Find(id); l; l = l->nextFromSameItem_)
+    for (CQ7Item* l = linksFromItem_.Find(id); l; l = NextAtSameItem(l, false))
       if (l->indexed_.ends[1] >= first && l->indexed_.ends[1] <= last) found.emplace_back(l->indexed_.ends[1], l);
   }
   // Each chain is in list order; a stable sort by pin keeps that order within a pin.
@@ -277,8 +304,8 @@ void CQ7ListItem::CollectRange(bool into, DWORD id, DWORD first, DWORD last, std
 void CQ7ListItem::LinksOfItem(DWORD id, std::vector<CQ7Item*>* out) const {
   if (!out) return;
   std::vector<CQ7Item*> found;
-  for (CQ7Item* l = linksFromItem_.Find(id); l; l = l->nextFromSameItem_) found.push_back(l);
-  for (CQ7Item* l = linksIntoItem_.Find(id); l; l = l->nextIntoSameItem_) found.push_back(l);
+  for (CQ7Item* l = linksFromItem_.Find(id); l; l = NextAtSameItem(l, false)) found.push_back(l);
+  for (CQ7Item* l = linksIntoItem_.Find(id); l; l = NextAtSameItem(l, true)) found.push_back(l);
   std::sort(found.begin(), found.end(), [](const CQ7Item* a, const CQ7Item* b) { return OrderOf(a) < OrderOf(b); });
   found.erase(std::unique(found.begin(), found.end()), found.end());
   out->insert(out->end(), found.begin(), found.end());
@@ -342,7 +369,7 @@ BOOL CQ7ListItem::DeleteSelection(const ItemSink& sink) {
   return 1;
 }
 
-void CQ7ListItem::Clear() {
+void CQ7ListItem::Clear(bool keepRoom) {
   selection_.Clear();
   for (CQ7Item* p = head_; p;) {
     CQ7Item* next = p->listNext_;
@@ -350,14 +377,25 @@ void CQ7ListItem::Clear() {
     p = next;
   }
   head_ = tail_ = nullptr;
+  // A bulk under way goes on from the head.
+  bulkAfter_ = nullptr;
   count_ = 0;
-  itemsById_.Clear();
-  linksById_.Clear();
-  itemsByPos_.Clear();
+  if (keepRoom) {
+    // Filling kept room again costs no fresh pages from the system.
+    itemsById_.Empty();
+    linksById_.Empty();
+    itemsByPos_.Empty();
+    linksFromItem_.Empty();
+    linksIntoItem_.Empty();
+  } else {
+    itemsById_.Clear();
+    linksById_.Clear();
+    itemsByPos_.Clear();
+    linksFromItem_.Clear();
+    linksIntoItem_.Clear();
+  }
   buckets_.clear();
   oversized_.clear();
-  linksFromItem_.Clear();
-  linksIntoItem_.Clear();
   blocksToResolve_ = std::vector<CQ7Item*>();
   executionOrder_.clear();
   // The next diagram is made in the same blocks, unless items made here live on elsewhere.
@@ -419,7 +457,7 @@ CQ7Item* CQ7ListItem::LinkAtPixel(const CQ7CellView* view, POINT pt) const {
 
 int CQ7ListItem::LinksFrom(DWORD id, DWORD pin, std::vector<CQ7Item*>* out) const {
   int n = 0;
-  for (CQ7Item* l = linksFromItem_.Find(id); l; l = l->nextFromSameItem_)
+  for (CQ7Item* l = linksFromItem_.Find(id); l; l = NextAtSameItem(l, false))
     if (l->indexed_.ends[1] == pin) {
       ++n;
       if (out) out->push_back(l);
@@ -428,7 +466,7 @@ int CQ7ListItem::LinksFrom(DWORD id, DWORD pin, std::vector<CQ7Item*>* out) cons
 }
 
 CQ7Item* CQ7ListItem::LinkInto(DWORD id, DWORD pin) const {
-  for (CQ7Item* l = linksIntoItem_.Find(id); l; l = l->nextIntoSameItem_)
+  for (CQ7Item* l = linksIntoItem_.Find(id); l; l = NextAtSameItem(l, true))
     if (l->indexed_.ends[3] == pin) return l;
   return nullptr;
 }

@@ -52,7 +52,9 @@ class CQ7ListItem {
   void DeleteLink(CQ7Item* link, const ItemSink& sink = {});
   // Deletes the selected links, then the other selected items; false when nothing was selected.
   BOOL DeleteSelection(const ItemSink& sink = {});
-  void Clear();
+  // `keepRoom` keeps the storage of the indexes for a diagram read right after (a load fits it to
+  // the diagram it reads).
+  void Clear(bool keepRoom = false);
 
   CQ7Item* FindItem(DWORD id) const { return itemsById_.Find(id); }
   CQ7Item* FindLink(DWORD id) const { return linksById_.Find(id); }
@@ -191,8 +193,13 @@ class CQ7ListItem {
   size_t GetCount() const { return count_; }
   // Bytes of the blocks the items of this list are made in that lie outside the heap.
   size_t ItemArenaBytes() const;
-  // Room in the indexes for n more items, before a load.
-  void Reserve(size_t n);
+  // Between these, items added are entered in the position index only at the end, all in one
+  // pass (a load adds many items at once; the pass fetches the table's slots ahead of time).
+  // Nothing may look up a position in between.
+  void BeginBulkAdd();
+  void EndBulkAdd();
+  // Room in the indexes for more items and links, before a load.
+  void Reserve(size_t items, size_t links);
   // Items in list (drawing) order.
   std::vector<CQ7Item*> Items() const;
   DWORD LastItemId() const { return lastItemId_; }
@@ -212,6 +219,8 @@ class CQ7ListItem {
   bool Listed(const CQ7Item* item) const { return item && item->listed_ && item->List() == this; }
   void Unlink(CQ7Item* item, const ItemSink& sink);
   bool Passes(const CQ7Item* item, unsigned filter) const;
+  // The next link in the chain of links at the same source item (`into` false) or target item.
+  static CQ7Item*& NextAtSameItem(CQ7Item* link, bool into);
   void LinkIndexAdd(CQ7Item* link);
   void LinkIndexRemove(CQ7Item* link);
   // Links whose source (`into` false) or target is item `id` on a pin in first..last, ordered by
@@ -246,6 +255,9 @@ class CQ7ListItem {
   DWORD lastItemId_ = 0;
   DWORD lastLinkId_ = 0;
   CQ7Selection selection_;
+  // Set between BeginBulkAdd and EndBulkAdd; the item after which the bulk began (null: the head).
+  bool bulkAdd_ = false;
+  CQ7Item* bulkAfter_ = nullptr;
   // Where CreateItem makes items; made with the first one.
   class Q7ItemArena* arena_ = nullptr;
 };

@@ -41,6 +41,15 @@ class Q7PtrTable {
     }
   }
 
+  // Asks the processor to fetch the key's home slot ahead of a Set or Find.
+  void Prefetch(Key key) const {
+#if defined(__GNUC__)
+    if (!slots_.empty()) __builtin_prefetch(&slots_[Home(key)], 1);
+#else
+    (void)key;
+#endif
+  }
+
   // Removes the key when it maps to `value` (any value when null); answers whether it did.
   bool Erase(Key key, const T* value = nullptr) {
     if (slots_.empty()) return false;
@@ -70,8 +79,7 @@ class Q7PtrTable {
 
   // Room for n entries without growing.
   void Reserve(size_t n) {
-    size_t want = 16;
-    while (want * 3 < n * 4 + 4) want *= 2;
+    const size_t want = SlotsFor(n);
     if (want > slots_.size()) Grow(want);
   }
   void Clear() {
@@ -79,6 +87,15 @@ class Q7PtrTable {
     count_ = 0;
     mask_ = 0;
     shift_ = 63;
+  }
+  // Empties the table but keeps its slots, for a table about to be filled again.
+  void Empty() {
+    std::fill(slots_.begin(), slots_.end(), Slot{});
+    count_ = 0;
+  }
+  // Lets the slots go when they are more than four times what n entries need.
+  void Fit(size_t n) {
+    if (count_ == 0 && slots_.size() > 4 * SlotsFor(n)) Clear();
   }
   size_t Size() const { return count_; }
 
@@ -93,6 +110,13 @@ class Q7PtrTable {
     Key key{};
     T* value = nullptr;
   };
+
+  // The slots that hold n entries within the load limit.
+  static size_t SlotsFor(size_t n) {
+    size_t want = 16;
+    while (want * 3 < n * 4 + 4) want *= 2;
+    return want;
+  }
 
   // The top bits of a mixed key: keys that differ only in high bits (cell positions) or only
   // above their low zero bits (pointers) still spread over the whole table.
@@ -177,6 +201,15 @@ class Q7IdIndex {
   void Clear() {
     dense_ = std::vector<T*>();
     sparse_.Clear();
+  }
+  // Empties the index but keeps the room of its array, for an index about to be filled again.
+  void Empty() {
+    dense_.clear();
+    sparse_.Clear();
+  }
+  // Lets the array's room go when it is more than four times what ids up to n need.
+  void Fit(size_t n) {
+    if (dense_.empty() && dense_.capacity() > 4 * (n + 1) + 1024) dense_ = std::vector<T*>();
   }
 
  private:
