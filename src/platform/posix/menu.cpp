@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "display.h"
@@ -61,6 +62,15 @@ Item* LocateLocked(HMENU h, UINT which, UINT flags, int depth = 0) {
       if (Item* found = LocateLocked(it.sub, which, flags, depth + 1)) return found;
   }
   return nullptr;
+}
+
+// The menu that holds the item, and the item's place in it: the item's own menu may be a submenu
+// of the one it was looked up in.
+std::pair<Menu*, size_t> OwnerLocked(const Item* item) {
+  for (auto& [h, m] : g_menus)
+    for (size_t i = 0; i < m->items.size(); ++i)
+      if (&m->items[i] == item) return {m.get(), i};
+  return {nullptr, 0};
 }
 
 std::vector<Item> ItemsOf(HMENU h) {
@@ -759,12 +769,9 @@ BOOL WINAPI InsertMenuA(HMENU menu, UINT position, UINT flags, UINT_PTR id, LPCS
         SetLastError(ERROR_MENU_ITEM_NOT_FOUND);
         return FALSE;
       }
-      for (auto& [h, other] : g_menus) {
-        for (size_t i = 0; i < other->items.size(); ++i) {
-          if (&other->items[i] != before) continue;
-          other->items.insert(other->items.begin() + static_cast<std::ptrdiff_t>(i), it);
-          return TRUE;
-        }
+      if (auto [owner, i] = OwnerLocked(before); owner) {
+        owner->items.insert(owner->items.begin() + static_cast<std::ptrdiff_t>(i), it);
+        return TRUE;
       }
     }
   }
@@ -783,12 +790,9 @@ BOOL WINAPI RemoveMenu(HMENU menu, UINT position, UINT flags) {
     SetLastError(ERROR_MENU_ITEM_NOT_FOUND);
     return FALSE;
   }
-  for (auto& [h, m] : g_menus) {
-    for (size_t i = 0; i < m->items.size(); ++i) {
-      if (&m->items[i] != target) continue;
-      m->items.erase(m->items.begin() + static_cast<std::ptrdiff_t>(i));
-      return TRUE;
-    }
+  if (auto [owner, i] = OwnerLocked(target); owner) {
+    owner->items.erase(owner->items.begin() + static_cast<std::ptrdiff_t>(i));
+    return TRUE;
   }
   return FALSE;
 }
