@@ -10,6 +10,7 @@
 
 #include "q7dlgtemplate.h"
 #include "q7plat.h"
+#include "q7test.h"
 #include "win32.h"
 
 namespace {
@@ -73,13 +74,7 @@ LRESULT CALLBACK OwnerProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   return DefWindowProcA(hwnd, msg, wp, lp);
 }
 
-void Pump() {
-  MSG msg;
-  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&msg);
-    DispatchMessageA(&msg);
-  }
-}
+using q7test::Pump;
 
 // A key as the user types it into a dialog: to the focused control, through IsDialogMessageA.
 void Key(HWND dlg, UINT vk) {

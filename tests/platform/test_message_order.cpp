@@ -57,13 +57,7 @@ LRESULT CALLBACK OrderProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   }
 }
 
-void Pump() {
-  MSG msg;
-  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&msg);
-    DispatchMessageA(&msg);
-  }
-}
+using q7test::Pump;
 
 std::vector<UINT> Messages(std::initializer_list<UINT> wanted) {
   std::vector<UINT> out;

@@ -9,6 +9,15 @@
 
 namespace q7test {
 
+// Dispatches every message waiting for the calling thread, keys translated to characters.
+inline void Pump() {
+  MSG msg;
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+}
+
 using ChildMain = int (*)(const std::vector<std::string>& args);
 
 // Registers a child entry point; the test program runs it when started as a child.
