@@ -468,18 +468,19 @@ std::vector<std::unique_ptr<CQ7Item>> CQ7EditFBDDoc::InsertRecordsSixteenths(con
 
 namespace {
 
-// A text of the undo history in the form every other text has: its "@PAR" records in style N.
-std::string FileForm(const std::string& history) {
+// Hands `use` a text of the undo history in the form every other text has, its "@PAR" records in
+// style N; the text is copied only when it marks a pin.
+void PassFileForm(const std::string& history, const std::function<void(const std::string&)>& use) {
   static constexpr char kMarked[] = "\n@PAR:";
-  size_t at = history.find(kMarked);
-  if (at == std::string::npos) return history;
-  std::string text = history;
-  for (; at != std::string::npos; at = text.find(kMarked, at + 1)) {
-    const size_t style = text.find(",Y=", at);
-    if (style != std::string::npos && style < text.find('\n', at + 1) && text.compare(style, 4, ",Y=D") == 0)
-      text[style + 3] = 'N';
+  std::string text;
+  for (size_t at = history.find(kMarked); at != std::string::npos; at = history.find(kMarked, at + 1)) {
+    const size_t style = history.find(",Y=", at);
+    if (style == std::string::npos || style > history.find('\n', at + 1) || history.compare(style, 4, ",Y=D") != 0)
+      continue;
+    if (text.empty()) text = history;
+    text[style + 3] = 'N';
   }
-  return text;
+  use(text.empty() ? history : text);
 }
 
 }  // namespace
@@ -517,7 +518,7 @@ BOOL CQ7EditFBDDoc::Edit(const std::function<BOOL()>& change) {
     ResetTypesNear(touched);
   else
     ForEachItem([](CQ7Item* item) { item->ResetTypeInfo(); });
-  if (contentChanged) contentChanged(FileForm(after));
+  if (contentChanged) PassFileForm(after, contentChanged);
   history_.Record(command, redoInProgress_);
   return 1;
 }
@@ -692,7 +693,7 @@ BOOL CQ7EditFBDDoc::Apply(CQ7EditUndoCommand& command) {
     if (left.find("@PAR:") != std::string::npos || restored.find("@PAR:") != std::string::npos) SyncPinStatus(restored);
   }
   ClearOrder();
-  if (contentChanged) contentChanged(FileForm(restored));
+  if (contentChanged) PassFileForm(restored, contentChanged);
   // The command now holds the state just left, as a change of the state restored.
   command.SetDelta(restored, left);
   Selection().Clear();
