@@ -152,7 +152,7 @@ BOOL CQ7EditFBDDoc::ReadFrom(CZ8FBDFile& file) {
   linkBytes_ = 0;
   ItemDesc desc;
   std::string text;
-  BeginBulkAdd();
+  BeginBulkAdd(lines - links);
   while (file.ReadRecord(desc, text)) {
     if (desc.kind == kQ7KindProperty) {
       if (CQ7ItemFB* block = AsBlock(FindItem(desc.id))) block->SetPropertyText(text);
@@ -650,7 +650,6 @@ bool CQ7EditFBDDoc::ApplyInPlace(const std::string& left, const std::string& res
   std::vector<std::pair<ItemDesc, std::string>> incoming;
   ItemDesc desc;
   std::string text;
-  BeginBulkAdd();
   while (file.ReadRecord(desc, text)) {
     const bool link = CQ7ItemKinds::IsLinkKind(desc.kind);
     if (link != (k == 1) || desc.kind == kQ7KindBlock || desc.kind == kQ7KindProperty || desc.kind == kQ7KindPinParam ||

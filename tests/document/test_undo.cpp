@@ -254,6 +254,15 @@ TEST(UndoTypes, AddingALinkForgetsTheTypesOfLinksJoinedThroughCorners) {
 
 namespace {
 
+// Every item other than a link is found at its cell: the position index follows every undo and redo.
+void ExpectEveryItemAtItsCell(const CQ7EditFBDDoc& doc, const std::string& when) {
+  doc.ForEachItem([&](const CQ7Item* item) {
+    if (item->IsLink()) return;
+    const RECT r = item->GetDrawRect();
+    EXPECT_EQ(doc.ItemAtPos(POINT{r.left, r.top}), item) << when << ": item " << item->Id();
+  });
+}
+
 // Every step of undo and redo gives back exactly the text its snapshot had, whatever the edit
 // touched: names, comments over several lines, corners, links, items put in and taken out at the
 // head, in the middle and at the end of their section, and blocks with pin and property texts.
@@ -301,11 +310,13 @@ TEST(UndoTexts, EveryStepRestoresItsSnapshotExactly) {
   for (size_t i = texts.size() - 1; i > 0; --i) {
     ASSERT_TRUE(doc.Undo()) << i;
     ASSERT_EQ(doc.WriteAll(), texts[i - 1]) << "undo to step " << i - 1;
+    ExpectEveryItemAtItsCell(doc, "undo to step " + std::to_string(i - 1));
   }
   EXPECT_FALSE(doc.Undo());
   for (size_t i = 1; i < texts.size(); ++i) {
     ASSERT_TRUE(doc.Redo()) << i;
     ASSERT_EQ(doc.WriteAll(), texts[i]) << "redo to step " << i;
+    ExpectEveryItemAtItsCell(doc, "redo to step " + std::to_string(i));
   }
   // Links found through the indexes after all that: the pasted variable's link and the corner's.
   EXPECT_NE(doc.LinkInto(6, 0), nullptr);
