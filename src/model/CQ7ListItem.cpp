@@ -148,21 +148,30 @@ void CQ7ListItem::Reserve(size_t items, size_t links) {
   linksById_.Reserve(links);
 }
 
-void CQ7ListItem::BeginBulkAdd() {
+void CQ7ListItem::BeginBulkAdd(size_t expected) {
   if (bulkAdd_) return;
   bulkAdd_ = true;
   bulkAfter_ = tail_;
+  bulkAtTail_ = true;
+  bulkPending_.clear();
+  bulkPending_.reserve(expected);
 }
 
 void CQ7ListItem::EndBulkAdd() {
   if (!bulkAdd_) return;
   bulkAdd_ = false;
-  // The items in list order, so that of two at one cell the later one stays, as one by one.
+  // The items in list order, so that of two at one cell the later one stays, as one by one. Items
+  // that all went to the tail were noted in that order as they came, while they were still in the
+  // cache; otherwise the list is walked.
   std::vector<std::pair<uint64_t, CQ7Item*>> added;
-  for (CQ7Item* p = bulkAfter_ ? bulkAfter_->listNext_ : head_; p; p = p->listNext_) {
-    if (p->IsLink()) continue;
-    const RECT d = p->GetDrawRect();
-    added.emplace_back(PosKey(d.left, d.top), p);
+  added.swap(bulkPending_);
+  if (!bulkAtTail_) {
+    added.clear();
+    for (CQ7Item* p = bulkAfter_ ? bulkAfter_->listNext_ : head_; p; p = p->listNext_) {
+      if (p->IsLink()) continue;
+      const RECT d = p->GetDrawRect();
+      added.emplace_back(PosKey(d.left, d.top), p);
+    }
   }
   bulkAfter_ = nullptr;
   itemsByPos_.Reserve(itemsByPos_.Size() + added.size());
@@ -176,7 +185,12 @@ void CQ7ListItem::EndBulkAdd() {
 
 void CQ7ListItem::IndexAdd(CQ7Item* item) {
   const RECT d = item->GetDrawRect();
-  if (!bulkAdd_) itemsByPos_.Set(PosKey(d.left, d.top), item);
+  if (!bulkAdd_)
+    itemsByPos_.Set(PosKey(d.left, d.top), item);
+  else if (item->listNext_ == nullptr)
+    bulkPending_.emplace_back(PosKey(d.left, d.top), item);
+  else
+    bulkAtTail_ = false;
   const RECT r = item->Rect();
   item->indexed_.rect = r;
   item->gridIndexed_ = true;
@@ -193,6 +207,9 @@ void CQ7ListItem::IndexAdd(CQ7Item* item) {
 void CQ7ListItem::IndexRemove(CQ7Item* item) {
   const RECT d = item->GetDrawRect();
   itemsByPos_.Erase(PosKey(d.left, d.top), item);
+  // An item that goes during a bulk is not entered at its end.
+  if (bulkAdd_)
+    std::erase_if(bulkPending_, [item](const std::pair<uint64_t, CQ7Item*>& e) { return e.second == item; });
   if (!item->gridIndexed_) return;
   const RECT r = item->indexed_.rect;
   item->gridIndexed_ = false;
@@ -379,6 +396,8 @@ void CQ7ListItem::Clear(bool keepRoom) {
   head_ = tail_ = nullptr;
   // A bulk under way goes on from the head.
   bulkAfter_ = nullptr;
+  bulkPending_.clear();
+  bulkAtTail_ = true;
   count_ = 0;
   if (keepRoom) {
     // Filling kept room again costs no fresh pages from the system.

@@ -195,8 +195,8 @@ class CQ7ListItem {
   size_t ItemArenaBytes() const;
   // Between these, items added are entered in the position index only at the end, all in one
   // pass (a load adds many items at once; the pass fetches the table's slots ahead of time).
-  // Nothing may look up a position in between.
-  void BeginBulkAdd();
+  // Nothing may look up a position in between. `expected`: about how many items will come.
+  void BeginBulkAdd(size_t expected = 0);
   void EndBulkAdd();
   // Room in the indexes for more items and links, before a load.
   void Reserve(size_t items, size_t links);
@@ -258,6 +258,10 @@ class CQ7ListItem {
   // Set between BeginBulkAdd and EndBulkAdd; the item after which the bulk began (null: the head).
   bool bulkAdd_ = false;
   CQ7Item* bulkAfter_ = nullptr;
+  // The items added at the tail during the bulk with their position keys, in order; bulkAtTail_ is
+  // cleared when one went elsewhere (the list is then walked at the end instead).
+  std::vector<std::pair<uint64_t, CQ7Item*>> bulkPending_;
+  bool bulkAtTail_ = true;
   // Where CreateItem makes items; made with the first one.
   class Q7ItemArena* arena_ = nullptr;
 };
