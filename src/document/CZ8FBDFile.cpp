@@ -3,9 +3,14 @@
 #include "CQ7ItemKinds.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__) && defined(__GNUC__)
+#include <emmintrin.h>
+#endif
 
 #ifdef _WIN32
 #include <share.h>
@@ -18,18 +23,25 @@
 
 namespace {
 
-// Decimal digits from pos, stopping at the first non-digit. A number beyond 32 bits stays at the
-// largest word instead of wrapping into an unrelated one; a negative one at the smallest signed word.
-DWORD ReadNumber(const std::string& s, size_t pos, bool allowSign = false) {
+// Decimal digits from p, stopping at the first non-digit or at end. A number beyond 32 bits stays at
+// the largest word instead of wrapping into an unrelated one; a negative one at the smallest signed
+// word.
+DWORD ReadNumber(const char* p, const char* end, bool allowSign = false) {
   bool negative = false;
-  if (allowSign && pos < s.size() && s[pos] == '-') {
+  if (allowSign && p < end && *p == '-') {
     negative = true;
-    ++pos;
+    ++p;
   }
   uint64_t value = 0;
-  while (pos < s.size() && s[pos] >= '0' && s[pos] <= '9') {
-    value = std::min<uint64_t>(value * 10u + static_cast<uint64_t>(s[pos] - '0'), 0xFFFFFFFFu);
-    ++pos;
+  for (; p < end; ++p) {
+    const unsigned digit = static_cast<unsigned>(static_cast<unsigned char>(*p)) - '0';
+    if (digit > 9) break;
+    value = value * 10u + digit;
+    // Once at the largest word the number stays there, whatever digits follow.
+    if (value > 0xFFFFFFFFu) {
+      value = 0xFFFFFFFFu;
+      break;
+    }
   }
   if (negative) return 0u - static_cast<DWORD>(std::min<uint64_t>(value, 0x80000000u));
   return static_cast<DWORD>(value);
@@ -41,20 +53,168 @@ void ClampAxis(DWORD& position, DWORD& size) {
   position = std::min(position, ItemDesc::kMaxCell - size);
 }
 
-// The position just after key in line from start on, npos when missing.
-size_t FindKey(const std::string& line, size_t start, const char* key) {
-  const size_t at = line.find(key, start);
-  return at == std::string::npos ? at : at + std::strlen(key);
+// "(a,b)" at value (just after its key); a value without "(" leaves both words as they are (zero).
+// The second number follows the next "," wherever it is.
+void ReadPairAt(const char* value, const char* end, DWORD& a, DWORD& b) {
+  if (!value || value >= end || *value != '(') return;
+  a = ReadNumber(value + 1, end);
+  if (const void* comma = std::memchr(value + 1, ',', static_cast<size_t>(end - value - 1)))
+    b = ReadNumber(static_cast<const char*>(comma) + 1, end);
 }
 
-// "(a,b)" after key; a missing key or a value without "(" leaves both words as they are (zero).
-void ReadPair(const std::string& line, size_t start, const char* key, DWORD& a, DWORD& b) {
-  const size_t at = FindKey(line, start, key);
-  if (at == std::string::npos || at >= line.size() || line[at] != '(') return;
-  a = ReadNumber(line, at + 1);
-  const size_t comma = line.find(',', at + 1);
-  if (comma != std::string::npos) b = ReadNumber(line, comma + 1);
+// The keys of a record line, each a letter followed by "=".
+enum Key { kKeyY, kKeyP, kKeyS, kKeyC, kKeyD, kKeyZ, kKeyF, kKeyT, kKeyX, kKeyCount };
+
+inline int KeyOf(char c) {
+  switch (c) {
+    case 'Y':
+      return kKeyY;
+    case 'P':
+      return kKeyP;
+    case 'S':
+      return kKeyS;
+    case 'C':
+      return kKeyC;
+    case 'D':
+      return kKeyD;
+    case 'Z':
+      return kKeyZ;
+    case 'F':
+      return kKeyF;
+    case 'T':
+      return kKeyT;
+    case 'X':
+      return kKeyX;
+    default:
+      return -1;
+  }
 }
+
+// Where the value of each key starts (just after its "="), null for a missing key.
+using KeyValues = std::array<const char*, kKeyCount>;
+
+// Reads the words of a record from the values of its keys.
+void ReadKeyValues(const KeyValues& at, const char* end, ItemDesc& d, std::string& text) {
+  if (const char* y = at[kKeyY]; y && y < end) {
+    switch (*y) {
+      case 'C':
+        d.styleMode = 3;
+        d.styleValue = ReadNumber(y + 1, end);
+        break;
+      case 'D':
+        d.styleMode = 2;
+        break;
+      case 'M':
+        d.styleMode = 1;
+        break;
+      case 'S':
+        d.styleMode = ReadNumber(y + 1, end);
+        break;
+      default:
+        break;
+    }
+  }
+  if (CQ7ItemKinds::IsLinkKind(d.kind)) {
+    if (at[kKeyD]) d.lane = ReadNumber(at[kKeyD], end);
+    ReadPairAt(at[kKeyF], end, d.fromId, d.fromPin);
+    ReadPairAt(at[kKeyT], end, d.toId, d.toPin);
+    ReadPairAt(at[kKeyZ], end, d.bendX, d.bendY);
+  } else if (d.kind == kQ7KindPinParam) {
+    ReadPairAt(at[kKeyP], end, d.x, d.y);
+    ReadPairAt(at[kKeyT], end, d.toId, d.toPin);
+  } else {
+    ReadPairAt(at[kKeyP], end, d.x, d.y);
+    ReadPairAt(at[kKeyS], end, d.width, d.height);
+    ReadPairAt(at[kKeyC], end, d.connIn, d.connOut);
+  }
+  if (at[kKeyX]) text.assign(at[kKeyX], end);
+}
+
+// A line laid out as the writer lays records out: the keyword and ":" in the first five bytes, the
+// id, "Y=" with its style, the keys of the record's class in the writer's order with plain decimal
+// numbers, then the end of the line or ",X=" and the text. For such a line the first occurrence of
+// every key is the one met on the way (nothing before it holds "="), so the words read here are
+// those that searching the line finds. Read answers false for any other line, which is then
+// searched instead.
+class WrittenLayout {
+ public:
+  explicit WrittenLayout(std::string_view line) : line_(line), p_(line.data()), end_(line.data() + line.size()) {}
+
+  // `d` is zero and holds the kind; the words and the text are filled in as the line is read.
+  bool Read(ItemDesc& d, std::string& text) {
+    if (d.kind == kQ7KindNone || line_.size() < 5 || line_[4] != ':') return false;
+    p_ += 5;
+    const bool negative = p_ < end_ && *p_ == '-';
+    if (negative) ++p_;
+    if (!Number(d.id) || !Take(",Y=") || p_ >= end_) return false;
+    if (negative) d.id = 0u - std::min<DWORD>(d.id, 0x80000000u);
+    switch (*p_++) {
+      case 'N':
+        break;
+      case 'M':
+        d.styleMode = 1;
+        break;
+      case 'D':
+        d.styleMode = 2;
+        break;
+      case 'C':
+        d.styleMode = 3;
+        if (!Number(d.styleValue)) return false;
+        break;
+      case 'S':
+        if (!Number(d.styleMode)) return false;
+        break;
+      default:
+        return false;
+    }
+    if (CQ7ItemKinds::IsLinkKind(d.kind)) {
+      if (!Take(",D=") || !Number(d.lane) || !Pair(",Z=", d.bendX, d.bendY) || !Pair(",F=", d.fromId, d.fromPin) ||
+          !Pair(",T=", d.toId, d.toPin))
+        return false;
+      if (d.bendX == 0 && d.bendY == 0) d.bendX = d.bendY = 50;
+    } else if (d.kind == kQ7KindPinParam) {
+      if (!Pair(",P=", d.x, d.y) || !Pair(",T=", d.toId, d.toPin)) return false;
+    } else if (!Pair(",P=", d.x, d.y) || !Pair(",S=", d.width, d.height) || !Pair(",C=", d.connIn, d.connOut)) {
+      return false;
+    }
+    if (p_ == end_) return true;
+    if (!Take(",X=")) return false;
+    text.assign(p_, end_);
+    return true;
+  }
+
+ private:
+  // One or more decimal digits, read as ReadNumber reads them.
+  bool Number(DWORD& out) {
+    const char* const start = p_;
+    uint64_t value = 0;
+    for (; p_ < end_; ++p_) {
+      const unsigned digit = static_cast<unsigned>(static_cast<unsigned char>(*p_)) - '0';
+      if (digit > 9) break;
+      value = std::min<uint64_t>(value * 10u + digit, 0xFFFFFFFFu);
+    }
+    out = static_cast<DWORD>(value);
+    return p_ > start;
+  }
+  bool Take(const char (&literal)[4]) {
+    if (end_ - p_ < 3 || std::memcmp(p_, literal, 3) != 0) return false;
+    p_ += 3;
+    return true;
+  }
+  bool Take(char c) {
+    if (p_ >= end_ || *p_ != c) return false;
+    ++p_;
+    return true;
+  }
+  // ",K=(a,b)".
+  bool Pair(const char (&key)[4], DWORD& a, DWORD& b) {
+    return Take(key) && Take('(') && Number(a) && Take(',') && Number(b) && Take(')');
+  }
+
+  std::string_view line_;
+  const char* p_;
+  const char* end_;
+};
 
 }  // namespace
 
@@ -174,31 +334,66 @@ BOOL CZ8FBDFile::Close(BOOL withFooter) {
   return ok ? TRUE : FALSE;
 }
 
-BOOL CZ8FBDFile::ReadLine(std::string& line) {
-  line.clear();
-  if ((mode_ != Mode::kReadFile && mode_ != Mode::kReadText) || pos_ >= input_.size()) return FALSE;
+namespace {
+
+// The first LF, CR or NUL byte from p on; stop when there is none. Sixteen bytes at a time where the
+// processor has the instructions for it: lines are short and this runs once per line.
+const char* FindLineStop(const char* p, const char* stop) {
+#if defined(__SSE2__) && defined(__GNUC__)
+  const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r'), nul = _mm_setzero_si128();
+  while (stop - p >= 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const int mask = _mm_movemask_epi8(
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)), _mm_cmpeq_epi8(v, nul)));
+    if (mask != 0) return p + __builtin_ctz(static_cast<unsigned>(mask));
+    p += 16;
+  }
+#endif
+  for (; p < stop; ++p)
+    if (*p == '\n' || *p == '\r' || *p == '\0') return p;
+  return stop;
+}
+
+}  // namespace
+
+bool CZ8FBDFile::NextLine(std::string_view& line) {
+  if ((mode_ != Mode::kReadFile && mode_ != Mode::kReadText) || pos_ >= input_.size()) return false;
+  const char* const base = input_.data();
+  const char* const stop = base + input_.size();
+  const char* const from = base + pos_;
+  const char* const cut = FindLineStop(from, stop);
+  line = std::string_view(from, static_cast<size_t>(cut - from));
   if (mode_ == Mode::kReadFile) {
-    size_t end = input_.find('\n', pos_);
-    const size_t next = end == std::string::npos ? input_.size() : end + 1;
-    if (end == std::string::npos) end = input_.size();
-    // The CR is looked for within the line only: a file with LF ends has none, and a search to the
-    // end of the input on every line would make reading grow with the square of the size.
-    if (const void* cr = std::memchr(input_.data() + pos_, '\r', end - pos_))
-      end = static_cast<size_t>(static_cast<const char*>(cr) - input_.data());
-    // A text ends at a NUL byte wherever it is read (the callers' buffers are zero-terminated):
-    // the rest of that line is dropped, the lines after it are read as usual.
-    if (const void* nul = std::memchr(input_.data() + pos_, '\0', end - pos_))
-      end = static_cast<size_t>(static_cast<const char*>(nul) - input_.data());
-    line.assign(input_, pos_, end - pos_);
-    pos_ = next;
+    // A line runs to its LF. It is cut at its first CR, and at a NUL byte wherever it is read (the
+    // callers' buffers are zero-terminated): the rest of that line is dropped, the lines after it are
+    // read as usual.
+    const char* lf = cut;
+    if (cut < stop && *cut != '\n') {
+      if (cut + 1 < stop && cut[1] == '\n')
+        lf = cut + 1;
+      else if (const void* found = std::memchr(cut, '\n', static_cast<size_t>(stop - cut)))
+        lf = static_cast<const char*>(found);
+      else
+        lf = stop;
+    }
+    pos_ = static_cast<size_t>((lf < stop ? lf + 1 : stop) - base);
   } else {
-    size_t end = input_.find_first_of("\r\n", pos_);
-    if (end == std::string::npos) end = input_.size();
-    line.assign(input_, pos_, end - pos_);
-    pos_ = end;
+    // A text holds no NUL (it was copied up to its terminator): a line ends at CR or LF, and one CR
+    // then one LF are stepped over.
+    pos_ = static_cast<size_t>(cut - base);
     if (pos_ < input_.size() && input_[pos_] == '\r') ++pos_;
     if (pos_ < input_.size() && input_[pos_] == '\n') ++pos_;
   }
+  return true;
+}
+
+BOOL CZ8FBDFile::ReadLine(std::string& line) {
+  std::string_view view;
+  if (!NextLine(view)) {
+    line.clear();
+    return FALSE;
+  }
+  line.assign(view);
   return TRUE;
 }
 
@@ -212,54 +407,33 @@ BOOL CZ8FBDFile::WriteText(const std::string& text) {
   return writeFailed_ ? FALSE : TRUE;
 }
 
-void CZ8FBDFile::ParseRecordLine(const std::string& line, ItemDesc& d, std::string& text) {
+void CZ8FBDFile::ParseRecordLine(std::string_view line, ItemDesc& d, std::string& text) {
   d = ItemDesc::Zero();
   text.clear();
   d.kind = CQ7ItemKinds::FromKeyword(line);
-  const size_t colon = line.find(':');
-  const size_t idPos = colon == std::string::npos ? 0 : colon + 1;
-  d.id = ReadNumber(line, idPos, true);
-  const size_t start = colon == std::string::npos ? 0 : colon;
+  // Almost every line was written by a writer: read in one pass along it; others are searched.
+  if (!WrittenLayout(line).Read(d, text)) ParseRecordLineBySearch(line, d, text);
+}
 
-  const size_t y = FindKey(line, start, "Y=");
-  if (y != std::string::npos && y < line.size()) {
-    switch (line[y]) {
-      case 'C':
-        d.styleMode = 3;
-        d.styleValue = ReadNumber(line, y + 1);
-        break;
-      case 'D':
-        d.styleMode = 2;
-        break;
-      case 'M':
-        d.styleMode = 1;
-        break;
-      case 'S':
-        d.styleMode = ReadNumber(line, y + 1);
-        break;
-      default:
-        break;
-    }
+void CZ8FBDFile::ParseRecordLineBySearch(std::string_view line, ItemDesc& d, std::string& text) {
+  d = ItemDesc::Zero();
+  text.clear();
+  d.kind = CQ7ItemKinds::FromKeyword(line);
+  const char* const begin = line.data();
+  const char* const end = begin + line.size();
+  const void* colon = std::memchr(begin, ':', line.size());
+  const char* const start = colon ? static_cast<const char*>(colon) : begin;
+  d.id = ReadNumber(colon ? start + 1 : begin, end, true);
+  // The first occurrence of each key: "X=" anywhere in the line, the others from the ":" on.
+  KeyValues at{};
+  for (const char* p = begin + 1; p < end; ++p) {
+    if (*p != '=') continue;
+    const int key = KeyOf(p[-1]);
+    if (key < 0 || at[key] || (key != kKeyX && p - 1 < start)) continue;
+    at[key] = p + 1;
   }
-
-  if (CQ7ItemKinds::IsLinkKind(d.kind)) {
-    const size_t lane = FindKey(line, start, "D=");
-    if (lane != std::string::npos) d.lane = ReadNumber(line, lane);
-    ReadPair(line, start, "F=", d.fromId, d.fromPin);
-    ReadPair(line, start, "T=", d.toId, d.toPin);
-    ReadPair(line, start, "Z=", d.bendX, d.bendY);
-    if (d.bendX == 0 && d.bendY == 0) d.bendX = d.bendY = 50;
-  } else if (d.kind == kQ7KindPinParam) {
-    ReadPair(line, start, "P=", d.x, d.y);
-    ReadPair(line, start, "T=", d.toId, d.toPin);
-  } else {
-    ReadPair(line, start, "P=", d.x, d.y);
-    ReadPair(line, start, "S=", d.width, d.height);
-    ReadPair(line, start, "C=", d.connIn, d.connOut);
-  }
-
-  const size_t x = line.find("X=");
-  if (x != std::string::npos) text.assign(line, x + 2, std::string::npos);
+  ReadKeyValues(at, end, d, text);
+  if (CQ7ItemKinds::IsLinkKind(d.kind) && d.bendX == 0 && d.bendY == 0) d.bendX = d.bendY = 50;
 }
 
 void CZ8FBDFile::ClampToDiagram(ItemDesc& d) {
@@ -288,28 +462,42 @@ size_t CZ8FBDFile::InputLines(size_t* linkRecords) const {
   // A text from the clipboard may end its lines with CR alone.
   const char end = input_.find('\n') != std::string::npos ? '\n' : '\r';
   size_t lines = 0, links = 0;
-  const char* p = input_.data();
-  const char* const stop = p + input_.size();
-  for (;;) {
-    // p is at the start of a line.
-    if (stop - p >= 4 && p[0] == '@' && IsLinkKeyword(p)) ++links;
-    const void* found = std::memchr(p, end, static_cast<size_t>(stop - p));
-    if (!found) {
-      // A last line without its end counts too.
-      if (p < stop) ++lines;
-      break;
+  const char* const begin = input_.data();
+  const char* const stop = begin + input_.size();
+  // q is at the start of a line.
+  auto lineStart = [&](const char* q) {
+    if (stop - q >= 4 && q[0] == '@' && IsLinkKeyword(q)) ++links;
+  };
+  lineStart(begin);
+  const char* p = begin;
+#if defined(__SSE2__) && defined(__GNUC__)
+  // Sixteen bytes at a time: every line end in them counts and starts a line.
+  const __m128i ends = _mm_set1_epi8(end);
+  for (; stop - p >= 16; p += 16) {
+    unsigned mask = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), ends)));
+    while (mask != 0) {
+      ++lines;
+      lineStart(p + __builtin_ctz(mask) + 1);
+      mask &= mask - 1;
     }
-    ++lines;
-    p = static_cast<const char*>(found) + 1;
   }
+#endif
+  for (; p < stop; ++p) {
+    if (*p != end) continue;
+    ++lines;
+    lineStart(p + 1);
+  }
+  // A last line without its end counts too.
+  if (!input_.empty() && input_.back() != end) ++lines;
   if (linkRecords) *linkRecords = links;
   return lines;
 }
 
 BOOL CZ8FBDFile::ReadRecord(ItemDesc& desc, std::string& text) {
-  std::string& line = line_;
+  std::string_view line;
   for (;;) {
-    if (!ReadLine(line)) {
+    if (!NextLine(line)) {
       desc = ItemDesc::Zero();
       text.clear();
       return FALSE;
@@ -320,7 +508,7 @@ BOOL CZ8FBDFile::ReadRecord(ItemDesc& desc, std::string& text) {
   if (CQ7ItemKinds::HasMultiLineText(desc.kind)) {
     if (!text.empty()) {
       text.clear();
-      while (ReadLine(line) && !(!line.empty() && line[0] == '}')) text += UnescapeLine(line);
+      while (NextLine(line) && !(!line.empty() && line[0] == '}')) AppendUnescaped(text, line);
     }
   } else if (text == kCornerText) {
     desc.kind = kQ7KindCorner;
@@ -328,9 +516,13 @@ BOOL CZ8FBDFile::ReadRecord(ItemDesc& desc, std::string& text) {
   return TRUE;
 }
 
-std::string CZ8FBDFile::UnescapeLine(const std::string& line) {
+std::string CZ8FBDFile::UnescapeLine(std::string_view line) {
   std::string out;
-  out.reserve(line.size());
+  AppendUnescaped(out, line);
+  return out;
+}
+
+void CZ8FBDFile::AppendUnescaped(std::string& out, std::string_view line) {
   for (size_t i = 0; i < line.size(); ++i) {
     if (line[i] != '\\') {
       out += line[i];
@@ -340,7 +532,6 @@ std::string CZ8FBDFile::UnescapeLine(const std::string& line) {
     const char c = line[i];
     out += c == 'n' ? '\n' : c == 'r' ? '\r' : c;
   }
-  return out;
 }
 
 std::string CZ8FBDFile::EscapeMultiLine(const std::string& text) {

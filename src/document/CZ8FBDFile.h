@@ -65,13 +65,19 @@ class CZ8FBDFile {
   // brought in here.
   static void ClampToDiagram(ItemDesc& desc);
   // Parses one record line; multi-line texts are read by ReadRecord from the following lines. Numbers
-  // beyond 32 bits read as the largest word.
-  static void ParseRecordLine(const std::string& line, ItemDesc& desc, std::string& text);
+  // beyond 32 bits read as the largest word. A line laid out as the writer writes it is read in one
+  // pass along it, any other line by ParseRecordLineBySearch; both give the same words.
+  static void ParseRecordLine(std::string_view line, ItemDesc& desc, std::string& text);
+  // Parses one record line by searching it for each key: the first occurrence of a key counts ("X="
+  // anywhere in the line, the others after the first ":"), a missing key leaves its words 0.
+  static void ParseRecordLineBySearch(std::string_view line, ItemDesc& desc, std::string& text);
   // Rewrites records whose x, y, width and height are in sixteenths of a cell (one drop format) into
   // records in cells, by integer division; header and footer included. Empty for a null text.
   static std::string RecordsFromSixteenths(const char* text);
   static std::string EscapeMultiLine(const std::string& text);
-  static std::string UnescapeLine(const std::string& line);
+  static std::string UnescapeLine(std::string_view line);
+  // The unescaped line appended to `out`.
+  static void AppendUnescaped(std::string& out, std::string_view line);
 
  private:
   enum class Mode { kClosed, kReadFile, kReadText, kWriteFile, kWriteText };
@@ -79,8 +85,8 @@ class CZ8FBDFile {
   Mode mode_ = Mode::kClosed;
   std::string input_;
   size_t pos_ = 0;
-  // The line being read, kept between records so that its room is made once.
-  std::string line_;
+  // The next line of the input, without its end, as a view into the input; false at its end.
+  bool NextLine(std::string_view& line);
   FILE* file_ = nullptr;
   std::string* out_ = nullptr;
   bool writeFailed_ = false;

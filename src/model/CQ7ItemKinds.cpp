@@ -1,5 +1,9 @@
 #include "CQ7ItemKinds.h"
 
+#include <array>
+#include <cstdint>
+#include <iterator>
+
 namespace {
 
 struct KindKeyword {
@@ -22,7 +26,31 @@ constexpr KindKeyword kKeywords[] = {
     {kQ7KindPinParam, "@PAR"},
 };
 
-char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+constexpr char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+constexpr uint32_t Word4(char a, char b, char c, char d) {
+  return static_cast<uint32_t>(static_cast<unsigned char>(a)) |
+         static_cast<uint32_t>(static_cast<unsigned char>(b)) << 8 |
+         static_cast<uint32_t>(static_cast<unsigned char>(c)) << 16 |
+         static_cast<uint32_t>(static_cast<unsigned char>(d)) << 24;
+}
+
+struct KindWord {
+  DWORD kind;
+  uint32_t word;
+};
+
+// The keywords as words, in the table's order (the first match counts).
+constexpr std::array<KindWord, std::size(kKeywords)> MakeKeywordWords() {
+  std::array<KindWord, std::size(kKeywords)> out{};
+  for (size_t i = 0; i < std::size(kKeywords); ++i) {
+    const char* k = kKeywords[i].keyword;
+    out[i] = {kKeywords[i].kind, Word4(k[0], k[1], k[2], k[3])};
+  }
+  return out;
+}
+
+constexpr auto kKeywordWords = MakeKeywordWords();
 
 }  // namespace
 
@@ -35,10 +63,9 @@ const char* CQ7ItemKinds::Keyword(DWORD kind) {
 
 DWORD CQ7ItemKinds::FromKeyword(std::string_view text) {
   if (text.size() < 4) return kQ7KindNone;
-  for (const auto& k : kKeywords) {
-    bool same = true;
-    for (size_t i = 0; i < 4 && same; ++i) same = UpperAscii(text[i]) == k.keyword[i];
-    if (same) return k.kind;
-  }
+  // The four bytes in upper case as one word, compared with each keyword's word.
+  const uint32_t word = Word4(UpperAscii(text[0]), UpperAscii(text[1]), UpperAscii(text[2]), UpperAscii(text[3]));
+  for (const auto& k : kKeywordWords)
+    if (k.word == word) return k.kind;
   return kQ7KindNone;
 }

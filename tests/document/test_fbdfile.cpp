@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -191,9 +192,26 @@ TEST(FBDFile, RecordEdgeCases) {
       {"@VAR:99999999999,Y=N,P=(4294967297,1)", 1, 0xFFFFFFFFu, 0, 0xFFFFFFFFu, 0, 0, 0, ""},
       {"@VAR:-99999999999,Y=N,P=(99999999999999999999999,1)", 1, 0x80000000u, 0, 0xFFFFFFFFu, 0, 0, 0, ""},
       {"@ARC:3,Y=N,D=0,Z=(4294967296,99999999999),F=(1,0),T=(2,0)", 5, 3, 0, 0, 0, 0xFFFFFFFFu, 0xFFFFFFFFu, ""},
+      {"@VAR:99999999999,Y=N,P=(4294967297,1),S=(1,1),C=(1,1)", 1, 0xFFFFFFFFu, 0, 0xFFFFFFFFu, 1, 0, 0, ""},
+      {"@VAR:-99999999999,Y=S99999999999,P=(1,1),S=(1,1),C=(1,1)", 1, 0x80000000u, 0xFFFFFFFFu, 1, 1, 0, 0, ""},
       {"@ZZZ:4,Y=N,P=(1,1),S=(1,1),C=(1,1),X=junk", 0, 4, 0, 1, 1, 0, 0, "junk"},
       {"@", 0, 0, 0, 0, 0, 0, 0, ""},
       {"@VAR", 1, 0, 0, 0, 0, 0, 0, ""},
+      // Each key's first occurrence counts, wherever it is: in another order, twice, or only inside
+      // the text; "X=" counts even before the ":".
+      {"@VAR:3,Y=N,S=(8,1),P=(2,3),C=(1,1),X=V", 1, 3, 0, 2, 8, 0, 0, "V"},
+      {"@VAR:3,Y=N,P=(2,3),P=(5,5),S=(8,1),C=(1,1),X=V", 1, 3, 0, 2, 8, 0, 0, "V"},
+      {"@VAR:3,Y=N,P=(2,3),X=S=(9,9)", 1, 3, 0, 2, 9, 0, 0, "S=(9,9)"},
+      {"@VAR:3,Y=N,P=(2,3),S=(8,1),C=(1,1),X=A,S=(1,1)", 1, 3, 0, 2, 8, 0, 0, "A,S=(1,1)"},
+      {"@VAR:3,Y=N,P=(2,3),S=(8,1),C=(1,1),Y=S5,X=V", 1, 3, 0, 2, 8, 0, 0, "V"},
+      {"@VARX=1:3,Y=N,P=(2,3)", 1, 3, 0, 2, 0, 0, 0, "1:3,Y=N,P=(2,3)"},
+      // Numbers that do not start at once, styles without their number, junk after the last pair.
+      {"@VAR:3,Y=N,P=( 2,3),S=(8,1),C=(1,1),X=V", 1, 3, 0, 0, 8, 0, 0, "V"},
+      {"@VAR:3,Y=S,P=(2,3),S=(8,1),C=(1,1),X=V", 1, 3, 0, 2, 8, 0, 0, "V"},
+      {"@VAR:3,Y=N,P=(2,3),S=(8,1),C=(1,1)junk", 1, 3, 0, 2, 8, 0, 0, ""},
+      {"@VAR:3,Y=N,P=(2,3),S=(8,1,C=(1,1),X=V", 1, 3, 0, 2, 8, 0, 0, "V"},
+      {"@ARC:3,Y=N,D=2,Z=(0,0),F=(1,0),T=(2,0),X=Q", 5, 3, 0, 0, 0, 50, 50, "Q"},
+      {"@ARC:3,Y=N,T=(2,0),F=(1,0),Z=(7,8),D=2", 5, 3, 0, 0, 0, 7, 8, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -207,6 +225,13 @@ TEST(FBDFile, RecordEdgeCases) {
     EXPECT_EQ(r[0].desc.bendX, c.bendX);
     EXPECT_EQ(r[0].desc.bendY, c.bendY);
     EXPECT_EQ(r[0].text, c.text);
+    // Searching the line for every key reads the same words as reading along it.
+    ItemDesc along, searched;
+    std::string alongText, searchedText;
+    CZ8FBDFile::ParseRecordLine(c.line, along, alongText);
+    CZ8FBDFile::ParseRecordLineBySearch(c.line, searched, searchedText);
+    EXPECT_EQ(std::memcmp(&searched, &along, sizeof searched), 0);
+    EXPECT_EQ(searchedText, alongText);
   }
   // Style mode 5 writes back as "Y=S5,"; a corner writes back as a block with the marker; a mode
   // above 6 is written "N"; a link never carries a text; codes without keyword write nothing.
