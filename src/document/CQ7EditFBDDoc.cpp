@@ -37,9 +37,11 @@ std::string Upper(std::string s) {
   return s;
 }
 
-CQ7ItemFB* AsBlock(CQ7Item* item) { return item && item->IsBlock() ? dynamic_cast<CQ7ItemFB*>(item) : nullptr; }
+// Only blocks answer IsBlock, and every block is a CQ7ItemFB: the cast needs no run-time check (the
+// writers ask this of every item).
+CQ7ItemFB* AsBlock(CQ7Item* item) { return item && item->IsBlock() ? static_cast<CQ7ItemFB*>(item) : nullptr; }
 const CQ7ItemFB* AsBlock(const CQ7Item* item) {
-  return item && item->IsBlock() ? dynamic_cast<const CQ7ItemFB*>(item) : nullptr;
+  return item && item->IsBlock() ? static_cast<const CQ7ItemFB*>(item) : nullptr;
 }
 
 // A name for the temporary file of one save, in the target's folder (a rename never crosses file
@@ -469,16 +471,33 @@ std::vector<std::unique_ptr<CQ7Item>> CQ7EditFBDDoc::InsertRecordsSixteenths(con
 namespace {
 
 // Hands `use` a text of the undo history in the form every other text has, its "@PAR" records in
-// style N; the text is copied only when it marks a pin.
+// style N; the text is copied only when it marks a pin. The pin records are the last records of such
+// a text, just before its footer (texts written with line breaks inside a record have none): they
+// are looked for from the end, line by line, as long as the lines are pin records.
 void PassFileForm(const std::string& history, const std::function<void(const std::string&)>& use) {
-  static constexpr char kMarked[] = "\n@PAR:";
+  static constexpr std::string_view kPinRecord = "@PAR:";
   std::string text;
-  for (size_t at = history.find(kMarked); at != std::string::npos; at = history.find(kMarked, at + 1)) {
-    const size_t style = history.find(",Y=", at);
-    if (style == std::string::npos || style > history.find('\n', at + 1) || history.compare(style, 4, ",Y=D") != 0)
-      continue;
+  size_t end = history.size();
+  bool last = true;
+  while (end > 0) {
+    // The line that ends at `end` (just after its LF, or at the end of the text).
+    const size_t lf = end >= 2 ? history.rfind('\n', end - 2) : std::string::npos;
+    const size_t start = lf == std::string::npos ? 0 : lf + 1;
+    const std::string_view line(history.data() + start, end - start);
+    end = start;
+    if (!line.starts_with(kPinRecord)) {
+      // The footer comes after the pin records.
+      if (last) {
+        last = false;
+        continue;
+      }
+      break;
+    }
+    last = false;
+    const size_t style = line.find(",Y=");
+    if (style == std::string_view::npos || line.compare(style, 4, ",Y=D") != 0) continue;
     if (text.empty()) text = history;
-    text[style + 3] = 'N';
+    text[start + style + 3] = 'N';
   }
   use(text.empty() ? history : text);
 }

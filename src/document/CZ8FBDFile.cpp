@@ -579,8 +579,40 @@ std::string CZ8FBDFile::FormatRecord(const ItemDesc& d, const std::string& text)
 
 namespace {
 
-// Appends decimal digits of a word; at most ten.
-inline char* PutNumber(char* at, DWORD value) { return std::to_chars(at, at + 10, value).ptr; }
+// Two decimal digits of each number below 100.
+constexpr std::array<char, 200> MakeDigitPairs() {
+  std::array<char, 200> out{};
+  for (int i = 0; i < 100; ++i) {
+    out[2 * i] = static_cast<char>('0' + i / 10);
+    out[2 * i + 1] = static_cast<char>('0' + i % 10);
+  }
+  return out;
+}
+constexpr std::array<char, 200> kDigitPairs = MakeDigitPairs();
+
+// Appends decimal digits of a word; at most ten. Most words of a record (pins, sizes, lanes, cells)
+// are below 10,000 and take a short way.
+inline char* PutNumber(char* at, DWORD value) {
+  if (value < 10) {
+    *at = static_cast<char>('0' + value);
+    return at + 1;
+  }
+  if (value < 100) {
+    std::memcpy(at, kDigitPairs.data() + 2 * value, 2);
+    return at + 2;
+  }
+  if (value < 1000) {
+    *at = static_cast<char>('0' + value / 100);
+    std::memcpy(at + 1, kDigitPairs.data() + 2 * (value % 100), 2);
+    return at + 3;
+  }
+  if (value < 10000) {
+    std::memcpy(at, kDigitPairs.data() + 2 * (value / 100), 2);
+    std::memcpy(at + 2, kDigitPairs.data() + 2 * (value % 100), 2);
+    return at + 4;
+  }
+  return std::to_chars(at, at + 10, value).ptr;
+}
 
 inline char* PutText(char* at, const char* text, size_t n) {
   std::memcpy(at, text, n);
@@ -606,7 +638,8 @@ void CZ8FBDFile::AppendRecord(std::string& out, const ItemDesc& d, std::string_v
   // The fixed part of a record is at most 4 + 1 + 10 + 4 + 11 + 1 + 3 x 26 + 2 characters: it is
   // formatted on the stack and appended once.
   char line[160];
-  char* at = PutText(line, keyword, std::strlen(keyword));
+  // Every keyword is "@" and three letters.
+  char* at = PutText(line, keyword, 4);
   *at++ = ':';
   at = PutNumber(at, d.id);
   at = PutText(at, ",Y=", 3);
@@ -668,9 +701,8 @@ void CZ8FBDFile::AppendRecord(std::string& out, const ItemDesc& d, std::string_v
   // read as records of its own; it is written as a space instead.
   const size_t start = out.size();
   out.append(text);
-  if (text.find_first_of("\r\n") != std::string_view::npos)
-    for (size_t i = start; i < out.size(); ++i)
-      if (out[i] == '\r' || out[i] == '\n') out[i] = ' ';
+  for (size_t i = start; i < out.size(); ++i)
+    if (out[i] == '\r' || out[i] == '\n') out[i] = ' ';
   out += "\r\n";
 }
 

@@ -26,6 +26,16 @@ constexpr KindKeyword kKeywords[] = {
     {kQ7KindPinParam, "@PAR"},
 };
 
+// The readers and writers take a keyword as its four bytes.
+constexpr bool KeywordsAreFourBytes() {
+  for (const auto& k : kKeywords)
+    if (k.keyword[0] != '@' || k.keyword[1] == '\0' || k.keyword[2] == '\0' || k.keyword[3] == '\0' ||
+        k.keyword[4] != '\0')
+      return false;
+  return true;
+}
+static_assert(KeywordsAreFourBytes());
+
 constexpr char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 constexpr uint32_t Word4(char a, char b, char c, char d) {
@@ -52,14 +62,19 @@ constexpr std::array<KindWord, std::size(kKeywords)> MakeKeywordWords() {
 
 constexpr auto kKeywordWords = MakeKeywordWords();
 
+// The keyword of each kind code, null for codes without one (the first entry of a code counts).
+constexpr std::array<const char*, 64> MakeKeywordOfKind() {
+  std::array<const char*, 64> out{};
+  for (const auto& k : kKeywords)
+    if (k.kind < out.size() && !out[k.kind]) out[k.kind] = k.keyword;
+  return out;
+}
+
+constexpr auto kKeywordOfKind = MakeKeywordOfKind();
+
 }  // namespace
 
-const char* CQ7ItemKinds::Keyword(DWORD kind) {
-  for (const auto& k : kKeywords) {
-    if (k.kind == kind) return k.keyword;
-  }
-  return nullptr;
-}
+const char* CQ7ItemKinds::Keyword(DWORD kind) { return kind < kKeywordOfKind.size() ? kKeywordOfKind[kind] : nullptr; }
 
 DWORD CQ7ItemKinds::FromKeyword(std::string_view text) {
   if (text.size() < 4) return kQ7KindNone;

@@ -407,6 +407,9 @@ TEST_F(DocumentTest, PinStatusesTravelInTheirRecordsThroughUndoAndRedo) {
       "@PAR:131073,Y=N,P=(6,0),T=(2,1)\r\n");
   EXPECT_EQ(doc_.WriteAll(), written);
 
+  // The text handed on after each change is the file's form too.
+  std::string passed;
+  doc_.contentChanged = [&passed](const std::string& text) { passed = text; };
   // Swapped in one step: the text pin loses its stub, the other gets it back.
   ASSERT_TRUE(doc_.Edit([&]() -> BOOL {
     block->SetPinStatus(0, 0);
@@ -416,6 +419,7 @@ TEST_F(DocumentTest, PinStatusesTravelInTheirRecordsThroughUndoAndRedo) {
   const std::string swapped = doc_.WriteAll();
   EXPECT_NE(swapped.find("@PAR:131072,Y=N,P=(6,0),T=(2,0),X=TRUE\r\n"), std::string::npos) << swapped;
   EXPECT_EQ(swapped.find("@PAR:131073"), std::string::npos) << swapped;
+  EXPECT_EQ(passed, swapped);
   struct Step {
     BOOL (CQ7EditFBDDoc::*apply)();
     const std::string& text;
@@ -424,6 +428,7 @@ TEST_F(DocumentTest, PinStatusesTravelInTheirRecordsThroughUndoAndRedo) {
   for (const Step& step : {Step{&CQ7EditFBDDoc::Undo, written, 1, 0}, Step{&CQ7EditFBDDoc::Redo, swapped, 0, 1}}) {
     ASSERT_TRUE((doc_.*step.apply)());
     EXPECT_EQ(doc_.WriteAll(), step.text);
+    EXPECT_EQ(passed, step.text);
     block = dynamic_cast<CQ7ItemFB*>(doc_.FindItem(2));
     ASSERT_NE(block, nullptr);
     EXPECT_EQ(block->Pins()[0]->status, step.first);

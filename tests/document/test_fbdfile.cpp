@@ -250,6 +250,15 @@ TEST(FBDFile, RecordEdgeCases) {
     d.kind = kind;
     EXPECT_EQ(CZ8FBDFile::FormatRecord(d, "x"), "") << kind;
   }
+  // Numbers of every length are written in decimal, as std::to_string writes them.
+  for (const DWORD v : {0u, 9u, 10u, 99u, 100u, 999u, 1000u, 9999u, 10000u, 65535u, 4294967295u}) {
+    d = ItemDesc::Zero();
+    d.kind = 1;
+    d.id = d.x = d.styleValue = v;
+    d.styleMode = 3;
+    const std::string n = std::to_string(v);
+    EXPECT_EQ(CZ8FBDFile::FormatRecord(d, ""), "@VAR:" + n + ",Y=C" + n + ",P=(" + n + ",0),S=(0,0),C=(0,0)\r\n");
+  }
 }
 
 TEST(FBDFile, LinesSkippedAndLineEnds) {
