@@ -1,9 +1,9 @@
 // libFuzzer target for the document: any input loads (from a text and from a file), pastes, deletes,
 // undoes and redoes without harm; the text that a loaded diagram writes reads back into a diagram
 // that writes the same text; and after every operation two texts of the unchanged document are
-// equal and the text's length is the length a host reads (no NUL inside). Blocks resolve against
-// the real block registry when it lies beside the fuzzer, so records with more pins than their
-// type has are exercised too.
+// equal, the text's length is the length a host reads (no NUL inside) and every item is found at
+// its cell. Blocks resolve against the real block registry when it lies beside the fuzzer, so
+// records with more pins than their type has are exercised too.
 #include "CQ7EditFBDDoc.h"
 #include "db/CQ7EditDB.h"
 
@@ -23,12 +23,22 @@ CQ7EditDB& Database() {
 }
 
 // "GETTEXT" twice and "GETTEXTLENGHT": the same answers for a document nobody changed in between.
+// And the position index holds every item other than a link: at each one's cell stands an item
+// whose drawing starts there (the later one of two at one cell).
 void CheckTexts(const CQ7EditFBDDoc& doc) {
   const std::string first = doc.GetCount() ? doc.WriteAll() : std::string();
   const std::string second = doc.GetCount() ? doc.WriteAll() : std::string();
   const size_t length = doc.GetCount() ? doc.WriteAll().size() : 0;
   if (first != second) std::abort();
   if (length != std::strlen(first.c_str())) std::abort();
+  doc.ForEachItem([&doc](const CQ7Item* item) {
+    if (item->IsLink()) return;
+    const RECT r = item->GetDrawRect();
+    const CQ7Item* there = doc.ItemAtPos(POINT{r.left, r.top});
+    if (!there) std::abort();
+    const RECT t = there->GetDrawRect();
+    if (t.left != r.left || t.top != r.top) std::abort();
+  });
 }
 
 }  // namespace
