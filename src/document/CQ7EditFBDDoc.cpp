@@ -416,6 +416,10 @@ std::vector<std::unique_ptr<CQ7Item>> CQ7EditFBDDoc::InsertRecords(const char* t
     const DWORD recordedId = desc.id;
     desc.x += static_cast<DWORD>(at.x);
     desc.y += static_cast<DWORD>(at.y);
+    // Where it lands is brought within the diagram's limits as a load brings it: an item beyond them
+    // would be written as it stands and read back elsewhere, and the undo history, which takes each
+    // text back as it was written, would no longer match the diagram.
+    CZ8FBDFile::ClampToDiagram(desc);
     std::unique_ptr<CQ7Item> item = CreateItem(desc, recordText);
     if (!item) continue;
     item->SetId(++nextItemId);

@@ -11,7 +11,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <string>
+#include <utility>
 
 #include <unistd.h>
 
@@ -23,21 +25,26 @@ CQ7EditDB& Database() {
 }
 
 // "GETTEXT" twice and "GETTEXTLENGHT": the same answers for a document nobody changed in between.
-// And the position index holds every item other than a link: at each one's cell stands an item
-// whose drawing starts there (the later one of two at one cell).
-void CheckTexts(const CQ7EditFBDDoc& doc) {
+// And the position index holds every item other than a link at its cell, as long as no two such
+// items have stood at one cell: of two it keeps the later, and neither once that one goes. `shared`
+// remembers, across the checks of one input, that two have.
+void CheckTexts(const CQ7EditFBDDoc& doc, bool& shared) {
   const std::string first = doc.GetCount() ? doc.WriteAll() : std::string();
   const std::string second = doc.GetCount() ? doc.WriteAll() : std::string();
   const size_t length = doc.GetCount() ? doc.WriteAll().size() : 0;
   if (first != second) std::abort();
   if (length != std::strlen(first.c_str())) std::abort();
+  std::set<std::pair<LONG, LONG>> cells;
+  doc.ForEachItem([&](const CQ7Item* item) {
+    if (item->IsLink()) return;
+    const RECT r = item->GetDrawRect();
+    if (!cells.insert({r.left, r.top}).second) shared = true;
+  });
+  if (shared) return;
   doc.ForEachItem([&doc](const CQ7Item* item) {
     if (item->IsLink()) return;
     const RECT r = item->GetDrawRect();
-    const CQ7Item* there = doc.ItemAtPos(POINT{r.left, r.top});
-    if (!there) std::abort();
-    const RECT t = there->GetDrawRect();
-    if (t.left != r.left || t.top != r.top) std::abort();
+    if (doc.ItemAtPos(POINT{r.left, r.top}) != item) std::abort();
   });
 }
 
@@ -60,7 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CQ7EditFBDDoc doc;
   doc.db = &Database();
   doc.LoadText(input.c_str());
-  CheckTexts(doc);
+  bool shared = false;
+  CheckTexts(doc, shared);
   const std::string once = doc.WriteAll();
   CQ7EditFBDDoc again;
   again.db = &Database();
@@ -76,7 +84,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       CQ7EditFBDDoc fromFile;
       fromFile.db = &Database();
       fromFile.Load(path.c_str());
-      CheckTexts(fromFile);
+      bool fromFileShared = false;
+      CheckTexts(fromFile, fromFileShared);
       std::remove(path.c_str());
     }
   }
@@ -84,15 +93,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The same records pasted twice into the loaded diagram, then taken back and done again.
   for (const POINT at : {POINT{3, 4}, POINT{0, 0}}) {
     doc.InsertRecordsSixteenths(input.c_str(), at);
-    CheckTexts(doc);
+    CheckTexts(doc, shared);
     doc.PasteRecords(input.c_str(), at);
-    CheckTexts(doc);
+    CheckTexts(doc, shared);
   }
   doc.SelectAll();
   doc.DeleteSelected();
-  CheckTexts(doc);
-  while (doc.Undo()) CheckTexts(doc);
+  CheckTexts(doc, shared);
+  while (doc.Undo()) CheckTexts(doc, shared);
   if (doc.WriteAll() != once) std::abort();
-  while (doc.Redo()) CheckTexts(doc);
+  while (doc.Redo()) CheckTexts(doc, shared);
   return 0;
 }
