@@ -24,27 +24,29 @@ CQ7EditDB& Database() {
   return *db;
 }
 
+// Cells where two items other than links have stood at once.
+using Cells = std::set<std::pair<LONG, LONG>>;
+
 // "GETTEXT" twice and "GETTEXTLENGHT": the same answers for a document nobody changed in between.
-// And the position index holds every item other than a link at its cell, as long as no two such
-// items have stood at one cell: of two it keeps the later, and neither once that one goes. `shared`
-// remembers, across the checks of one input, that two have.
-void CheckTexts(const CQ7EditFBDDoc& doc, bool& shared) {
+// And the position index holds every item other than a link at its cell, unless two such items have
+// stood at that cell: of two it keeps the later, and neither once that one goes. `shared` gathers
+// those cells across the checks of one input.
+void CheckTexts(const CQ7EditFBDDoc& doc, Cells& shared) {
   const std::string first = doc.GetCount() ? doc.WriteAll() : std::string();
   const std::string second = doc.GetCount() ? doc.WriteAll() : std::string();
   const size_t length = doc.GetCount() ? doc.WriteAll().size() : 0;
   if (first != second) std::abort();
   if (length != std::strlen(first.c_str())) std::abort();
-  std::set<std::pair<LONG, LONG>> cells;
+  Cells cells;
   doc.ForEachItem([&](const CQ7Item* item) {
     if (item->IsLink()) return;
     const RECT r = item->GetDrawRect();
-    if (!cells.insert({r.left, r.top}).second) shared = true;
+    if (!cells.insert({r.left, r.top}).second) shared.insert({r.left, r.top});
   });
-  if (shared) return;
-  doc.ForEachItem([&doc](const CQ7Item* item) {
+  doc.ForEachItem([&](const CQ7Item* item) {
     if (item->IsLink()) return;
     const RECT r = item->GetDrawRect();
-    if (doc.ItemAtPos(POINT{r.left, r.top}) != item) std::abort();
+    if (!shared.contains({r.left, r.top}) && doc.ItemAtPos(POINT{r.left, r.top}) != item) std::abort();
   });
 }
 
@@ -67,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CQ7EditFBDDoc doc;
   doc.db = &Database();
   doc.LoadText(input.c_str());
-  bool shared = false;
+  Cells shared;
   CheckTexts(doc, shared);
   const std::string once = doc.WriteAll();
   CQ7EditFBDDoc again;
@@ -84,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       CQ7EditFBDDoc fromFile;
       fromFile.db = &Database();
       fromFile.Load(path.c_str());
-      bool fromFileShared = false;
+      Cells fromFileShared;
       CheckTexts(fromFile, fromFileShared);
       std::remove(path.c_str());
     }
