@@ -256,8 +256,8 @@ TEST(UndoTypes, AddingALinkForgetsTheTypesOfLinksJoinedThroughCorners) {
 // it: the texts of the undo history then read back into the same diagram, and undoing every step
 // gives back the first text, links included.
 TEST_F(UndoDocTest, PastedPlacesBeyondTheLimitsAreBroughtInAndUndoGivesBackEverything) {
-  const std::string far = Text("@VAR:1,Y=N,P=(2,4294967018),S=(8,1),C=(1,1),X=Low\r\n");
-  ASSERT_EQ(doc_.PasteRecords(far.c_str(), POINT{3, 4}), 1);
+  const std::string beyond = Text("@VAR:1,Y=N,P=(2,4294967018),S=(8,1),C=(1,1),X=Low\r\n");
+  ASSERT_EQ(doc_.PasteRecords(beyond.c_str(), POINT{3, 4}), 1);
   const CQ7Item* pasted = doc_.FindItem(5);
   ASSERT_NE(pasted, nullptr);
   EXPECT_LE(static_cast<DWORD>(pasted->GetDrawRect().bottom), ItemDesc::kMaxCell);
@@ -265,7 +265,7 @@ TEST_F(UndoDocTest, PastedPlacesBeyondTheLimitsAreBroughtInAndUndoGivesBackEvery
   CQ7EditFBDDoc reread;
   ASSERT_TRUE(reread.LoadText(pastedText.c_str()));
   EXPECT_EQ(reread.WriteAll(), pastedText) << "the pasted diagram reads back as it was written";
-  ASSERT_EQ(doc_.PasteRecords(far.c_str(), POINT{0, 0}), 1);
+  ASSERT_EQ(doc_.PasteRecords(beyond.c_str(), POINT{0, 0}), 1);
   doc_.SelectAll();
   ASSERT_TRUE(doc_.DeleteSelected());
   while (doc_.Undo()) {
