@@ -9,10 +9,10 @@
 
 namespace {
 
-// The list's style words and its columns: pin name, value, check.
+// The list's style words and its columns after the pin name (column 0): value, check.
 constexpr const char* kStyle = "21570";
 constexpr const char* kStyleEx = "8192";
-constexpr int kNameColumn = 0, kValueColumn = 1, kCheckColumn = 2;
+constexpr int kValueColumn = 1, kCheckColumn = 2;
 
 std::string ResourceText(const CQ7EditResApi& res, UINT id) {
   const char* text = res.Q7RES_LoadString ? res.Q7RES_LoadString(id) : nullptr;

@@ -317,7 +317,10 @@ TEST_F(EmbeddedDialogTest, WithoutTheControlLibraryTheDialogsShowNoControlAndCha
          return dlg.DoModal(frame_);
        }},
   };
-  for (const auto& [name, open] : dialogs) {
+  for (const auto& dialog : dialogs) {
+    // Named apart: lambdas take no structured bindings with every compiler.
+    const auto& name = dialog.first;
+    const auto& open = dialog.second;
     bool confirmed = true;
     Drive([&] { confirmed = open(); },
           [&](HWND dlg) {

@@ -53,7 +53,7 @@ COLORREF PenColor(HPEN p) {
 // A memory device context on a 32-bit bitmap, filled with one colour.
 class Canvas {
  public:
-  Canvas(int w, int h, COLORREF fill) : w_(w), h_(h) {
+  Canvas(int w, int h, COLORREF fill) {
     HDC screen = GetDC(nullptr);
     bmp_ = CreateCompatibleBitmap(screen, w, h);
     ReleaseDC(nullptr, screen);
@@ -80,7 +80,6 @@ class Canvas {
   COLORREF At(int x, int y) const { return GetPixel(dc_, x, y); }
 
  private:
-  int w_, h_;
   HBITMAP bmp_ = nullptr;
   HDC dc_ = nullptr;
   HGDIOBJ old_ = nullptr;

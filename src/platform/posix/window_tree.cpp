@@ -129,13 +129,6 @@ bool ClassMatches(const std::string& name, ATOM atom, LPCSTR wanted) {
 
 bool TitleMatches(const std::string& title, LPCSTR wanted) { return !wanted || strcasecmp(title.c_str(), wanted) == 0; }
 
-void CollectDescendantsLocked(const Window* w, std::vector<HWND>* out) {
-  for (HWND child : w->children) {
-    out->push_back(child);
-    if (Window* c = FindLocked(child)) CollectDescendantsLocked(c, out);
-  }
-}
-
 }  // namespace
 
 extern "C" {

@@ -40,7 +40,5 @@ class CWEditIntellisense : public CZ8ISApi {
 
   DWORD project_ = 0;
   DWORD programId_ = 0;
-  DWORD value1_ = 0;
-  DWORD value2_ = 0;
   bool enabled_ = true;
 };
