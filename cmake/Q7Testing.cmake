@@ -20,7 +20,13 @@ if(Q7_SANITIZE)
   set(Q7_TEST_ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp;UBSAN_OPTIONS=print_stacktrace=1")
 endif()
 
+# A test program's own code runs once per test: it is compiled for a short build (-O1, and only line
+# tables of debug information where the build keeps it), while the code under test keeps the
+# build's options. The optimised builds spend about half their time on the tests otherwise.
 function(q7_add_tests target)
+  if(CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo|MinSizeRel)$")
+    target_compile_options(${target} PRIVATE -O1 $<$<CONFIG:RelWithDebInfo>:-g1>)
+  endif()
   if(WIN32)
     add_test(NAME ${target} COMMAND ${target})
   else()

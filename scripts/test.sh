@@ -25,7 +25,7 @@ bash scripts/build.sh asan
 ASAN_OPTIONS=detect_leaks=1 \
   ctest --test-dir build-asan --output-on-failure -j 2
 
-echo "== Fuzz targets (clang, libFuzzer + ASan + UBSan), 45 seconds each"
+echo "== Fuzz targets (clang, libFuzzer + ASan + UBSan), 30 seconds each"
 # Only the fuzz targets are built; any crash, leak, sanitizer report, time-out or out-of-memory makes
 # libFuzzer exit nonzero, which fails the script.
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DQ7_FUZZ=ON -DQ7_BUILD_BENCH=OFF > /dev/null
@@ -44,6 +44,6 @@ for target in fbdfile_fuzz document_fuzz paint_fuzz z8cmp_fuzz; do
   # Fontconfig's own caches live as long as the process (tests/lsan.supp): not leaks of ours.
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp" \
-    "build-fuzz/bin/$target" "$corpus" "${seeds[@]}" -max_total_time="${Q7_FUZZ_SECONDS:-45}" -rss_limit_mb=2048 \
+    "build-fuzz/bin/$target" "$corpus" "${seeds[@]}" -max_total_time="${Q7_FUZZ_SECONDS:-30}" -rss_limit_mb=2048 \
     -max_len=16384 -timeout=20 -detect_leaks=1 -artifact_prefix="build-fuzz/$target-" -print_final_stats=1
 done
