@@ -206,7 +206,19 @@ void CQ7ListItem::IndexAdd(CQ7Item* item) {
 
 void CQ7ListItem::IndexRemove(CQ7Item* item) {
   const RECT d = item->GetDrawRect();
-  itemsByPos_.Erase(PosKey(d.left, d.top), item);
+  if (!itemsByPos_.Erase(PosKey(d.left, d.top), item)) {
+    // The drawing of an item can move after it was filed (a block's panel shown or moved above or
+    // to the left of it): the entry it was filed under is looked for, so that none is left
+    // holding an item that goes.
+    uint64_t filed = 0;
+    bool found = false;
+    itemsByPos_.ForEach([&](uint64_t key, CQ7Item* c) {
+      if (c != item || found) return;
+      filed = key;
+      found = true;
+    });
+    if (found) itemsByPos_.Erase(filed, item);
+  }
   // An item that goes during a bulk is not entered at its end.
   if (bulkAdd_)
     std::erase_if(bulkPending_, [item](const std::pair<uint64_t, CQ7Item*>& e) { return e.second == item; });

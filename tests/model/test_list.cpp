@@ -2,6 +2,7 @@
 // links, the position index, extent, statement depths, connection rules and keyboard navigation.
 #include "CQ7CellView.h"
 #include "CQ7ItemBreak.h"
+#include "CQ7ItemFB.h"
 #include "CQ7ListItem.h"
 #include "Q7ItemArena.h"
 
@@ -103,6 +104,22 @@ TEST(ListItem, DeletingABlockTakesItsLinksAndReportsThemFirst) {
   EXPECT_EQ(list.ItemAtCell(POINT{11, 1}), nullptr);
   EXPECT_EQ(list.LinkInto(c->Id(), 1), other);
   EXPECT_EQ(list.Selection().GetCount(), 0);
+}
+
+// A block whose drawing grew up and to the left after it was filed (its panel shown and moved there)
+// leaves no entry behind in the position index when it goes: a walk over the index (keyboard
+// navigation) would otherwise meet a deleted item.
+TEST(ListItem, ABlockWhoseDrawingMovedLeavesNothingBehindWhenDeleted) {
+  CQ7ListItem list;
+  CQ7Item* a = Add(list, kQ7KindVariable, 0, 0);
+  auto* block = static_cast<CQ7ItemFB*>(Add(list, kQ7KindBlock, 10, 10, 4, 3, "ADD"));
+  block->ShowPanel(TRUE);
+  ASSERT_TRUE(block->MovePanel(-12, -12));
+  const RECT drawn = block->GetDrawRect();
+  ASSERT_TRUE(drawn.left < 10 && drawn.top < 10) << drawn.left << "," << drawn.top;
+  list.DeleteItem(block, {});
+  EXPECT_EQ(list.ItemAtPos(POINT{10, 10}), nullptr);
+  EXPECT_EQ(list.FindNext(a, FALSE, 0), nullptr) << "only the variable is left";
 }
 
 TEST(ListItem, DeleteSelectionDeletesLinksThenItemsWithoutTwice) {
