@@ -20,6 +20,10 @@ if [ ! -d "$WINEPREFIX" ]; then
   echo "== making the Wine prefix"
   xvfb-run -a "$wine" wineboot --init > /dev/null 2>&1 || true
 fi
+# Wine's windows are left to no window manager (there is none on the virtual X server): as managed
+# windows, each top-level window that goes waits two seconds for a manager that never answers,
+# which made the programs that open many windows take minutes.
+"$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f > /dev/null 2>&1 || true
 programs=(build-win64/bin/*_tests.exe)
 if [ ! -e "${programs[0]}" ]; then
   echo "no Windows test programs in build-win64/bin" >&2
