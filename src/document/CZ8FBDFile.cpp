@@ -23,28 +23,26 @@
 
 namespace {
 
-// Decimal digits from p, stopping at the first non-digit or at end. A number beyond 32 bits stays at
-// the largest word instead of wrapping into an unrelated one; a negative one at the smallest signed
-// word.
-DWORD ReadNumber(const char* p, const char* end, bool allowSign = false) {
-  bool negative = false;
-  if (allowSign && p < end && *p == '-') {
-    negative = true;
-    ++p;
-  }
+// Decimal digits from p, stopping at the first non-digit or at end; answers where they stop. A
+// number beyond 32 bits stays at the largest word instead of wrapping into an unrelated one.
+const char* ReadDigits(const char* p, const char* end, DWORD& out) {
   uint64_t value = 0;
   for (; p < end; ++p) {
     const unsigned digit = static_cast<unsigned>(static_cast<unsigned char>(*p)) - '0';
     if (digit > 9) break;
-    value = value * 10u + digit;
-    // Once at the largest word the number stays there, whatever digits follow.
-    if (value > 0xFFFFFFFFu) {
-      value = 0xFFFFFFFFu;
-      break;
-    }
+    value = std::min<uint64_t>(value * 10u + digit, 0xFFFFFFFFu);
   }
-  if (negative) return 0u - static_cast<DWORD>(std::min<uint64_t>(value, 0x80000000u));
-  return static_cast<DWORD>(value);
+  out = static_cast<DWORD>(value);
+  return p;
+}
+
+// The number at p; with allowSign a leading "-" reads a negative one, which stays at the smallest
+// signed word.
+DWORD ReadNumber(const char* p, const char* end, bool allowSign = false) {
+  const bool negative = allowSign && p < end && *p == '-';
+  DWORD value = 0;
+  ReadDigits(negative ? p + 1 : p, end, value);
+  return negative ? 0u - std::min<DWORD>(value, 0x80000000u) : value;
 }
 
 // A size within the diagram's limits, and a position that keeps the far edge within them too.
@@ -184,16 +182,10 @@ class WrittenLayout {
   }
 
  private:
-  // One or more decimal digits, read as ReadNumber reads them.
+  // One or more decimal digits.
   bool Number(DWORD& out) {
     const char* const start = p_;
-    uint64_t value = 0;
-    for (; p_ < end_; ++p_) {
-      const unsigned digit = static_cast<unsigned>(static_cast<unsigned char>(*p_)) - '0';
-      if (digit > 9) break;
-      value = std::min<uint64_t>(value * 10u + digit, 0xFFFFFFFFu);
-    }
-    out = static_cast<DWORD>(value);
+    p_ = ReadDigits(p_, end_, out);
     return p_ > start;
   }
   bool Take(const char (&literal)[4]) {
