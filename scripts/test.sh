@@ -1,40 +1,75 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds both targets and runs the test suites: the Linux build, the Windows
-# x64 cross build in Release with its test programs run under Wine, the sanitizer build
-# (AddressSanitizer + UndefinedBehaviorSanitizer), and the libFuzzer targets, each run for a
-# bounded time.
+# x64 cross build in Release with its test programs run under Wine, the sanitizer build (clang with
+# AddressSanitizer + UndefinedBehaviorSanitizer, its code also instrumented for libFuzzer) with the
+# whole test suite, and the libFuzzer targets of that same build, each run for a bounded time.
+# Every stage's wall-clock time is printed at the end, also when a stage fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+stage_names=()
+stage_times=()
+stage_started=0
+stage_name=""
+run_started=$(date +%s)
+stage() {
+  stage_end
+  stage_name="$1"
+  stage_started=$(date +%s)
+  echo "== $1"
+}
+stage_end() {
+  if [ -n "$stage_name" ]; then
+    stage_names+=("$stage_name")
+    stage_times+=($(($(date +%s) - stage_started)))
+    stage_name=""
+  fi
+}
+print_stage_times() {
+  local status=$?
+  stage_end
+  echo
+  echo "== Stage times"
+  local i
+  for i in "${!stage_names[@]}"; do
+    printf '%6d s  %s\n' "${stage_times[$i]}" "${stage_names[$i]}"
+  done
+  printf '%6d s  all (exit status %d)\n' "$(($(date +%s) - run_started))" "$status"
+}
+trap print_stage_times EXIT
+
+stage "Setup (Debian packages)"
 bash scripts/setup.sh
 
-echo "== Formatting of the changed C++ files"
+stage "Formatting of the changed C++ files"
 bash scripts/format-check.sh
 
-echo "== Linux build and tests"
+stage "Layering of the source folders (from the includes)"
+python3 scripts/layers.py
+
+stage "Linux build"
 bash scripts/build.sh linux
+stage "Linux tests"
 ctest --test-dir build --output-on-failure -j 2
 
-echo "== Windows x64 cross build (Release)"
+stage "Windows x64 cross build (Release)"
 bash scripts/build.sh windows
-echo "== Windows test programs under Wine"
+stage "Windows test programs under Wine"
 # Every Windows test program must pass under Wine; a failing one (listed by the run) fails this script.
 bash scripts/wine-test.sh
 
-echo "== Sanitizer build and tests"
+stage "Sanitizer build (clang, ASan + UBSan, fuzzer instrumentation)"
 bash scripts/build.sh asan
+stage "Sanitizer tests"
 ASAN_OPTIONS=detect_leaks=1 \
   ctest --test-dir build-asan --output-on-failure -j 2
 
-echo "== Fuzz targets (clang, libFuzzer + ASan + UBSan), 30 seconds each"
-# Only the fuzz targets are built; any crash, leak, sanitizer report, time-out or out-of-memory makes
-# libFuzzer exit nonzero, which fails the script.
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DQ7_FUZZ=ON -DQ7_BUILD_BENCH=OFF > /dev/null
-ninja -C build-fuzz -j "${Q7_JOBS:-2}" fbdfile_fuzz document_fuzz paint_fuzz z8cmp_fuzz
-# paint_fuzz loads each input as a file into the real control, paints it and writes it back: -timeout
-# bounds every input, so a diagram that paints for ever fails the run like a crash.
+stage "Fuzz targets (libFuzzer + ASan + UBSan), ${Q7_FUZZ_SECONDS:-30} seconds each"
+# The fuzz targets come from the sanitizer build: any crash, leak, sanitizer report, time-out or
+# out-of-memory makes libFuzzer exit nonzero, which fails the script.
 for target in fbdfile_fuzz document_fuzz paint_fuzz z8cmp_fuzz; do
   # New inputs go to the build folder; the committed seeds (tests/data/corpus/) are read only.
-  corpus="build-fuzz/corpus/$target"
+  corpus="build-asan/corpus/$target"
   seeds=()
   if [ -d "tests/data/corpus/${target%_fuzz}" ]; then seeds=("tests/data/corpus/${target%_fuzz}"); fi
   mkdir -p "$corpus"
@@ -44,6 +79,6 @@ for target in fbdfile_fuzz document_fuzz paint_fuzz z8cmp_fuzz; do
   # Fontconfig's own caches live as long as the process (tests/lsan.supp): not leaks of ours.
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp" \
-    "build-fuzz/bin/$target" "$corpus" "${seeds[@]}" -max_total_time="${Q7_FUZZ_SECONDS:-30}" -rss_limit_mb=2048 \
-    -max_len=16384 -timeout=20 -detect_leaks=1 -artifact_prefix="build-fuzz/$target-" -print_final_stats=1
+    "build-asan/bin/$target" "$corpus" "${seeds[@]}" -max_total_time="${Q7_FUZZ_SECONDS:-30}" -rss_limit_mb=2048 \
+    -max_len=16384 -timeout=20 -detect_leaks=1 -artifact_prefix="build-asan/$target-" -print_final_stats=1
 done
