@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr const char* kPinStatusSection = "PINSTATUS";
+constexpr const char* kPinStatusSection = CQ7ItemFB::kPinStatusSection;
 // The language code of FBD programs in the project.
 constexpr DWORD kLanguageFBD = 4;
 // Names of new user-defined blocks: "UDFB1" to "UDFB99".
@@ -375,6 +375,56 @@ std::string CQ7EditFBDDoc::WriteAll(RecordMap* map, bool markPinStatus) const {
   std::string text = w.Text();
   textBytes_ = text.size();
   return text;
+}
+
+std::string CQ7EditFBDDoc::OptionFilePath() const {
+  if (db == nullptr || !db->IsOpen() || programName.empty()) return {};
+  const std::string folder = db->ProjectPath();
+  if (folder.empty()) return {};
+#ifdef _WIN32
+  return folder + "\\" + programName + ".opt";
+#else
+  return folder + "/" + programName + ".opt";
+#endif
+}
+
+std::string CQ7EditFBDDoc::BlockSetting(const char* section, DWORD id) const {
+  const std::string path = OptionFilePath();
+  if (path.empty()) return {};
+  return CZ8FIni(path).ReadString(section, std::to_string(id).c_str(), "");
+}
+
+void CQ7EditFBDDoc::SavePinStatus(const CQ7ItemFB& block) const {
+  const std::string path = OptionFilePath();
+  if (path.empty()) return;
+  const std::string entry = block.PinStatusSetting();
+  CZ8FIni(path).WriteString(kPinStatusSection, std::to_string(block.Id()).c_str(), entry.c_str());
+}
+
+void CQ7EditFBDDoc::SavePanel(const CQ7ItemFB& block) const {
+  const std::string path = OptionFilePath();
+  if (!path.empty())
+    CZ8FIni(path).WriteString(CQ7ItemFB::kPanelSection, std::to_string(block.Id()).c_str(),
+                              block.PanelSetting().c_str());
+}
+
+void CQ7EditFBDDoc::ClearPinStatus(CQ7ItemFB& block) {
+  const std::string path = OptionFilePath();
+  if (!path.empty()) CZ8FIni(path).WriteString(kPinStatusSection, std::to_string(block.Id()).c_str(), "");
+  block.ForgetPinStatus();
+}
+
+BOOL CQ7EditFBDDoc::SetBlockPins(DWORD id, const std::vector<PinEdit>& pins) {
+  CQ7ItemFB* block = AsBlock(FindItem(id));
+  if (!block) return 0;
+  return Edit([&]() -> BOOL {
+    for (size_t i = 0; i < pins.size(); ++i) {
+      block->SetPinText(static_cast<int>(i), pins[i].text);
+      if (!pins[i].keepStatus) block->SetPinStatus(static_cast<int>(i), pins[i].status);
+    }
+    SavePinStatus(*block);
+    return TRUE;
+  });
 }
 
 void CQ7EditFBDDoc::CopyPinStatus(DWORD fromId, DWORD toId) const {
@@ -747,7 +797,7 @@ void CQ7EditFBDDoc::SyncPinStatus(const std::string& text) {
       save = save || at != records.end() || status != pin.status;
       if (status != pin.status) block->SetPinStatus(static_cast<int>(i), status);
     }
-    if (save) block->SavePinStatus();
+    if (save) SavePinStatus(*block);
   }
 }
 

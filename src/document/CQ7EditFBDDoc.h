@@ -13,6 +13,7 @@
 #include <vector>
 
 class CQ7CellView;
+class CQ7ItemFB;
 
 class CQ7EditFBDDoc : public CQ7ListItem {
  public:
@@ -78,6 +79,27 @@ class CQ7EditFBDDoc : public CQ7ListItem {
   BOOL MakeUserBlock(std::string* name = nullptr);
   // The FBD file of a program of the open project; "" without an open project.
   std::string ProgramFilePath(const std::string& program) const;
+
+  // One input of SetBlockPins: its new text and, unless `keepStatus`, its new status.
+  struct PinEdit {
+    std::string text;
+    bool keepStatus = false;
+    DWORD status = 1;
+  };
+  // The pin dialog's result: new texts and statuses for the first inputs of block `id`, then the
+  // block's statuses written to the option file, as one undo step. 0 for an id without a block.
+  BOOL SetBlockPins(DWORD id, const std::vector<PinEdit>& pins);
+
+  // The option file of the program: "<program>.opt" in the open project's folder; "" without an
+  // open project or a program name. It keeps the blocks' settings by block id.
+  std::string OptionFilePath() const;
+  // What blocks read of their settings: the entry of the option file ("" without one).
+  std::string BlockSetting(const char* section, DWORD id) const override;
+  // Write the block's pin statuses, or its watch panel, to its entry of the option file.
+  void SavePinStatus(const CQ7ItemFB& block) const;
+  void SavePanel(const CQ7ItemFB& block) const;
+  // Writes an empty pin-status entry; the block then rebuilds its pins with every status 1.
+  void ClearPinStatus(CQ7ItemFB& block);
 
   // The records of one item, a block's "@PRO" record and its "@PAR" records, moved by -origin and
   // appended to `out`.

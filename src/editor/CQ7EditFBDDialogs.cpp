@@ -48,7 +48,7 @@ BOOL CQ7EditFBDWnd::CanEditPins() {
 
 BOOL CQ7EditFBDWnd::EditPins() {
   if (!CanEditPins()) return FALSE;
-  return SingleBlock(*m_doc)->EditPin(m_hWnd, -1);
+  return RunPinEditor(m_hWnd, *SingleBlock(*m_doc), -1);
 }
 
 BOOL CQ7EditFBDWnd::RunPinEditor(HWND window, CQ7Item& item, int) {
@@ -79,15 +79,11 @@ BOOL CQ7EditFBDWnd::RunPinEditor(HWND window, CQ7Item& item, int) {
     changed = changed || differs(i);
   }
   if (!changed) return FALSE;
+  std::vector<CQ7EditFBDDoc::PinEdit> pins;
+  for (const CQ7DlgEditPin::Row& row : edited)
+    pins.push_back({row.value, row.linked, static_cast<DWORD>(row.checked ? 1 : 0)});
   NotifyHost(q7notify::kNotifyChanging);
-  const BOOL done = m_doc->Edit([&]() -> BOOL {
-    for (size_t i = 0; i < edited.size(); ++i) {
-      block->SetPinText(static_cast<int>(i), edited[i].value);
-      if (!edited[i].linked) block->SetPinStatus(static_cast<int>(i), edited[i].checked ? 1 : 0);
-    }
-    block->SavePinStatus();
-    return TRUE;
-  });
+  const BOOL done = m_doc->SetBlockPins(id, pins);
   if (done) AfterEdit();
   return done;
 }

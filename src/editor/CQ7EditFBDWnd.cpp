@@ -54,8 +54,6 @@ CQ7EditFBDWnd::CQ7EditFBDWnd(const char* gdiFolder)
   m_doc->Selection().SetNotify([this](int code) { NotifyHost(code); });
   // Every change of the program's text reaches the intellisense service.
   m_doc->contentChanged = [this](const std::string& text) { m_db->Intellisense().ChangeProgram(text); };
-  // A block's pins are edited in the pin dialog.
-  m_doc->pinEditor = [this](HWND window, CQ7Item& block, int pin) { return RunPinEditor(window, block, pin); };
   m_tools = std::make_unique<CQ7DragItems>();
   m_tools->SetDefaults(m_doc->defaultBlockWidth, m_doc->defaultVarWidth, m_doc->defaultVarHeight);
   m_mouse = std::make_unique<CQ7FBDMouse>(*this);

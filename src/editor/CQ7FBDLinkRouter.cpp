@@ -5,7 +5,7 @@
 #include "CQ7CellView.h"
 #include "CQ7Item.h"
 #include "CQ7ItemArc.h"
-#include "CQ7ListItem.h"
+#include "CQ7ItemContext.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ int32_t Word(LONG v) { return static_cast<int32_t>(v); }
 }  // namespace
 
 bool CQ7FBDLinkRouter::FillInput(const CQ7Item& link, const CQ7CellView* view, int32_t* in, POINT* offset) {
-  const CQ7ListItem* list = link.List();
+  const CQ7ItemContext* list = link.List();
   if (!list || !in) return false;
   const CQ7Item* src = list->FindItem(link.FromId());
   const CQ7Item* dst = list->FindItem(link.ToId());
@@ -115,7 +115,7 @@ int CQ7FBDLinkRouter::operator()(const CQ7Item& link, const CQ7CellView* view, P
   // At a block the line stops a quarter cell short of the edge, where the pin stub is drawn: the
   // link hands over its end points with that move made, so that drawing, hit tests and handles all
   // see one path.
-  const CQ7ListItem* list = link.List();
+  const CQ7ItemContext* list = link.List();
   if (list->FindItem(link.FromId())->IsBlock()) ShiftEnd(&pts[0], &pts[1], start.x - pts[0].x);
   if (list->FindItem(link.ToId())->IsBlock()) ShiftEnd(&pts[n - 1], &pts[n - 2], end.x - pts[n - 1].x);
   points->assign(pts, pts + n);

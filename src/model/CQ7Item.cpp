@@ -2,7 +2,7 @@
 
 #include "CQ7CellView.h"
 #include "CQ7ItemArc.h"
-#include "CQ7ListItem.h"
+#include "CQ7ItemContext.h"
 #include "Q7ItemArena.h"
 
 namespace {
@@ -66,7 +66,7 @@ bool IsUnsignedLiteral(const std::string& t) {
 
 }  // namespace
 
-CQ7Item::CQ7Item(CQ7ListItem* list, const ItemDesc& d, const std::string& text)
+CQ7Item::CQ7Item(CQ7ItemContext* list, const ItemDesc& d, const std::string& text)
     : kind_(d.kind),
       id_(d.id),
       styleMode_(d.styleMode),

@@ -15,12 +15,13 @@
 class CQ7CellView;
 class CQ7DrawContext;
 struct CQ7PaintContext;
+class CQ7ItemContext;
 class CQ7ListItem;
 struct Q7BlockDesc;
 
 class CQ7Item {
  public:
-  CQ7Item(CQ7ListItem* list, const ItemDesc& desc, const std::string& text);
+  CQ7Item(CQ7ItemContext* list, const ItemDesc& desc, const std::string& text);
   CQ7Item(const CQ7Item&) = delete;
   CQ7Item& operator=(const CQ7Item&) = delete;
   // Items come from the arena of the list that builds them (Q7ItemArena::Current()), others from
@@ -152,7 +153,7 @@ class CQ7Item {
   const RECT& Rect() const { return rect_; }
   const std::string& Text() const { return symbol_.Text(); }
   const CQ7EditSymbol& Symbol() const { return symbol_; }
-  CQ7ListItem* List() const { return list_; }
+  CQ7ItemContext* List() const { return list_; }
   BOOL IsSizableV() const { return sizableV_; }
   BOOL IsSizableH() const { return sizableH_; }
   BOOL IsSelected() const { return selected_; }
@@ -208,7 +209,7 @@ class CQ7Item {
   DWORD connIn_;
   DWORD connOut_;
   DWORD breakState_ = 0;
-  CQ7ListItem* list_;
+  CQ7ItemContext* list_;
   DWORD dbHandle_ = 0;
   uint8_t selected_ : 1 = 0;
   uint8_t sizableV_ : 1 = 0;

@@ -1,6 +1,7 @@
 #include "CQ7ItemArc.h"
 
 #include "CQ7CellView.h"
+#include "CQ7ItemContext.h"
 #include "CQ7ItemFB.h"
 #include "CQ7ListItem.h"
 #include "db/CQ7EditDB.h"
@@ -65,7 +66,7 @@ LONG RowInside(const CQ7Item& item, LONG row) {
 
 }  // namespace
 
-CQ7ItemArc::CQ7ItemArc(CQ7ListItem* list, const ItemDesc& desc, const std::string& text)
+CQ7ItemArc::CQ7ItemArc(CQ7ItemContext* list, const ItemDesc& desc, const std::string& text)
     : CQ7Item(list, desc, text),
       lane_(desc.lane),
       bendX_(desc.bendX),
@@ -166,7 +167,7 @@ int CQ7ItemArc::GetPath(const CQ7CellView* view, std::vector<POINT>* points, BOO
   const CQ7Item& dst = *list_->FindItem(toId_);
   const Grid g(view);
   int n = 0;
-  if (!simple && !g.View()->IsPrinting() && list_->linkRouter) n = list_->linkRouter(*this, g.View(), start, end, &out);
+  if (!simple && !g.View()->IsPrinting()) n = list_->RouteLink(*this, g.View(), start, end, &out);
   if (n <= 0) SimplePath(g.View(), src, dst, start, end, &out);
   // Consecutive equal points merge; a single point is given twice so that a path has two.
   out.erase(std::unique(out.begin(), out.end(), [](POINT a, POINT b) { return a.x == b.x && a.y == b.y; }), out.end());
@@ -250,7 +251,7 @@ BOOL CQ7ItemArc::IntersectsPixels(const CQ7CellView* view, const RECT& pixels) c
 }
 
 BOOL CQ7ItemArc::IntersectsCells(const RECT& cells) const {
-  const CQ7CellView* view = list_ ? list_->cellView : nullptr;
+  const CQ7CellView* view = list_ ? list_->CellView() : nullptr;
   const Grid g(view);
   const RECT pixels = g.View()->CellsToPixels(cells);
   for (const RECT& r : SegmentRects(g.View(), 1))
@@ -295,13 +296,14 @@ std::string CQ7ItemArc::EndType(const CQ7Item& item, BOOL isInput, DWORD pin, bo
   const std::string name = item.GetDisplayText();
   if (IsLiteral(item.Text())) return {};
   if (!item.Symbol().CachedType().empty()) return item.Symbol().CachedType();
-  CQ7EditDB* db = list_ ? list_->db : nullptr;
-  // Without a project, or while every name counts as known, nothing can be found wanting.
+  CQ7EditDB* db = list_ ? list_->Database() : nullptr;
+  // Without a project nothing can be found wanting.
   if (db == nullptr || !db->IsOpen()) return {};
-  const DWORD program = list_->programName.empty() ? 0 : db->FindProgram(list_->programName.c_str());
+  const std::string& programName = list_->ProgramName();
+  const DWORD program = programName.empty() ? 0 : db->FindProgram(programName.c_str());
   const DWORD var = name.empty() ? 0 : db->FindVar(name.c_str(), 0, program, true);
   if (var == 0) {
-    *known = list_->modeFlag1 != 0;
+    *known = false;
     return {};
   }
   std::string type;

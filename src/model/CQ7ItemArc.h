@@ -14,7 +14,7 @@ class CQ7ItemArc : public CQ7Item {
   static constexpr DWORD kCursorSizeWE = 32644;
   static constexpr DWORD kCursorSizeNS = 32645;
 
-  CQ7ItemArc(CQ7ListItem* list, const ItemDesc& desc, const std::string& text);
+  CQ7ItemArc(CQ7ItemContext* list, const ItemDesc& desc, const std::string& text);
   const char* GetRuntimeClass() const override { return "CQ7ItemArc"; }
   // Colours by state and data type, thin or three-shaded lines by the cell size, bridges over the
   // vertical segments of the other visible links, and the negation circle.

@@ -3,8 +3,8 @@
 // the negation circle.
 #include "CQ7DrawContext.h"
 #include "CQ7ItemArc.h"
+#include "CQ7ItemContext.h"
 #include "CQ7ItemDrawing.h"
-#include "CQ7ListItem.h"
 #include "contracts/q7protocol.h"
 
 #include <algorithm>

@@ -1,10 +1,11 @@
 #include "CQ7ItemBreak.h"
 
+#include "CQ7ItemContext.h"
 #include "CQ7ListItem.h"
 
 #include <algorithm>
 
-CQ7ItemBreak::CQ7ItemBreak(CQ7ListItem* list, const ItemDesc& desc, const std::string& text)
+CQ7ItemBreak::CQ7ItemBreak(CQ7ItemContext* list, const ItemDesc& desc, const std::string& text)
     : CQ7Item(list, desc, text) {
   // A colour recorded in the description (a file, the clipboard, an undo step) is the item's own;
   // any other description gets colour 9 of the drawing library.

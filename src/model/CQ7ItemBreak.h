@@ -8,7 +8,7 @@ class CQ7ItemBreak : public CQ7Item {
  public:
   static constexpr DWORD kDefaultColour = 0xFFFFFF;
   static constexpr int kMinWidth = 75;
-  CQ7ItemBreak(CQ7ListItem* list, const ItemDesc& desc, const std::string& text);
+  CQ7ItemBreak(CQ7ItemContext* list, const ItemDesc& desc, const std::string& text);
   const char* GetRuntimeClass() const override { return "CQ7ItemBreak"; }
   void Draw(const CQ7PaintContext& pc, CQ7DrawContext* ctx) override;
   BOOL IsBreak() const override { return 1; }

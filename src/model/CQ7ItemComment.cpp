@@ -1,8 +1,9 @@
 #include "CQ7ItemComment.h"
 
+#include "CQ7ItemContext.h"
 #include "CQ7ListItem.h"
 
-CQ7ItemComment::CQ7ItemComment(CQ7ListItem* list, const ItemDesc& desc, const std::string& text)
+CQ7ItemComment::CQ7ItemComment(CQ7ItemContext* list, const ItemDesc& desc, const std::string& text)
     : CQ7Item(list, desc, text) {
   sizableV_ = 1;
   sizableH_ = 1;

@@ -12,7 +12,7 @@ class CQ7ItemComment : public CQ7Item {
  public:
   // Background colour until the drawing-resource library gives colour 9.
   static constexpr DWORD kDefaultColour = 0xFFFFFF;
-  CQ7ItemComment(CQ7ListItem* list, const ItemDesc& desc, const std::string& text);
+  CQ7ItemComment(CQ7ItemContext* list, const ItemDesc& desc, const std::string& text);
   const char* GetRuntimeClass() const override { return "CQ7ItemComment"; }
   void Draw(const CQ7PaintContext& pc, CQ7DrawContext* ctx) override;
   BOOL IsComment() const override { return 1; }

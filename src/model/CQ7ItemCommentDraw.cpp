@@ -2,8 +2,8 @@
 // text word-wrapped in the content rectangle.
 #include "CQ7DrawContext.h"
 #include "CQ7ItemComment.h"
+#include "CQ7ItemContext.h"
 #include "CQ7ItemDrawing.h"
-#include "CQ7ListItem.h"
 #include "contracts/q7protocol.h"
 
 #include <algorithm>

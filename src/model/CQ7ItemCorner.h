@@ -6,7 +6,7 @@
 class CQ7ItemCorner : public CQ7Item {
  public:
   static constexpr const char* kText = "{\\div}";
-  CQ7ItemCorner(CQ7ListItem* list, const ItemDesc& desc, const std::string& text);
+  CQ7ItemCorner(CQ7ItemContext* list, const ItemDesc& desc, const std::string& text);
   const char* GetRuntimeClass() const override { return "CQ7ItemCorner"; }
   void Draw(const CQ7PaintContext& pc, CQ7DrawContext* ctx) override;
   BOOL IsCorner() const override { return 1; }

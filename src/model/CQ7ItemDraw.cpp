@@ -1,8 +1,8 @@
 // The drawing that all kinds share: the execution-order tag.
 #include "CQ7DrawContext.h"
 #include "CQ7Item.h"
+#include "CQ7ItemContext.h"
 #include "CQ7ItemDrawing.h"
-#include "CQ7ListItem.h"
 #include "contracts/q7protocol.h"
 #include "q7raii.h"
 

@@ -6,8 +6,7 @@
 
 #include "CQ7CellView.h"
 #include "CQ7ItemArc.h"
-#include "CQ7ListItem.h"
-#include "CZ8FIni.h"
+#include "CQ7ItemContext.h"
 #include "db/CQ7EditDB.h"
 
 namespace {
@@ -17,12 +16,10 @@ constexpr int kMinExtensibleInputs = 2;
 constexpr int kMaxExtensibleInputs = 256;
 // The registry's type number of a library type, whose name is asked per pin.
 constexpr DWORD kLibraryType = 15;
-constexpr const char* kPinStatusSection = "PINSTATUS";
-constexpr const char* kPanelSection = "FBSPY";
 
 }  // namespace
 
-CQ7ItemFB::CQ7ItemFB(CQ7ListItem* list, const ItemDesc& desc, const std::string& text) : CQ7Item(list, desc, text) {
+CQ7ItemFB::CQ7ItemFB(CQ7ItemContext* list, const ItemDesc& desc, const std::string& text) : CQ7Item(list, desc, text) {
   // Pin counts stay within the diagram's limits (an extensible block takes its 2 to 256 inputs from
   // its height when it resolves).
   connIn_ = std::min(connIn_, ItemDesc::kMaxPins);
@@ -60,7 +57,7 @@ void CQ7ItemFB::EnsureResolved() const {
 }
 
 BOOL CQ7ItemFB::IsExtensible() const {
-  CQ7EditDB* db = list_ ? list_->db : nullptr;
+  CQ7EditDB* db = list_ ? list_->Database() : nullptr;
   if (db == nullptr || db->Registry().Z8DBREG_BlockCanBeExtended == nullptr) return 0;
   const std::string type = TypeName();
   return db->Registry().Z8DBREG_BlockCanBeExtended(type.c_str()) ? 1 : 0;
@@ -73,7 +70,7 @@ BOOL CQ7ItemFB::IsFixedBlock() const {
 
 void CQ7ItemFB::ResolveBlock() {
   if (blockHandle_ != -1) return;
-  CQ7EditDB* db = list_ ? list_->db : nullptr;
+  CQ7EditDB* db = list_ ? list_->Database() : nullptr;
   const std::string type = TypeName();
   DWORD handle = 0;
   BOOL user = 0;
@@ -203,7 +200,7 @@ void CQ7ItemFB::RebuildPins() {
 }
 
 void CQ7ItemFB::RebuildLibraryPins(std::vector<std::unique_ptr<CPin>>& all) const {
-  const CZ8DBRegApi& reg = list_->db->Registry();
+  const CZ8DBRegApi& reg = list_->Database()->Registry();
   if (!reg.Z8DBReg_GetBlockInput || !reg.Z8DBReg_GetBlockOutput) return;
   const DWORD block = static_cast<DWORD>(blockHandle_);
   auto typeName = [&](DWORD type, bool input, DWORD index) -> std::string {
@@ -229,7 +226,7 @@ void CQ7ItemFB::RebuildLibraryPins(std::vector<std::unique_ptr<CPin>>& all) cons
 }
 
 void CQ7ItemFB::RebuildUserPins(std::vector<std::unique_ptr<CPin>>& all) const {
-  CQ7EditDB& db = *list_->db;
+  CQ7EditDB& db = *list_->Database();
   if (!db.IsOpen() || db.Api() == nullptr) return;
   const DWORD group =
       db.Api()->Z8DB_GetLocalGroup(db.ConnectionHandle(), db.ProjectHandle(), static_cast<DWORD>(blockHandle_));
@@ -284,10 +281,8 @@ void CQ7ItemFB::SetPinStatus(int pin, DWORD status) {
 
 std::vector<DWORD> CQ7ItemFB::ReadPinStatus() const {
   std::vector<DWORD> flags;
-  const std::string path = list_ ? list_->OptionFilePath() : std::string();
-  if (path.empty()) return flags;
-  CZ8FIni ini(path);
-  const std::string entry = ini.ReadString(kPinStatusSection, OptionKey().c_str(), "");
+  if (!list_) return flags;
+  const std::string entry = list_->BlockSetting(kPinStatusSection, id_);
   size_t start = 0;
   while (start <= entry.size() && !entry.empty()) {
     const size_t comma = std::min(entry.find(',', start), entry.size());
@@ -299,21 +294,17 @@ std::vector<DWORD> CQ7ItemFB::ReadPinStatus() const {
   return flags;
 }
 
-void CQ7ItemFB::SavePinStatus() {
-  const std::string path = list_ ? list_->OptionFilePath() : std::string();
-  if (path.empty()) return;
+std::string CQ7ItemFB::PinStatusSetting() const {
   EnsureResolved();
   std::string entry;
   for (size_t i = 0; i < R().pins.size(); ++i) {
     if (i) entry += ',';
     entry += R().pins[i]->status ? '1' : '0';
   }
-  CZ8FIni(path).WriteString(kPinStatusSection, OptionKey().c_str(), entry.c_str());
+  return entry;
 }
 
-void CQ7ItemFB::ClearPinStatus() {
-  const std::string path = list_ ? list_->OptionFilePath() : std::string();
-  if (!path.empty()) CZ8FIni(path).WriteString(kPinStatusSection, OptionKey().c_str(), "");
+void CQ7ItemFB::ForgetPinStatus() {
   pinSet_.reset();
   blockHandle_ = -1;
   if (list_) list_->NoteBlockToResolve(this);
@@ -422,21 +413,12 @@ int CQ7ItemFB::PanelEntries() const {
 
 void CQ7ItemFB::LoadPanel() {
   panel_.SetDefaults(static_cast<int>(R().pins.size() + R().outputNames.size()));
-  const std::string path = list_ ? list_->OptionFilePath() : std::string();
-  if (path.empty()) return;
-  CZ8FIni ini(path);
-  panel_.Parse(ini.ReadString(kPanelSection, OptionKey().c_str(), ""));
-}
-
-void CQ7ItemFB::SavePanel() const {
-  const std::string path = list_ ? list_->OptionFilePath() : std::string();
-  if (!path.empty()) CZ8FIni(path).WriteString(kPanelSection, OptionKey().c_str(), panel_.Format().c_str());
+  if (list_) panel_.Parse(list_->BlockSetting(kPanelSection, id_));
 }
 
 void CQ7ItemFB::ShowPanel(BOOL on) {
   EnsureResolved();
   panel_.shown = on ? 1 : 0;
-  SavePanel();
 }
 
 RECT CQ7ItemFB::GetPanelRect() const { return panel_.Cells(POINT{rect_.left, rect_.top}); }
@@ -451,25 +433,21 @@ RECT CQ7ItemFB::GetDrawRect() const {
 
 BOOL CQ7ItemFB::PanelClick(POINT cell) {
   if (!panel_.Click(POINT{rect_.left, rect_.top}, cell, PanelEntries())) return 0;
-  SavePanel();
   return 1;
 }
 
 BOOL CQ7ItemFB::MovePanel(int dx, int dy) {
   if (!panel_.Move(POINT{rect_.left, rect_.top}, dx, dy)) return 0;
-  SavePanel();
   return 1;
 }
 
 BOOL CQ7ItemFB::SizePanel(int dw, int dh) {
   if (!panel_.Size(dw, dh)) return 0;
-  SavePanel();
   return 1;
 }
 
 BOOL CQ7ItemFB::SetPanelSplitAt(int offset, int width) {
   if (!panel_.SetSplitAt(offset, width)) return 0;
-  SavePanel();
   return 1;
 }
 
@@ -484,7 +462,7 @@ std::string CQ7ItemFB::PinTypeName(BOOL isInput, int pin) const {
 
 DWORD CQ7ItemFB::GetTypeId(BOOL isInput, int pin) const {
   const std::string type = PinTypeName(isInput, pin);
-  CQ7EditDB* db = list_ ? list_->db : nullptr;
+  CQ7EditDB* db = list_ ? list_->Database() : nullptr;
   if (type.empty() || db == nullptr || !db->IsOpen()) return 0;
   return db->FindType(type.c_str());
 }
@@ -529,11 +507,6 @@ std::vector<PinParamRecord> CQ7ItemFB::PinParameterRecords(bool markStatus) cons
     records.push_back(std::move(r));
   }
   return records;
-}
-
-BOOL CQ7ItemFB::EditPin(HWND window, int pin) {
-  if (!list_ || !list_->pinEditor) return 0;
-  return list_->pinEditor(window, *this, pin);
 }
 
 BOOL CQ7ItemFB::PanelEntryAt(POINT cell, std::string* symbol, int* index) const {

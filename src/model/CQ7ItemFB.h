@@ -18,7 +18,11 @@ class CQ7ItemFB : public CQ7Item {
   // The style of a "@PAR" record ("Y=D") in the undo history's texts for a pin without stub that
   // takes no link (status 0).
   static constexpr DWORD kPinOffStyle = 2;
-  CQ7ItemFB(CQ7ListItem* list, const ItemDesc& desc, const std::string& text);
+  // The sections of the block settings its owner keeps by block id (the program's option file):
+  // the pin statuses, one flag per entry of the pin array, and the watch panel.
+  static constexpr const char* kPinStatusSection = "PINSTATUS";
+  static constexpr const char* kPanelSection = "FBSPY";
+  CQ7ItemFB(CQ7ItemContext* list, const ItemDesc& desc, const std::string& text);
   const char* GetRuntimeClass() const override { return "CQ7ItemFB"; }
   void Draw(const CQ7PaintContext& pc, CQ7DrawContext* ctx) override;
   BOOL IsBlock() const override { return 1; }
@@ -64,9 +68,6 @@ class CQ7ItemFB : public CQ7Item {
   // empty, with id (block id AND 0xFFFF) << 16 | pin index, the block's top-left cell and
   // T = (block id, pin index). Written in style N, or with markStatus a pin of status 0 in style D.
   std::vector<PinParamRecord> PinParameterRecords(bool markStatus = false) const;
-  // Opens the pin dialog through the list's pin editor and answers its result; 0 without one.
-  BOOL EditPin(HWND window, int pin);
-
   // The block type: the text after ":" when an instance name precedes it, else the whole text.
   std::string TypeName() const { return symbol_.HasColon() ? symbol_.After() : symbol_.Text(); }
   std::string GetInstanceName() const { return symbol_.HasColon() ? symbol_.Before() : std::string(); }
@@ -87,11 +88,11 @@ class CQ7ItemFB : public CQ7Item {
   CPin* PinByName(const std::string& name) const;
   void SetPinText(int pin, const std::string& text);
   void SetPinStatus(int pin, DWORD status);
-  // Writes the statuses of the pin array to the block's "PINSTATUS" entry of the option file.
-  void SavePinStatus();
-  // Writes an empty "PINSTATUS" entry and empties the pin array; the next use rebuilds it with
-  // every status 1.
-  void ClearPinStatus();
+  // The statuses of the pin array as the owner keeps them under kPinStatusSection ("1,0,1"); the
+  // block reads them back from there when it builds its pins.
+  std::string PinStatusSetting() const;
+  // Empties the pin array; the next use rebuilds it with the statuses the owner then keeps.
+  void ForgetPinStatus();
 
   void ResolveBlock();
   BOOL IsResolved() const { return blockHandle_ != -1; }
@@ -100,7 +101,8 @@ class CQ7ItemFB : public CQ7Item {
   // are such pins and forgets them.
   BOOL TakeSurplusPins(DWORD* inputsEnd, DWORD* outputsEnd);
 
-  // The instance watch panel; every change is written to the block's "FBSPY" entry.
+  // The instance watch panel, read from the owner's kPanelSection setting when the block resolves;
+  // the owner keeps a change when it stores PanelSetting.
   BOOL IsPanelShown() const { return panel_.shown; }
   BOOL CanShowPanel() const { return 1; }
   void ShowPanel(BOOL on);
@@ -112,7 +114,7 @@ class CQ7ItemFB : public CQ7Item {
   BOOL SetPanelSplitAt(int offset, int width);
   const CQ7FBPanel& Panel() const { return panel_; }
   void LoadPanel();
-  void SavePanel() const;
+  std::string PanelSetting() const { return panel_.Format(); }
   // The entries the panel lists: inputs, outputs and a user block's other variables.
   int PanelEntries() const;
   // The entry shown on the panel row of a cell: its live symbol and index in the full pin list
@@ -139,9 +141,8 @@ class CQ7ItemFB : public CQ7Item {
   void RebuildPins();
   void RebuildLibraryPins(std::vector<std::unique_ptr<CPin>>& all) const;
   void RebuildUserPins(std::vector<std::unique_ptr<CPin>>& all) const;
-  // The block's statuses from the option file, one flag per entry of the pin array.
+  // The block's statuses from the owner's setting, one flag per entry of the pin array.
   std::vector<DWORD> ReadPinStatus() const;
-  std::string OptionKey() const { return std::to_string(id_); }
   int InstanceRows() const { return symbol_.HasColon() ? 1 : 0; }
 
   int blockHandle_ = -1;

@@ -1,9 +1,9 @@
 // Blocks: the instance name above the box, the body in its colour with a gradient inside, the type
 // name on the title row, the pin stubs outside the box edges and the pin names inside.
 #include "CQ7DrawContext.h"
+#include "CQ7ItemContext.h"
 #include "CQ7ItemDrawing.h"
 #include "CQ7ItemFB.h"
-#include "CQ7ListItem.h"
 #include "contracts/q7protocol.h"
 
 #include <algorithm>
@@ -79,7 +79,7 @@ void CQ7ItemFB::Draw(const CQ7PaintContext& pc, CQ7DrawContext* ctx) {
     const LONG mid = (body.left + body.right) / 2;
     const int stub = std::max(1, cw / 4);
     const auto& pins = R().pins;
-    const bool hideInputs = IsExtensible() && list_ && list_->hideExtensiblePinNames;
+    const bool hideInputs = IsExtensible() && list_ && list_->HideExtensiblePinNames();
     for (DWORD i = 0; i < connIn_; ++i) {
       const LONG top = body.top + static_cast<LONG>(i + 1) * ch;
       if (top >= body.bottom) break;

@@ -21,7 +21,7 @@ static_assert(alignof(CQ7ItemVariable) <= sizeof(void*) && alignof(CQ7ItemCommen
               alignof(CQ7ItemOr) <= sizeof(void*) && alignof(CQ7ItemJump) <= sizeof(void*) &&
               alignof(CQ7ItemLabel) <= sizeof(void*) && alignof(CQ7ItemBreak) <= sizeof(void*));
 
-std::unique_ptr<CQ7Item> CQ7ItemFactory::Create(CQ7ListItem* list, const ItemDesc& desc, const std::string& text) {
+std::unique_ptr<CQ7Item> CQ7ItemFactory::Create(CQ7ItemContext* list, const ItemDesc& desc, const std::string& text) {
   switch (desc.kind) {
     case kQ7KindVariable:
     case kQ7KindConstant:

@@ -15,7 +15,7 @@ bool SameNoCase(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-CQ7ItemJump::CQ7ItemJump(CQ7ListItem* list, const ItemDesc& desc, const std::string& text)
+CQ7ItemJump::CQ7ItemJump(CQ7ItemContext* list, const ItemDesc& desc, const std::string& text)
     : CQ7Item(list, desc, desc.kind == kQ7KindReturn ? std::string() : text) {
   sizableH_ = 1;
 }

@@ -6,7 +6,7 @@
 
 class CQ7ItemJump : public CQ7Item {
  public:
-  CQ7ItemJump(CQ7ListItem* list, const ItemDesc& desc, const std::string& text);
+  CQ7ItemJump(CQ7ItemContext* list, const ItemDesc& desc, const std::string& text);
   const char* GetRuntimeClass() const override { return "CQ7ItemJump"; }
   void Draw(const CQ7PaintContext& pc, CQ7DrawContext* ctx) override;
   BOOL IsJump() const override { return 1; }

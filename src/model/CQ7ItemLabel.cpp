@@ -1,6 +1,6 @@
 #include "CQ7ItemLabel.h"
 
-CQ7ItemLabel::CQ7ItemLabel(CQ7ListItem* list, const ItemDesc& desc, const std::string& text)
+CQ7ItemLabel::CQ7ItemLabel(CQ7ItemContext* list, const ItemDesc& desc, const std::string& text)
     : CQ7Item(list, desc, text) {
   sizableH_ = 1;
 }

@@ -5,7 +5,7 @@
 
 class CQ7ItemLabel : public CQ7Item {
  public:
-  CQ7ItemLabel(CQ7ListItem* list, const ItemDesc& desc, const std::string& text);
+  CQ7ItemLabel(CQ7ItemContext* list, const ItemDesc& desc, const std::string& text);
   const char* GetRuntimeClass() const override { return "CQ7ItemLabel"; }
   void Draw(const CQ7PaintContext& pc, CQ7DrawContext* ctx) override;
   BOOL IsLabel() const override { return 1; }

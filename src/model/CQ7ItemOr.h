@@ -6,7 +6,7 @@
 
 class CQ7ItemOr : public CQ7Item {
  public:
-  CQ7ItemOr(CQ7ListItem* list, const ItemDesc& desc, const std::string& text);
+  CQ7ItemOr(CQ7ItemContext* list, const ItemDesc& desc, const std::string& text);
   const char* GetRuntimeClass() const override { return "CQ7ItemOr"; }
   void Draw(const CQ7PaintContext& pc, CQ7DrawContext* ctx) override;
   BOOL IsRail() const override { return 1; }

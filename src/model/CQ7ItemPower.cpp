@@ -1,6 +1,6 @@
 #include "CQ7ItemPower.h"
 
-CQ7ItemPower::CQ7ItemPower(CQ7ListItem* list, const ItemDesc& desc, const std::string& text)
+CQ7ItemPower::CQ7ItemPower(CQ7ItemContext* list, const ItemDesc& desc, const std::string& text)
     : CQ7Item(list, desc, text) {
   sizableV_ = 1;
 }

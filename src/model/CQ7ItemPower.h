@@ -6,7 +6,7 @@
 
 class CQ7ItemPower : public CQ7Item {
  public:
-  CQ7ItemPower(CQ7ListItem* list, const ItemDesc& desc, const std::string& text);
+  CQ7ItemPower(CQ7ItemContext* list, const ItemDesc& desc, const std::string& text);
   const char* GetRuntimeClass() const override { return "CQ7ItemPower"; }
   void Draw(const CQ7PaintContext& pc, CQ7DrawContext* ctx) override;
   BOOL IsRail() const override { return 1; }

@@ -1,11 +1,11 @@
 #include "CQ7ItemVariable.h"
 
 #include "CQ7ItemArc.h"
-#include "CQ7ListItem.h"
+#include "CQ7ItemContext.h"
 
 #include <vector>
 
-CQ7ItemVariable::CQ7ItemVariable(CQ7ListItem* list, const ItemDesc& desc, const std::string& text)
+CQ7ItemVariable::CQ7ItemVariable(CQ7ItemContext* list, const ItemDesc& desc, const std::string& text)
     : CQ7Item(list, desc, text) {
   sizableV_ = 1;
   sizableH_ = 1;

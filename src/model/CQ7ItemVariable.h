@@ -6,7 +6,7 @@
 
 class CQ7ItemVariable : public CQ7Item {
  public:
-  CQ7ItemVariable(CQ7ListItem* list, const ItemDesc& desc, const std::string& text);
+  CQ7ItemVariable(CQ7ItemContext* list, const ItemDesc& desc, const std::string& text);
   const char* GetRuntimeClass() const override { return "CQ7ItemVariable"; }
   void Draw(const CQ7PaintContext& pc, CQ7DrawContext* ctx) override;
   BOOL IsVariable() const override { return 1; }

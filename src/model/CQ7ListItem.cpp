@@ -859,16 +859,7 @@ void CQ7ListItem::ResetDbHandleOf(DWORD handle) {
     if (p->DbHandle() == handle) p->ResetDbHandle();
 }
 
-std::string CQ7ListItem::OptionFilePath() const {
-  if (db == nullptr || !db->IsOpen() || programName.empty()) return {};
-  const std::string folder = db->ProjectPath();
-  if (folder.empty()) return {};
-#ifdef _WIN32
-  return folder + "\\" + programName + ".opt";
-#else
-  return folder + "/" + programName + ".opt";
-#endif
-}
+std::string CQ7ListItem::BlockSetting(const char*, DWORD) const { return {}; }
 
 std::string CQ7ListItem::CommentFolder() const {
   if (db == nullptr || !db->IsOpen()) return {};

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "CQ7Item.h"
+#include "CQ7ItemContext.h"
 #include "CQ7Selection.h"
 #include "Q7PtrTable.h"
 
@@ -19,17 +20,15 @@
 
 class CQ7EditDB;
 
-class CQ7ListItem {
+class CQ7ListItem : public CQ7ItemContext {
  public:
-  // Receives each item that the list deletes (just before) or creates by itself, so that the caller
-  // can record it for undo.
-  using ItemSink = std::function<void(const CQ7Item&)>;
+  using ItemSink = CQ7ItemContext::ItemSink;
 
   // Filter bits of keyboard navigation; an item passes when it meets any requested bit.
   enum NavFilter : unsigned { kNavMarked = 1, kNavBreakpoint = 2, kNavBreak = 4, kNavTracePoint = 8 };
 
   CQ7ListItem();
-  virtual ~CQ7ListItem();
+  ~CQ7ListItem() override;
   CQ7ListItem(const CQ7ListItem&) = delete;
   CQ7ListItem& operator=(const CQ7ListItem&) = delete;
 
@@ -56,36 +55,36 @@ class CQ7ListItem {
   // the diagram it reads).
   void Clear(bool keepRoom = false);
 
-  CQ7Item* FindItem(DWORD id) const { return itemsById_.Find(id); }
+  CQ7Item* FindItem(DWORD id) const final { return itemsById_.Find(id); }
   CQ7Item* FindLink(DWORD id) const { return linksById_.Find(id); }
   // The non-link item whose drawn rectangle starts at the cell.
   CQ7Item* ItemAtPos(POINT cell) const;
   // The first non-link item in list order whose rectangle contains the cell.
-  CQ7Item* ItemAtCell(POINT cell) const;
-  CQ7Item* ItemByOutputCell(POINT cell, int* pin) const;
-  CQ7Item* ItemByInputCell(POINT cell, int* pin) const;
+  CQ7Item* ItemAtCell(POINT cell) const final;
+  CQ7Item* ItemByOutputCell(POINT cell, int* pin) const final;
+  CQ7Item* ItemByInputCell(POINT cell, int* pin) const final;
   // The topmost (last in list order) link whose path holds the pixel.
   CQ7Item* LinkAtPixel(const CQ7CellView* view, POINT pt) const;
   // Link queries answer from an index by end item, in list order, without walking the list.
-  int LinksFrom(DWORD id, DWORD pin, std::vector<CQ7Item*>* out) const;
+  int LinksFrom(DWORD id, DWORD pin, std::vector<CQ7Item*>* out) const final;
   // The first link in list order whose target is (id, pin).
-  CQ7Item* LinkInto(DWORD id, DWORD pin) const;
+  CQ7Item* LinkInto(DWORD id, DWORD pin) const final;
   // Every link that leaves or enters the item with that id, each once, in list order.
   void LinksOfItem(DWORD id, std::vector<CQ7Item*>* out) const;
   // Re-enters a listed link under its current ends; links call it when their ends change.
-  void ReindexLink(CQ7Item* link);
+  void ReindexLink(CQ7Item* link) final;
   // Non-link items that meet the cell rectangle (`IntersectsCells`), in list (drawing) order. Answered
   // from the grid buckets, so the cost follows the cells asked for, not the size of the diagram.
   std::vector<CQ7Item*> ItemsMeetingCells(const RECT& cells) const;
   // 1 when an item other than the given one meets the cell rectangle; links never overlap.
-  BOOL Overlaps(const CQ7Item* item, const RECT& cells) const;
+  BOOL Overlaps(const CQ7Item* item, const RECT& cells) const final;
 
   static BOOL TypesMatch(const std::string& a, const std::string& b);
   // Colour 9 of the drawing-resource library: the colour of comments and breaks recorded without
   // one. Asked of the library once per process; the library's stock answer when it is missing.
   static DWORD DefaultItemColour();
   RECT ComputeExtent();
-  RECT Extent() const { return extent_; }
+  RECT Extent() const final { return extent_; }
   void ComputeStatementDepths();
   BOOL CanConnect(POINT from, POINT to) const;
   CQ7Item* FindNext(const CQ7Item* item, BOOL wrap, unsigned filter);
@@ -95,12 +94,12 @@ class CQ7ListItem {
 
   // Follows corners back from a link to the real source item; null when it is missing or the
   // corners loop.
-  CQ7Item* FindSource(const CQ7Item* link, DWORD* pin) const;
+  CQ7Item* FindSource(const CQ7Item* link, DWORD* pin) const final;
   // Every final target of a link, through corners.
-  void CollectTargets(const CQ7Item* link, std::vector<CQ7Item*>* items, std::vector<DWORD>* pins) const;
+  void CollectTargets(const CQ7Item* link, std::vector<CQ7Item*>* items, std::vector<DWORD>* pins) const final;
   // Deletes the links ending on inputs (leaving outputs) first..last of an item.
-  void DeleteLinksInto(DWORD id, DWORD first, DWORD last, const ItemSink& sink = {});
-  void DeleteLinksFrom(DWORD id, DWORD first, DWORD last, const ItemSink& sink = {});
+  void DeleteLinksInto(DWORD id, DWORD first, DWORD last, const ItemSink& sink = {}) final;
+  void DeleteLinksFrom(DWORD id, DWORD first, DWORD last, const ItemSink& sink = {}) final;
   // Links a contact or coil to the power or OR rails next to it on its rows; new links reach the sink.
   void AutoLinkRails(CQ7Item* item, const ItemSink& sink = {});
   // With at least two corners selected, mirrors them inside the selection's bounding cells: mode 1
@@ -117,7 +116,7 @@ class CQ7ListItem {
   void ResolveBlocks();
   // A listed block that is no longer resolved, or holds links on pins it lost, waits here for
   // ResolveBlocks; blocks call it themselves.
-  void NoteBlockToResolve(CQ7Item* block) {
+  void NoteBlockToResolve(CQ7Item* block) final {
     if (Listed(block)) QueueToResolve(block);
   }
   // Visits the items in list order; `f` must not add or delete items.
@@ -148,19 +147,14 @@ class CQ7ListItem {
   void SetOrder(DWORD id, int order) { executionOrder_[id] = order; }
   void ClearOrder() { executionOrder_.clear(); }
   bool HasOrder() const { return !executionOrder_.empty(); }
-  int GetOrder(DWORD id) const;
+  int GetOrder(DWORD id) const final;
 
   // Sizes of the records built for dropped names and blocks, and the editor's display switches.
   DWORD hideExtensiblePinNames = 0;
   // The editor's database: blocks resolve their types and pins through it; null leaves them unknown.
   CQ7EditDB* db = nullptr;
-  // The program shown; with the open project's folder it names the option file "program.opt".
+  // The program shown.
   std::string programName;
-  // The option file of the program, or "" without an open project or a program name.
-  std::string OptionFilePath() const;
-  // The base folder of the comments (files their texts name are also looked for there): the open
-  // project's folder with a trailing separator, "" without a project.
-  std::string CommentFolder() const;
   // Converts cells to pixels where an item is asked in cells but answers in pixels (links hit-test
   // their segments); the editor sets its view, null means a plain 16-pixel grid.
   const CQ7CellView* cellView = nullptr;
@@ -168,14 +162,24 @@ class CQ7ListItem {
   // to the simple path. Unset, links always take the simple path.
   std::function<int(const CQ7Item& link, const CQ7CellView* view, POINT start, POINT end, std::vector<POINT>* points)>
       linkRouter;
-  // Opens the pin dialog on a block's pin (the editor's); unset, editing a pin answers 0.
-  std::function<BOOL(HWND window, CQ7Item& block, int pin)> pinEditor;
   DWORD defaultVarWidth = 8;
   DWORD defaultVarHeight = 1;
   DWORD defaultBlockWidth = 4;
-  // While the first is set every name counts as known to the project; the second is only stored.
-  DWORD modeFlag1 = 0;
-  DWORD modeFlag2 = 0;
+
+  // What the items see of the members above.
+  CQ7EditDB* Database() const final { return db; }
+  const std::string& ProgramName() const final { return programName; }
+  // The base folder of the comments (files their texts name are also looked for there): the open
+  // project's folder with a trailing separator, "" without a project.
+  std::string CommentFolder() const final;
+  const CQ7CellView* CellView() const final { return cellView; }
+  int RouteLink(const CQ7Item& link, const CQ7CellView* view, POINT start, POINT end,
+                std::vector<POINT>* points) const final {
+    return linkRouter ? linkRouter(link, view, start, end, points) : 0;
+  }
+  bool HideExtensiblePinNames() const final { return hideExtensiblePinNames != 0; }
+  // A list of its own keeps no block settings: every block starts from its defaults.
+  std::string BlockSetting(const char* section, DWORD id) const override;
 
   // Selection operations for the editor.
   CQ7Selection& Selection() { return selection_; }

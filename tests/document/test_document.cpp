@@ -6,6 +6,7 @@
 #include "CQ7ItemFB.h"
 #include "binders/CZ8GDIWrapApi.h"
 #include "db/CQ7EditDB.h"
+#include "q7diagram.h"
 #include "q7test.h"
 
 #include <gtest/gtest.h>
@@ -560,6 +561,84 @@ class ProjectDocumentTest : public ::testing::Test {
   CQ7EditDB db_{q7test::BinDir().c_str()};
   CQ7EditFBDDoc doc_;
 };
+
+// The blocks' settings live in the program's option file: the document reads them for its blocks and
+// writes them when it is told to.
+TEST_F(ProjectDocumentTest, PinStatusIsReadWrittenAndClearedThroughTheOptionFile) {
+  auto block = [&](const std::string& text, LONG h) {
+    return static_cast<CQ7ItemFB*>(doc_.AddNew(doc_.CreateItem(q7test::Desc(kQ7KindBlock, 0, 0, 6, h, 2, 1), text)));
+  };
+  CQ7ItemFB* b = block("&", 5);
+  ASSERT_TRUE(
+      WritePrivateProfileStringA("PINSTATUS", std::to_string(b->Id()).c_str(), "0,1,", doc_.OptionFilePath().c_str()));
+  ASSERT_EQ(b->Pins().size(), 4u);
+  std::vector<DWORD> status;
+  for (const auto& pin : b->Pins()) status.push_back(pin->status);
+  EXPECT_EQ(status, (std::vector<DWORD>{0, 1, 1, 1})) << "empty and missing flags count as 1";
+  EXPECT_TRUE(b->IsInputLinked(0));
+
+  b->SetPinStatus(3, 0);
+  EXPECT_EQ(Entry(b->Id()), "0,1,") << "a status alone is not written";
+  doc_.SavePinStatus(*b);
+  EXPECT_EQ(Entry(b->Id()), "0,1,1,0");
+
+  doc_.ClearPinStatus(*b);
+  EXPECT_EQ(Entry(b->Id()), "");
+  ASSERT_EQ(b->Pins().size(), 4u);
+  for (const auto& pin : b->Pins()) EXPECT_EQ(pin->status, 1u);
+
+  // A block without an entry reads it, which writes the entry back empty.
+  CQ7ItemFB* other = block("GT", 3);
+  ASSERT_EQ(other->Pins().size(), 2u);
+  EXPECT_EQ(Entry(other->Id()), "");
+}
+
+TEST_F(ProjectDocumentTest, WatchPanelIsStoredPerBlockAndReadBack) {
+  auto* b = static_cast<CQ7ItemFB*>(doc_.AddNew(doc_.CreateItem(q7test::Desc(kQ7KindBlock, 0, 0, 6, 3, 2, 1), "GT")));
+  ASSERT_EQ(b->PanelEntries(), 3);
+  EXPECT_FALSE(b->IsPanelShown());
+  EXPECT_EQ(b->GetPanelRect().right, 0) << "hidden";
+  b->ShowPanel(1);
+  ASSERT_TRUE(b->MovePanel(7, 1));
+  ASSERT_TRUE(b->SizePanel(1, 0));
+  const RECT panel = b->GetPanelRect();
+  EXPECT_EQ(panel.left, 7);
+  EXPECT_EQ(panel.top, 1);
+  EXPECT_EQ(panel.right, 15);
+  EXPECT_EQ(panel.bottom, 5);
+  EXPECT_EQ(b->GetDrawRect().right, 15);
+  doc_.SavePanel(*b);
+
+  // Another document of the same program finds the settings by block id.
+  CQ7EditFBDDoc again;
+  again.db = &db_;
+  again.programName = "Main";
+  auto* copy =
+      static_cast<CQ7ItemFB*>(again.AddNew(again.CreateItem(q7test::Desc(kQ7KindBlock, 0, 0, 6, 3, 2, 1), "GT")));
+  ASSERT_EQ(copy->Id(), b->Id());
+  ASSERT_EQ(copy->Pins().size(), 2u);
+  EXPECT_EQ(copy->Panel().Format(), "1,7,1,8,4,50,0");
+}
+
+// What the pin dialog confirms: texts and statuses in one undo step, the statuses in the option
+// file after the step, its undo and its redo.
+TEST_F(ProjectDocumentTest, SetBlockPinsIsOneStepThatTheOptionFileFollows) {
+  ASSERT_TRUE(doc_.LoadText(Text("@BOX:1,Y=N,P=(0,0),S=(4,4),C=(3,1),X=&\r\n").c_str()));
+  EXPECT_EQ(doc_.SetBlockPins(9, {}), 0) << "no block with that id";
+  const size_t steps = doc_.History().UndoCount();
+  ASSERT_TRUE(doc_.SetBlockPins(1, {{"TRUE", false, 1}, {"", false, 0}, {"", true, 0}}));
+  EXPECT_EQ(doc_.History().UndoCount(), steps + 1);
+  auto* b = dynamic_cast<CQ7ItemFB*>(doc_.FindItem(1));
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b->Pins()[0]->text, "TRUE");
+  EXPECT_EQ(b->Pins()[1]->status, 0u);
+  EXPECT_EQ(b->Pins()[2]->status, 1u) << "a linked pin keeps its status";
+  EXPECT_EQ(Entry(1), "1,0,1");
+  ASSERT_TRUE(doc_.Undo());
+  EXPECT_EQ(Entry(1), "1,1,1");
+  ASSERT_TRUE(doc_.Redo());
+  EXPECT_EQ(Entry(1), "1,0,1");
+}
 
 TEST_F(ProjectDocumentTest, PastedCopyOfABlockTakesThePinStatusOfItsOriginal) {
   ASSERT_TRUE(doc_.LoadText(Text("@BOX:1,Y=N,P=(0,0),S=(4,4),C=(3,1),X=&\r\n").c_str()));

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -214,61 +215,6 @@ TEST_F(BlockTest, UnresolveIfOnlyForItsOwnHandle) {
 
 namespace {
 
-// The option file lives beside a real project; the block's statuses come from its "PINSTATUS" entry.
-class BlockOptionTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir_ = q7test::MakeTempDir("blockopt") + "prj";
-    if (db_.Api() == nullptr) GTEST_SKIP() << "the project database library is not built here";
-    ASSERT_TRUE(db_.Create(dir_.c_str(), "alice"));
-    list_.db = &db_;
-    list_.programName = "Main";
-    ASSERT_FALSE(list_.OptionFilePath().empty());
-  }
-  CQ7ItemFB* Block(const std::string& text, LONG h) {
-    return static_cast<CQ7ItemFB*>(list_.AddNew(list_.CreateItem(Desc(kQ7KindBlock, 0, 0, 6, h, 2, 1), text)));
-  }
-  std::string Entry(DWORD id) {
-    char value[64] = "";
-    GetPrivateProfileStringA("PINSTATUS", std::to_string(id).c_str(), "<none>", value, sizeof value,
-                             list_.OptionFilePath().c_str());
-    return value;
-  }
-
-  std::string dir_;
-  CQ7EditDB db_{q7test::BinDir().c_str()};
-  CQ7ListItem list_;
-};
-
-TEST_F(BlockOptionTest, PinStatusIsReadWrittenAndClearedThroughTheOptionFile) {
-  CQ7ItemFB* b = Block("&", 5);
-  ASSERT_TRUE(
-      WritePrivateProfileStringA("PINSTATUS", std::to_string(b->Id()).c_str(), "0,1,", list_.OptionFilePath().c_str()));
-  ASSERT_EQ(b->Pins().size(), 4u);
-  std::vector<DWORD> status;
-  for (const auto& pin : b->Pins()) status.push_back(pin->status);
-  EXPECT_EQ(status, (std::vector<DWORD>{0, 1, 1, 1})) << "empty and missing flags count as 1";
-  EXPECT_TRUE(b->IsInputLinked(0));
-
-  b->SetPinStatus(3, 0);
-  b->SavePinStatus();
-  EXPECT_EQ(Entry(b->Id()), "0,1,1,0");
-
-  b->ClearPinStatus();
-  EXPECT_EQ(Entry(b->Id()), "");
-  ASSERT_EQ(b->Pins().size(), 4u);
-  for (const auto& pin : b->Pins()) EXPECT_EQ(pin->status, 1u);
-
-  // A block without an entry reads it, which writes the entry back empty.
-  CQ7ItemFB* other = Block("GT", 3);
-  ASSERT_EQ(other->Pins().size(), 2u);
-  EXPECT_EQ(Entry(other->Id()), "");
-}
-
-}  // namespace
-
-namespace {
-
 TEST(FBPanel, DefaultsParseAndLimits) {
   CQ7FBPanel p;
   for (const auto& [entries, height] : {std::pair{10, 5}, std::pair{0, 2}, std::pair{1, 2}, std::pair{3, 4}}) {
@@ -318,36 +264,66 @@ TEST(FBPanel, ClicksOnTheLastColumnScrollAndHide) {
   EXPECT_FALSE(p.Click(origin, POINT{8, 2}, 10)) << "a hidden panel takes no click";
 }
 
-TEST_F(BlockOptionTest, WatchPanelIsStoredPerBlockAndReadBack) {
-  CQ7ItemFB* b = Block("GT", 3);
-  ASSERT_EQ(b->PanelEntries(), 3);
-  EXPECT_FALSE(b->IsPanelShown());
-  EXPECT_EQ(b->GetPanelRect().right, 0) << "hidden";
-  b->ShowPanel(1);
-  ASSERT_TRUE(b->MovePanel(7, 1));
-  ASSERT_TRUE(b->SizePanel(1, 0));
-  const RECT panel = b->GetPanelRect();
-  EXPECT_EQ(panel.left, 7);
-  EXPECT_EQ(panel.top, 1);
-  EXPECT_EQ(panel.right, 15);
-  EXPECT_EQ(panel.bottom, 5);
-  EXPECT_EQ(b->GetDrawRect().right, 15);
+// A block takes its pin statuses and its watch panel from the settings its owner keeps, and hands
+// them back in the same form: it reads nothing else and writes nothing.
+class SettingsList : public CQ7ListItem {
+ public:
+  std::map<std::pair<std::string, DWORD>, std::string> settings;
+  mutable std::vector<std::string> asked;
+  std::string BlockSetting(const char* section, DWORD id) const override {
+    asked.push_back(std::string(section) + ":" + std::to_string(id));
+    const auto it = settings.find({section, id});
+    return it == settings.end() ? std::string() : it->second;
+  }
+};
 
-  // Another list of the same program finds the settings by block id.
-  CQ7ListItem again;
-  again.db = &db_;
-  again.programName = "Main";
-  auto* copy = static_cast<CQ7ItemFB*>(again.AddNew(again.CreateItem(Desc(kQ7KindBlock, 0, 0, 6, 3, 2, 1), "GT")));
-  ASSERT_EQ(copy->Id(), b->Id());
-  ASSERT_EQ(copy->Pins().size(), 2u);
-  EXPECT_EQ(copy->Panel().Format(), "1,7,1,8,4,50,0");
+TEST(BlockSettings, StatusesAndPanelComeFromTheOwnersSettings) {
+  CQ7EditDB db(q7test::BinDir().c_str());
+  ASSERT_NE(db.Registry().Z8DBReg_FindBlock, nullptr);
+  SettingsList list;
+  list.db = &db;
+  list.settings[{CQ7ItemFB::kPinStatusSection, 1}] = "0,1,";
+  list.settings[{CQ7ItemFB::kPanelSection, 1}] = "1,7,1,8,4,50,0";
+  auto* b = static_cast<CQ7ItemFB*>(list.AddNew(list.CreateItem(Desc(kQ7KindBlock, 0, 0, 6, 5, 2, 1), "&")));
+  ASSERT_EQ(b->Id(), 1u);
+  ASSERT_EQ(b->Pins().size(), 4u);
+  std::vector<DWORD> status;
+  for (const auto& pin : b->Pins()) status.push_back(pin->status);
+  EXPECT_EQ(status, (std::vector<DWORD>{0, 1, 1, 1})) << "empty and missing flags count as 1";
+  EXPECT_EQ(b->PinStatusSetting(), "0,1,1,1");
+  EXPECT_TRUE(b->IsPanelShown());
+  EXPECT_EQ(b->PanelSetting(), "1,7,1,8,4,50,0");
+  EXPECT_EQ(list.asked, (std::vector<std::string>{"PINSTATUS:1", "FBSPY:1"}));
+
+  b->SetPinStatus(3, 0);
+  ASSERT_TRUE(b->SizePanel(1, 0));
+  EXPECT_EQ(b->PinStatusSetting(), "0,1,1,0");
+  EXPECT_EQ(b->PanelSetting(), "1,7,1,9,4,50,0");
+  b->ForgetPinStatus();
+  ASSERT_EQ(b->Pins().size(), 4u);
+  EXPECT_EQ(b->PinStatusSetting(), "0,1,1,1") << "rebuilt from the setting, which the block did not change";
+  EXPECT_EQ((list.settings[{CQ7ItemFB::kPinStatusSection, 1}]), "0,1,");
 }
 
 }  // namespace
 
 namespace {
 
-TEST_F(BlockOptionTest, UserBlockTakesItsPinsFromTheProgramVariables) {
+// Blocks of a real project, whose programs can be user-defined blocks.
+class ProjectBlockTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (db_.Api() == nullptr) GTEST_SKIP() << "the project database library is not built here";
+    ASSERT_TRUE(db_.Create((q7test::MakeTempDir("blockopt") + "prj").c_str(), "alice"));
+    list_.db = &db_;
+    list_.programName = "Main";
+  }
+
+  CQ7EditDB db_{q7test::BinDir().c_str()};
+  CQ7ListItem list_;
+};
+
+TEST_F(ProjectBlockTest, UserBlockTakesItsPinsFromTheProgramVariables) {
   const DWORD fb = db_.CreateProgram("Scaler", Z8DB_PK_UDFB, 4, 0);
   ASSERT_NE(fb, 0u) << db_.LastMessage();
   const DWORD local = db_.Api()->Z8DB_GetLocalGroup(db_.ConnectionHandle(), db_.ProjectHandle(), fb);

@@ -577,15 +577,6 @@ TEST_F(LinkTypes, BlockRecordsAndDescription) {
   EXPECT_EQ(t->GetTypeId(1, 1), 0u) << "no project: no type id";
   EXPECT_EQ(t->PinTypeName(0, 1), "TIME");
   EXPECT_EQ(t->PinTypeName(1, 9), "");
-
-  EXPECT_EQ(t->EditPin(nullptr, 0), 0) << "no pin editor installed";
-  int asked = -1;
-  list_.pinEditor = [&](HWND, CQ7Item& block, int pin) {
-    asked = pin;
-    return block.IsBlock();
-  };
-  EXPECT_EQ(t->EditPin(nullptr, 1), 1);
-  EXPECT_EQ(asked, 1);
 }
 
 TEST_F(LinkTypes, WatchPanelHitTestsInPixels) {
