@@ -5,8 +5,7 @@
 
 #include "CQ7EditTooltip.h"
 #include "CQ7EditWnd.h"
-#include "CQ7FBDLinkIndex.h"
-#include "CQ7PaintBuffer.h"
+#include "CQ7FBDView.h"
 
 #include <array>
 #include <memory>
@@ -136,8 +135,8 @@ class CQ7EditFBDWnd : public CQ7EditWnd {
   BOOL HideIOName(BOOL b) override { return m_hideIOName = b, TRUE; }
   BOOL AutoDeclareSymbol(BOOL b) override { return m_fbdAutoDeclareSymbol = b, CQ7EditWnd::AutoDeclareSymbol(b); }
 
-  // Drawing and view (CQ7EditFBDPaint.cpp): the off-screen paint, zoom, scrolling, extents and the
-  // display switches of the drawing context.
+  // Drawing and view (CQ7EditFBDPaint.cpp): each forwards to the view object, which owns the
+  // drawing context, the off-screen paint, zoom, scrolling, extents and the display switches.
   void Paint(HDC hDC, LPCRECT pRect) override;
   int PaintToDC(HDC hDC, int iLeft, int iTop, int iRight, int iBottom) override;
   int GetZoom() override;
@@ -146,9 +145,6 @@ class CQ7EditFBDWnd : public CQ7EditWnd {
   void SetRules(LPCSTR szRules) override;
   // The rule columns as the document keeps them: "10,20", or "-1" when there are none.
   LPCSTR GetRules() override;
-  // The rectangle the items take, from cell (0,0): what zoom to fit, the content size and the
-  // scroll extents measure. `recompute` asks the document for its extent anew.
-  RECT DiagramBounds(bool recompute);
   BOOL SetBW(BOOL b) override;
   BOOL SnapFBDGrid(BOOL b) override;
   BOOL DrawFBDBridge(BOOL b) override;
@@ -165,23 +161,17 @@ class CQ7EditFBDWnd : public CQ7EditWnd {
   void OnSize();
   // The execution-order tags are drawn while this is on.
   void SetOrderDisplay(bool on);
-  bool IsOrderDisplay() const { return m_orderDisplay; }
+  bool IsOrderDisplay() const;
   // "DISPLAYFBDORDER" numbers the items (or clears the numbers shown); when the calculator is missing
   // or fails the host gets kNotifyOrderFailed (CQ7EditFBDOrderCmd.cpp).
   static constexpr int kNotifyOrderFailed = q7notify::kNotifyOrderFailed;
   BOOL CanDisplayFBDOrder() override;
   DWORD DisplayFBDOrder() override;
-  CQ7EditFBDDCo& DrawContext() { return *m_dco; }
+  CQ7FBDView& View() { return *m_view; }
+  CQ7EditFBDDCo& DrawContext();
   // The content's scroll position is the drawing context's, in cells.
   POINT GetScrollOrigin() override;
   void SetScrollOrigin(POINT origin) override;
-  // The diagram painter: background, page-width band, grid and the item pass for the cells, into
-  // `dc` whose pixel (0,0) is the window's client origin.
-  void PaintDiagram(HDC dc, const RECT& client, const RECT& cells);
-  // The item pass alone, for the cells of the paint context.
-  void PaintItems(CQ7PaintContext& pc);
-  // Folio boundaries over the visible cells, every `folioW` columns and `folioH` rows.
-  void PaintFolioOverlay(HDC dc, const RECT& client, int folioW, int folioH);
 
   // Find and replace on item names (CQ7EditFBDFind.cpp): find selects the matching items, replace
   // renames them as one undo step; every hit is recorded for the host's report.
@@ -320,11 +310,12 @@ class CQ7EditFBDWnd : public CQ7EditWnd {
   // The selection's rectangle in cells, normalised; empty when no item but links is selected.
   RECT SelectionRect() const;
 
-  std::unique_ptr<CQ7EditFBDDCo> m_dco;
-  CQ7FBDLinkIndex m_linkIndex;
-  bool m_orderDisplay = false;
+  // What the view paints besides itself: the window's grid, focus and debug switches.
+  CQ7FBDView::PaintState ViewPaintState() const;
+
+  // The view is made first: the document keeps its drawing context as its cell view.
+  std::unique_ptr<CQ7FBDView> m_view;
   std::unique_ptr<CQ7EditFBDDoc> m_doc;
-  CQ7PaintBuffer m_paintBuffer;
   // Texts answered to the host, valid until the next command that produces the same kind of text.
   std::string m_textResult;
   std::string m_rulesText;

@@ -40,7 +40,7 @@ std::vector<int> ColumnRules(const CQ7EditFBDDoc& doc) {
 
 }  // namespace
 
-POINT CQ7FBDMouse::CellOf(POINT px) const { return wnd_.m_dco->PixelToCell(px); }
+POINT CQ7FBDMouse::CellOf(POINT px) const { return wnd_.DrawContext().PixelToCell(px); }
 
 void CQ7FBDMouse::SetCursorShape(HCURSOR cursor) {
   cursor_ = cursor;
@@ -63,7 +63,7 @@ bool CQ7FBDMouse::LinkStartsAt(POINT cell, POINT px, WPARAM keys) const {
   if (r.right - r.left < 2) {
     // A narrow item: only the right half of a corner starts a link; its left half selects it.
     if (tool != CQ7DragItems::kSelect || (keys & MK_SHIFT) || !item->IsCorner()) return false;
-    const RECT d = wnd_.m_dco->CellsToPixels(item->GetDrawRect());
+    const RECT d = wnd_.DrawContext().CellsToPixels(item->GetDrawRect());
     return px.x >= (d.left + d.right) / 2;
   }
   return true;
@@ -87,7 +87,7 @@ void CQ7FBDMouse::ButtonDown(POINT px, WPARAM keys) {
   lastPx_ = px;
   lastDownPx_ = px;
   const POINT cell = CellOf(px);
-  const CQ7CellView* view = wnd_.m_dco.get();
+  const CQ7CellView* view = &wnd_.DrawContext();
   const int tool = tools.Current();
 
   if (tool == CQ7DragItems::kRule) {
@@ -160,7 +160,7 @@ void CQ7FBDMouse::ButtonDown(POINT px, WPARAM keys) {
 void CQ7FBDMouse::SelectClick(POINT cell, POINT px, WPARAM keys) {
   CQ7EditFBDDoc& doc = *wnd_.m_doc;
   CQ7Selection& sel = doc.Selection();
-  const CQ7CellView* view = wnd_.m_dco.get();
+  const CQ7CellView* view = &wnd_.DrawContext();
   const bool shift = (keys & MK_SHIFT) != 0, ctrl = (keys & MK_CONTROL) != 0;
   // Clearing and picking are one user action: the host hears of the selection once.
   CQ7Selection::Hold hold(sel);
@@ -233,7 +233,7 @@ void CQ7FBDMouse::Feedback() {
   HDC dc = GetDC(hwnd);
   if (!dc) return;
   const int oldRop = SetROP2(dc, R2_NOT);
-  CQ7EditFBDDCo& dco = *wnd_.m_dco;
+  CQ7EditFBDDCo& dco = wnd_.DrawContext();
   if (band_) {
     const POINT a = band_->anchor, b = band_->current;
     dco.DrawRubberBand(dc,
@@ -269,7 +269,7 @@ void CQ7FBDMouse::Feedback() {
 
 bool CQ7FBDMouse::LinkFeedbackLine(POINT* from, POINT* to) const {
   if (!link_) return false;
-  const CQ7EditFBDDCo& dco = *wnd_.m_dco;
+  const CQ7EditFBDDCo& dco = wnd_.DrawContext();
   dco.ConnectionLineEnds(link_->start, link_->end, from, to);
   if (dco.Snap()) *to = dco.SnapHalfCell(link_->endPx);
   return true;
@@ -314,11 +314,11 @@ void CQ7FBDMouse::Drag(POINT px, WPARAM keys) {
     CQ7Item* item = doc.FindItem(resize_->id);
     const bool valid =
         item && r.right > r.left && r.bottom > r.top && r.left >= 0 && r.top >= 0 && !doc.Overlaps(item, r);
-    SetCursorShape(valid && item ? SystemCursor(item->GetSizeCursor(wnd_.m_dco.get(), lastDownPx_))
+    SetCursorShape(valid && item ? SystemCursor(item->GetSizeCursor(&wnd_.DrawContext(), lastDownPx_))
                                  : wnd_.m_cursorArcNo);
   } else if (segment_) {
     POINT p = px;
-    if (wnd_.m_dco->Snap()) p = wnd_.m_dco->SnapHalfCell(p);
+    if (wnd_.DrawContext().Snap()) p = wnd_.DrawContext().SnapHalfCell(p);
     segment_->current = p;
   } else if (rule_) {
     rule_->current = cell.x;
@@ -331,9 +331,9 @@ void CQ7FBDMouse::AutoScroll() {
   POINT pt{0, 0};
   GetCursorPos(&pt);
   ScreenToClient(wnd_.m_hWnd, &pt);
-  if (!wnd_.m_dco->AutoScroll(pt, true)) return;
+  if (!wnd_.DrawContext().AutoScroll(pt, true)) return;
   EraseFeedback();
-  wnd_.m_dco->AutoScroll(pt, false);
+  wnd_.DrawContext().AutoScroll(pt, false);
   InvalidateRect(wnd_.m_hWnd, nullptr, FALSE);
   UpdateWindow(wnd_.m_hWnd);
   Drag(pt, 0);
@@ -354,7 +354,7 @@ void CQ7FBDMouse::ButtonUp(POINT px, WPARAM keys) {
                      std::max(b.anchor.y, cell.y) + 1};
     {
       CQ7Selection::Hold hold(doc.Selection());
-      doc.SelectInRect(wnd_.m_dco.get(), wnd_.m_dco->CellsToPixels(cells));
+      doc.SelectInRect(&wnd_.DrawContext(), wnd_.DrawContext().CellsToPixels(cells));
     }
     InvalidateRect(wnd_.m_hWnd, nullptr, FALSE);
     return;
@@ -396,13 +396,13 @@ void CQ7FBDMouse::ButtonUp(POINT px, WPARAM keys) {
     auto* link = static_cast<CQ7ItemArc*>(doc.FindLink(s.id));
     if (!link) return;
     std::vector<POINT> path;
-    const int n = link->GetPath(wnd_.m_dco.get(), &path, FALSE);
+    const int n = link->GetPath(&wnd_.DrawContext(), &path, FALSE);
     POINT p = px;
-    if (wnd_.m_dco->Snap()) p = wnd_.m_dco->SnapHalfCell(p);
+    if (wnd_.DrawContext().Snap()) p = wnd_.DrawContext().SnapHalfCell(p);
     // The path must still have the shape the drag started on; the router turns the place into bends.
     if ((s.kind == 4 && n != 4) || (s.kind == 1 && n != 6)) return;
     DWORD bendX = link->BendX(), bendY = link->BendY();
-    if (!CQ7FBDLinkRouter::DraggedBends(*link, wnd_.m_dco.get(), p, &bendX, &bendY)) return;
+    if (!CQ7FBDLinkRouter::DraggedBends(*link, &wnd_.DrawContext(), p, &bendX, &bendY)) return;
     if (ops.SetLinkBends(link, bendX, bendY)) wnd_.AfterEdit();
     return;
   }
@@ -477,7 +477,7 @@ bool CQ7FBDMouse::DraggedRect(RECT* cells) const {
 void CQ7FBDMouse::Hover(POINT px, WPARAM keys) {
   CQ7EditFBDDoc& doc = *wnd_.m_doc;
   CQ7DragItems& tools = *wnd_.m_tools;
-  const CQ7CellView* view = wnd_.m_dco.get();
+  const CQ7CellView* view = &wnd_.DrawContext();
   const POINT cell = CellOf(px);
   const int tool = tools.Current();
   if (doc.ColumnMarkAt(view, px)) return SetCursorShape(SystemCursor(kSizeWE));
@@ -499,7 +499,7 @@ void CQ7FBDMouse::RightClick(POINT px) {
   const POINT cell = CellOf(px);
   CQ7Item* item = doc.ItemAtCell(cell);
   if (wnd_.m_tools->Current() == CQ7DragItems::kSelect) {
-    if (!sel.HitsMember(wnd_.m_dco.get(), px)) {
+    if (!sel.HitsMember(&wnd_.DrawContext(), px)) {
       CQ7Selection::Hold hold(sel);
       sel.Clear();
       if (item) sel.Add(item, 0);
