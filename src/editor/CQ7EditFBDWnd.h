@@ -134,6 +134,10 @@ class CQ7EditFBDWnd : public CQ7EditWnd {
   BOOL UnderlineGlobal(BOOL b) override { return m_underlineGlobal = b, TRUE; }
   BOOL HideIOName(BOOL b) override { return m_hideIOName = b, TRUE; }
   BOOL AutoDeclareSymbol(BOOL b) override { return m_fbdAutoDeclareSymbol = b, CQ7EditWnd::AutoDeclareSymbol(b); }
+  // The select tool comes back after an insertion or a link ("KEEPFBDSELECT").
+  bool KeepsSelectTool() const { return m_keepSelect != FALSE; }
+  // Items may be inserted and dragged with the mouse.
+  bool DragAndDropEnabled() const { return m_bDragnDrop != FALSE; }
 
   // Drawing and view (CQ7EditFBDPaint.cpp): each forwards to the view object, which owns the
   // drawing context, the off-screen paint, zoom, scrolling, extents and the display switches.
@@ -293,7 +297,6 @@ class CQ7EditFBDWnd : public CQ7EditWnd {
   void ImportUserBlocks(const std::string& exports);
 
  private:
-  friend class CQ7FBDMouse;
   friend class CQ7FBDDropTarget;
   std::vector<DWORD> SelectionVariables();
   DWORD ProjectProgram();
