@@ -76,6 +76,11 @@ class CQ7EditFBDWnd : public CQ7EditWnd {
   LPCSTR GetInstance() override { return m_instance.c_str(); }
   LPCSTR GetParent() override { return m_parent.c_str(); }
   DWORD SetAutoEdit(DWORD dwAutoEdit) override { return m_autoEdit = dwAutoEdit; }
+  DWORD GetAutoEdit() const { return m_autoEdit; }
+  // The cell under the mouse at its last message.
+  POINT CursorCell() const { return m_curPos; }
+  // The character that opened the host's name editor ("GETFIRSTCHAR" answers it).
+  void SetFirstChar(char ch) { m_firstChar = ch; }
   BOOL SetCurrentFB(LPCSTR szName, DWORD dwID, int nbIn, int nbOut, BOOL bInstanciable, BOOL bDBObject) override;
   LPCSTR GetFB() override { return m_currentFB.c_str(); }
   // Tools (CQ7EditFBDEdit.cpp): choosing a tool again clears the selection and sets the repeat flag.
@@ -138,6 +143,8 @@ class CQ7EditFBDWnd : public CQ7EditWnd {
   bool KeepsSelectTool() const { return m_keepSelect != FALSE; }
   // Items may be inserted and dragged with the mouse.
   bool DragAndDropEnabled() const { return m_bDragnDrop != FALSE; }
+  // A block inserted by name ("INSERTVARAFTERINSERTFB") brings a linked variable on each pin.
+  bool InsertsVarAfterBlock() const { return m_insertVarAfterFB != FALSE; }
 
   // Drawing and view (CQ7EditFBDPaint.cpp): each forwards to the view object, which owns the
   // drawing context, the off-screen paint, zoom, scrolling, extents and the display switches.
@@ -296,16 +303,16 @@ class CQ7EditFBDWnd : public CQ7EditWnd {
   // A text that does not parse imports nothing after the damage.
   void ImportUserBlocks(const std::string& exports);
 
- private:
-  friend class CQ7FBDDropTarget;
+  // The project's ids of the selected items' variables (for the definitions a drag carries).
   std::vector<DWORD> SelectionVariables();
+
+ private:
   DWORD ProjectProgram();
   CQ7Item* SymbolItem() const;
   std::string SymbolNameOf(const CQ7Item& item) const;
   // The type of the item's symbol (from the project for a variable) and its comment.
   std::string SymbolTypeOf(const CQ7Item& item, std::string* comment);
   std::shared_ptr<CQ7FBDDropTarget> m_drop;
-  friend class CQ7FBDKeyboard;
 
   void LoadCursors(HINSTANCE resources);
   // After the diagram was replaced or changed: extent and statement depths, repaint.

@@ -72,7 +72,7 @@ LRESULT CQ7FBDDropTarget::OnWindowMessage(WPARAM wParam, LPARAM lParam) {
 LRESULT CQ7FBDDropTarget::FromOtherProcess(WPARAM wParam, LPARAM lParam) {
   const WPARAM code = wParam & 0xFF;
   const POINT screen = UnpackPoint(lParam);
-  HWND hwnd = wnd_.m_hWnd;
+  HWND hwnd = wnd_.GetWindowHandle();
   if (!hwnd) return kNone;
   if (code == kHitTest) return IsWindowVisible(hwnd) && WindowFromPoint(screen) == hwnd ? 1 : 0;
   if (code == kLeave || code < kEnter || code > kDrop) {
@@ -172,7 +172,7 @@ LRESULT CQ7FBDDropTarget::FBDEffect(const std::string& text, POINT cell, bool mo
 
 void CQ7FBDDropTarget::ShowOutline(const RECT& cells) {
   // Drawn inverted: drawing the same rectangle again erases it.
-  HWND hwnd = wnd_.m_hWnd;
+  HWND hwnd = wnd_.GetWindowHandle();
   HDC dc = hwnd ? GetDC(hwnd) : nullptr;
   if (!dc) return;
   const int oldRop = SetROP2(dc, R2_NOT);
@@ -193,7 +193,7 @@ LRESULT CQ7FBDDropTarget::OnMessage(WPARAM code, const Q7DropRecord* record) {
     enterTick_ = GetTickCount();
     return kNone;
   }
-  if (!wnd_.IsEditable() || !wnd_.m_bDragnDrop) return kNone;
+  if (!wnd_.IsEditable() || !wnd_.DragAndDropEnabled()) return kNone;
   const CZ8RTLOle& f = CQ7EditFBDWnd::Formats();
   if (code == kOver) AutoScrollAt(record->point);
   const POINT cell = wnd_.DrawContext().PixelToCell(record->point);
@@ -253,7 +253,7 @@ LRESULT CQ7FBDDropTarget::Drop(const Q7DropRecord* record) {
       }
     }
     if (!done) return kNone;
-    if (wnd_.m_keepSelect) wnd_.ChooseTool(0);
+    if (wnd_.KeepsSelectTool()) wnd_.ChooseTool(0);
     return effect;
   }
   // 2 to 4. Graphic items and definitions without items: imported at the cell, or definitions
@@ -268,7 +268,7 @@ LRESULT CQ7FBDDropTarget::Drop(const Q7DropRecord* record) {
     wnd_.NotifyHost(kNotifySelectionChanged);
     if (!wnd_.InsertRecordsAt(import.records, cell)) return kNone;
     wnd_.CreateDefinitions(import.definitions);
-    if (wnd_.m_keepSelect) wnd_.ChooseTool(0);
+    if (wnd_.KeepsSelectTool()) wnd_.ChooseTool(0);
     return kCopy;
   }
   // 5. A name dropped onto an item names it.
@@ -281,14 +281,15 @@ LRESULT CQ7FBDDropTarget::Drop(const Q7DropRecord* record) {
       doc.Selection().Clear();
       doc.Select(item, 0);
       wnd_.NotifyHost(kNotifySelectionChanged);
-      InvalidateRect(wnd_.m_hWnd, nullptr, FALSE);
+      InvalidateRect(wnd_.GetWindowHandle(), nullptr, FALSE);
       return kMove;
     }
     // A program or another object of the project that is no block is refused.
-    if (wnd_.m_db->IsOpen() && wnd_.m_db->FindProgram(block.c_str()) != 0 && wnd_.m_db->FindBlock(block.c_str()) == 0)
+    if (wnd_.Database().IsOpen() && wnd_.Database().FindProgram(block.c_str()) != 0 &&
+        wnd_.Database().FindBlock(block.c_str()) == 0)
       return kNone;
     const bool plain = (record->keyState & (MK_CONTROL | MK_SHIFT)) != 0;
-    const std::string text = CQ7EditFBDOps(doc).BlockText(block, wnd_.m_insertVarAfterFB && !plain);
+    const std::string text = CQ7EditFBDOps(doc).BlockText(block, wnd_.InsertsVarAfterBlock() && !plain);
     return wnd_.InsertRecordsAt(text, cell) ? kCopy : kNone;
   }
   // 7. Files: only onto a comment, which is selected (its graphic control takes them).
@@ -298,7 +299,7 @@ LRESULT CQ7FBDDropTarget::Drop(const Q7DropRecord* record) {
     doc.Selection().Clear();
     doc.Select(item, 0);
     wnd_.NotifyHost(kNotifySelectionChanged);
-    InvalidateRect(wnd_.m_hWnd, nullptr, FALSE);
+    InvalidateRect(wnd_.GetWindowHandle(), nullptr, FALSE);
     return kCopy;
   }
   // 8. A text dropped onto an item names it.
@@ -312,11 +313,11 @@ CQ7FBDDropTarget::Import CQ7FBDDropTarget::ImportOf(const Q7DropRecord* record, 
   Import import;
   if (const std::string graphic = Offered(record, f.Format(CZ8RTLOle::kActiveX)); !graphic.empty()) {
     import.offered = true;
-    const CQ7DragItems::Prototype* comment = wnd_.m_tools->PrototypeOf(CQ7DragItems::kComment);
+    const CQ7DragItems::Prototype* comment = wnd_.Tools().PrototypeOf(CQ7DragItems::kComment);
     import.records = CQ7FBDClipboard::GraphicRecord(graphic, comment->desc.width, comment->desc.height);
     return import;
   }
-  const CQ7DragItems::Prototype* variable = wnd_.m_tools->PrototypeOf(CQ7DragItems::kVariable);
+  const CQ7DragItems::Prototype* variable = wnd_.Tools().PrototypeOf(CQ7DragItems::kVariable);
   if (std::string one = Offered(record, f.Format(CZ8RTLOle::kDBEdit)); !one.empty()) {
     import.offered = true;
     const std::vector<std::string> names = CQ7FBDClipboard::DefinitionNames(one);
@@ -366,16 +367,16 @@ bool CQ7FBDDropTarget::AutoScrollAt(POINT px) {
   // The inverted outline goes before the view moves; the drag-over draws it again.
   if (outlineShown_) ShowOutline(RECT{0, 0, 0, 0});
   if (!dco.AutoScroll(px, false)) return false;
-  InvalidateRect(wnd_.m_hWnd, nullptr, FALSE);
-  UpdateWindow(wnd_.m_hWnd);
+  InvalidateRect(wnd_.GetWindowHandle(), nullptr, FALSE);
+  UpdateWindow(wnd_.GetWindowHandle());
   return true;
 }
 
 HWND CQ7FBDDropTarget::TargetAt(POINT px) {
   POINT screen = px;
-  ClientToScreen(wnd_.m_hWnd, &screen);
+  ClientToScreen(wnd_.GetWindowHandle(), &screen);
   HWND hwnd = WindowFromPoint(screen);
-  if (hwnd == wnd_.m_hWnd) return hwnd;
+  if (hwnd == wnd_.GetWindowHandle()) return hwnd;
   // Where no window of this process is, a window of another process may take the drop.
   if (!hwnd) return OtherProcessTargetAt(screen);
   char cls[32] = {};
@@ -384,7 +385,7 @@ HWND CQ7FBDDropTarget::TargetAt(POINT px) {
 }
 
 bool CQ7FBDDropTarget::IsOtherProcess(HWND hwnd) const {
-  if (!hwnd || hwnd == wnd_.m_hWnd) return false;
+  if (!hwnd || hwnd == wnd_.GetWindowHandle()) return false;
 #ifdef _WIN32
   DWORD pid = 0;
   GetWindowThreadProcessId(hwnd, &pid);
@@ -421,7 +422,7 @@ LRESULT CQ7FBDDropTarget::SendTo(HWND target, WPARAM code, POINT px, WPARAM keys
   if (!target) return kNone;
   DWORD state = static_cast<DWORD>(keys);
   if (GetKeyState(VK_CONTROL) < 0) state |= MK_CONTROL;
-  if (target != wnd_.m_hWnd && overOther_) {
+  if (target != wnd_.GetWindowHandle() && overOther_) {
     // Another process reads the formats from the shared drag data, offered once per drag.
     if (!offered_ && code != kLeave) {
       const std::vector<Q7DropFormat> formats = DragFormats();
@@ -431,14 +432,14 @@ LRESULT CQ7FBDDropTarget::SendTo(HWND target, WPARAM code, POINT px, WPARAM keys
       if (!offered_) return kNone;
     }
     POINT screen = px;
-    ClientToScreen(wnd_.m_hWnd, &screen);
+    ClientToScreen(wnd_.GetWindowHandle(), &screen);
     const WPARAM wp =
         code | kFromOtherProcess | (static_cast<WPARAM>(state & 0xFFFF) << 16) | (static_cast<WPARAM>(offered_) << 32);
     return SendMessageA(target, kMessage, wp, PackPoint(screen));
   }
   POINT at = px;
-  if (target != wnd_.m_hWnd) {
-    ClientToScreen(wnd_.m_hWnd, &at);
+  if (target != wnd_.GetWindowHandle()) {
+    ClientToScreen(wnd_.GetWindowHandle(), &at);
     ScreenToClient(target, &at);
   }
   const std::vector<Q7DropFormat> formats = DragFormats();
@@ -455,13 +456,13 @@ void CQ7FBDDropTarget::DescribeSymbols() {
   userBlocks_.clear();
   userBlocks_ = wnd_.SelectionUserBlocks();
   const std::vector<std::string> names = CQ7FBDClipboard::SymbolNames(wnd_.Document());
-  const std::string project = wnd_.m_db->IsOpen() ? wnd_.m_db->ProjectPath() : std::string();
+  const std::string project = wnd_.Database().IsOpen() ? wnd_.Database().ProjectPath() : std::string();
   for (size_t i = 0; i < names.size(); ++i)
     symbols_ += "[ITEM" + std::to_string(i) + "]\r\nITEMNAME=" + names[i] + "\r\nPROJECT=" + project + "\r\n";
   const std::vector<DWORD> vars = wnd_.SelectionVariables();
   if (vars.empty()) return;
-  wnd_.m_db->SerializeVar(0, vars.front(), firstDefinition_);
-  if (wnd_.Document().Selection().GetCount() > 1) wnd_.m_db->SerializeSelection(vars, allDefinitions_);
+  wnd_.Database().SerializeVar(0, vars.front(), firstDefinition_);
+  if (wnd_.Document().Selection().GetCount() > 1) wnd_.Database().SerializeSelection(vars, allDefinitions_);
 }
 
 bool CQ7FBDDropTarget::Move(POINT px, WPARAM keys) {

@@ -18,36 +18,36 @@ constexpr unsigned char kCtrlD = 4, kDegree = 176;
 
 void CQ7FBDKeyboard::SelectAndShow(CQ7Item* item) {
   if (!item) return;
-  wnd_.m_doc->Selection().Add(item, 1);
+  wnd_.Document().Selection().Add(item, 1);
   wnd_.EnsureSelVisible();
-  if (wnd_.m_hWnd) InvalidateRect(wnd_.m_hWnd, nullptr, FALSE);
+  if (wnd_.GetWindowHandle()) InvalidateRect(wnd_.GetWindowHandle(), nullptr, FALSE);
 }
 
 void CQ7FBDKeyboard::Move(int dx, int dy) {
-  if (!wnd_.IsEditable() || wnd_.m_doc->Selection().GetCount() == 0) return;
+  if (!wnd_.IsEditable() || wnd_.Document().Selection().GetCount() == 0) return;
   wnd_.NotifyHost(q7notify::kNotifyChanging);
-  if (CQ7EditFBDOps(*wnd_.m_doc).MoveSelection(dx, dy)) wnd_.AfterEdit();
+  if (CQ7EditFBDOps(wnd_.Document()).MoveSelection(dx, dy)) wnd_.AfterEdit();
 }
 
 void CQ7FBDKeyboard::Align(int dx, int dy) {
-  if (!wnd_.IsEditable() || wnd_.m_doc->Selection().GetCount() < 2) return;
-  if (CQ7EditFBDOps(*wnd_.m_doc).AlignSelection(dx, dy)) wnd_.AfterEdit();
+  if (!wnd_.IsEditable() || wnd_.Document().Selection().GetCount() < 2) return;
+  if (CQ7EditFBDOps(wnd_.Document()).AlignSelection(dx, dy)) wnd_.AfterEdit();
 }
 
 void CQ7FBDKeyboard::SelectRows(int first, int last) {
-  CQ7EditFBDDoc& doc = *wnd_.m_doc;
+  CQ7EditFBDDoc& doc = wnd_.Document();
   CQ7Selection::Hold hold(doc.Selection());
   doc.Selection().Clear();
   for (CQ7Item* c : doc.Items())
     if (!c->IsLink() && c->Rect().top >= first && c->Rect().top <= last) doc.Select(c, 0);
-  if (wnd_.m_hWnd) InvalidateRect(wnd_.m_hWnd, nullptr, FALSE);
+  if (wnd_.GetWindowHandle()) InvalidateRect(wnd_.GetWindowHandle(), nullptr, FALSE);
 }
 
 bool CQ7FBDKeyboard::KeyDown(UINT vk, bool shift, bool ctrl) {
-  CQ7EditFBDDoc& doc = *wnd_.m_doc;
+  CQ7EditFBDDoc& doc = wnd_.Document();
   CQ7Selection& sel = doc.Selection();
-  HWND hwnd = wnd_.m_hWnd;
-  const int cursorRow = wnd_.m_curPos.y;
+  HWND hwnd = wnd_.GetWindowHandle();
+  const int cursorRow = wnd_.CursorCell().y;
   auto scroll = [&](UINT msg, int code) { SendMessageA(hwnd, msg, static_cast<WPARAM>(code), 0); };
   auto invalidate = [&] {
     if (hwnd) InvalidateRect(hwnd, nullptr, FALSE);
@@ -65,7 +65,7 @@ bool CQ7FBDKeyboard::KeyDown(UINT vk, bool shift, bool ctrl) {
       if (sel.GetCount() == 1) wnd_.EditItem(sel.GetFirst());
       return true;
     case VK_ESCAPE:
-      if (!wnd_.m_mouse->Cancel() && !wnd_.m_tools->Pending()) {
+      if (!wnd_.Mouse().Cancel() && !wnd_.Tools().Pending()) {
         if (sel.GetCount() > 0)
           sel.Clear();
         else
@@ -74,7 +74,7 @@ bool CQ7FBDKeyboard::KeyDown(UINT vk, bool shift, bool ctrl) {
       invalidate();
       return true;
     case VK_SPACE:
-      if (wnd_.m_bDebug)
+      if (wnd_.IsDebug())
         scroll(WM_VSCROLL, SB_LINEDOWN);
       else
         Move(0, kPageRows);
@@ -178,7 +178,7 @@ bool CQ7FBDKeyboard::KeyDown(UINT vk, bool shift, bool ctrl) {
 }
 
 void CQ7FBDKeyboard::Char(unsigned char ch) {
-  CQ7EditFBDDoc& doc = *wnd_.m_doc;
+  CQ7EditFBDDoc& doc = wnd_.Document();
   const CQ7Selection& sel = doc.Selection();
   if (ch == '+') return wnd_.SetZoom(1, 0);
   if (ch == '-') return wnd_.SetZoom(-1, 0);
@@ -192,16 +192,16 @@ void CQ7FBDKeyboard::Char(unsigned char ch) {
     char text[64];
     std::snprintf(text, sizeof(text), "Item ID= %d", static_cast<int>(only->Id()));
     const std::string title = only->IsLink() ? std::string("Arc") : only->GetDisplayText();
-    MessageBoxA(wnd_.m_hWnd, text, title.c_str(), MB_OK);
+    MessageBoxA(wnd_.GetWindowHandle(), text, title.c_str(), MB_OK);
     return;
   }
   if (!wnd_.IsEditable() || ch < 32 || ch == 127) return;
   const bool nameChar = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == '\'';
   if ((only->HasVariableName() || only->IsBlock()) && nameChar) {
     // The name editor (in place, or the host's) starts with the character typed.
-    wnd_.m_firstChar = static_cast<char>(ch);
+    wnd_.SetFirstChar(static_cast<char>(ch));
     using Part = CQ7EditFBDWnd::NamePart;
-    if ((wnd_.m_autoEdit & 1) &&
+    if ((wnd_.GetAutoEdit() & 1) &&
         wnd_.BeginInPlaceEdit(only, only->IsBlock() ? Part::kBlockType : Part::kVariable, static_cast<char>(ch)))
       return;
     wnd_.NotifyHost(q7notify::kNotifyEditNamePair);
