@@ -1,6 +1,8 @@
-// CQ7EditFBDWnd: the FBD editor object bound to each "Q7EditFBD" window. It overrides the generic
-// operations that the FBD editor answers differently; the editing, drawing and document operations
-// join it part by part.
+// CQ7EditFBDWnd: the FBD editor object bound to each "Q7EditFBD" window. It answers the operation
+// table where the FBD editor differs from the generic one and hands the work on: what is shown to
+// the view (CQ7FBDView), the diagram's changes to the document and its operations, the mouse to
+// its dispatcher and drag tools (CQ7FBDMouse, CQ7FBDTools), keys to CQ7FBDKeyboard and drops to
+// CQ7FBDDropTarget. Those reach the window through its public members only.
 #pragma once
 
 #include "CQ7EditTooltip.h"
@@ -194,9 +196,9 @@ class CQ7EditFBDWnd : public CQ7EditWnd {
   // the project; nonzero when the window was repainted.
   LRESULT OnDatabaseEvent(DWORD dwCode, DWORD dwArg) override;
 
-  // Mouse and keyboard editing (CQ7EditFBDEdit.cpp, CQ7FBDMouse.cpp, CQ7FBDKeyboard.cpp). The window
-  // procedure hands the mouse messages over; keys, characters, the cursor, the timer and capture
-  // changes come through HandleFBDMessage.
+  // Mouse and keyboard editing (CQ7EditFBDEdit.cpp, CQ7FBDMouse.cpp, CQ7FBDTools.cpp,
+  // CQ7FBDKeyboard.cpp). The window procedure hands the mouse messages over; keys, characters, the
+  // cursor, the timer and capture changes come through HandleFBDMessage.
   void OnButtonDown(WPARAM keys, LPARAM pos);
   void OnButtonUp(WPARAM keys, LPARAM pos);
   void OnMouseMove(WPARAM keys, LPARAM pos, bool captured);
