@@ -73,11 +73,11 @@ bool CQ7DlgConnect::DoModal(HWND owner) {
                               "MS Shell Dlg");
   t.Item(q7::kButtonAtom, "OK", BS_DEFPUSHBUTTON | WS_TABSTOP, 173, 194, 50, 14, IDOK);
   t.Item(q7::kButtonAtom, "Cancel", BS_PUSHBUTTON | WS_TABSTOP, 225, 194, 50, 14, IDCANCEL);
-  CQ7FBDCtrl control(folder_.empty() ? nullptr : folder_.c_str());
-  control_ = &control;
-  result_.clear();
+  CQ7FBDCtrl control(m_folder.empty() ? nullptr : m_folder.c_str());
+  m_control = &control;
+  m_result.clear();
   const INT_PTR answer = q7dlg::RunDialog(owner, t, &CQ7DlgConnect::Proc, this);
-  control_ = nullptr;
+  m_control = nullptr;
   return answer == IDOK;
 }
 
@@ -86,24 +86,24 @@ INT_PTR CALLBACK CQ7DlgConnect::Proc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
   if (!self) return FALSE;
   switch (msg) {
     case WM_INITDIALOG: {
-      SetWindowTextA(dlg, self->caption_.c_str());
+      SetWindowTextA(dlg, self->m_caption.c_str());
       q7dlg::UseResourceCaptions(dlg);
       // The embedded editor fills the dialog above the buttons.
-      if (self->control_->Create(dlg, q7dlg::ControlArea(dlg, 194))) {
-        self->control_->SetProjectPath(self->projectPath_);
-        self->control_->SetText(self->text_);
-        SetFocus(self->control_->Window());
+      if (self->m_control->Create(dlg, q7dlg::ControlArea(dlg, 194))) {
+        self->m_control->SetProjectPath(self->m_projectPath);
+        self->m_control->SetText(self->m_text);
+        SetFocus(self->m_control->Window());
       }
       return FALSE;
     }
     case WM_COMMAND:
       if (LOWORD(wp) == IDOK) {
         // Without the control there is nothing to take over: OK changes nothing.
-        if (!self->control_->Window()) {
+        if (!self->m_control->Window()) {
           EndDialog(dlg, IDCANCEL);
           return TRUE;
         }
-        self->result_ = self->control_->GetText();
+        self->m_result = self->m_control->GetText();
         EndDialog(dlg, IDOK);
         return TRUE;
       }

@@ -17,10 +17,10 @@ class CQ7DlgConnect {
 
   // `folder`: where the FBD control library is loaded from (null: the usual search).
   CQ7DlgConnect(std::string caption, std::string text, std::string projectPath, const char* folder = nullptr)
-      : caption_(std::move(caption)),
-        text_(std::move(text)),
-        projectPath_(std::move(projectPath)),
-        folder_(folder ? folder : "") {}
+      : m_caption(std::move(caption)),
+        m_text(std::move(text)),
+        m_projectPath(std::move(projectPath)),
+        m_folder(folder ? folder : "") {}
 
   // The first item's display text, " <--> ", the second's; "???" for an empty one.
   static std::string Caption(const CQ7Item& first, const CQ7Item& second);
@@ -36,15 +36,15 @@ class CQ7DlgConnect {
   // Runs the dialog; true after OK with the embedded editor's text in Result(). False after Cancel,
   // when the dialog could not open, and when the control library could not be loaded.
   bool DoModal(HWND owner);
-  const std::string& Result() const { return result_; }
+  const std::string& Result() const { return m_result; }
 
  private:
   static INT_PTR CALLBACK Proc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp);
 
-  std::string caption_;
-  std::string text_;
-  std::string projectPath_;
-  std::string folder_;
-  std::string result_;
-  class CQ7FBDCtrl* control_ = nullptr;
+  std::string m_caption;
+  std::string m_text;
+  std::string m_projectPath;
+  std::string m_folder;
+  std::string m_result;
+  class CQ7FBDCtrl* m_control = nullptr;
 };

@@ -26,26 +26,26 @@ bool CQ7DlgEditPin::DoModal(HWND owner) {
                               "MS Sans Serif");
   t.Item(q7::kButtonAtom, "OK", BS_DEFPUSHBUTTON | WS_TABSTOP, 126, 155, 50, 16, IDOK);
   t.Item(q7::kButtonAtom, "Cancel", BS_PUSHBUTTON | WS_TABSTOP, 178, 155, 50, 16, IDCANCEL);
-  CQ7Ctrl control(kLibrary, folder_.empty() ? nullptr : folder_.c_str());
-  control_ = &control;
+  CQ7Ctrl control(kLibrary, m_folder.empty() ? nullptr : m_folder.c_str());
+  m_control = &control;
   const INT_PTR answer = q7dlg::RunDialog(owner, t, &CQ7DlgEditPin::Proc, this);
-  control_ = nullptr;
+  m_control = nullptr;
   return answer == IDOK;
 }
 
 void CQ7DlgEditPin::Fill() const {
-  const CQ7Ctrl& c = *control_;
+  const CQ7Ctrl& c = *m_control;
   c.Execute({"SetStyle", kStyle, kStyleEx});
   c.Execute({"SetAutoEdit", "0"});
   c.Execute({"SetGrid", "1"});
-  c.Execute({"SetProgramName", programName_});
+  c.Execute({"SetProgramName", m_programName});
   CQ7EditResApi res;
   c.Execute({"InsertCol", ResourceText(res, Q7RES_IDS_PINCOLUMN1), "150"});
   c.Execute({"InsertCol", ResourceText(res, Q7RES_IDS_PINCOLUMN2), "150"});
   c.Execute({"InsertCol", "", "20"});
   c.Execute({"SetColEditable", std::to_string(kValueColumn), "1"});
-  for (size_t i = 0; i < rows_.size(); ++i) {
-    const Row& r = rows_[i];
+  for (size_t i = 0; i < m_rows.size(); ++i) {
+    const Row& r = m_rows[i];
     const std::string item = std::to_string(c.Execute({"InsertItem", r.name}));
     c.Execute({"SetItemData", item, std::to_string(i)});
     c.Execute({"SetColItemText", item, std::to_string(kValueColumn), r.value});
@@ -61,14 +61,14 @@ void CQ7DlgEditPin::Fill() const {
 }
 
 bool CQ7DlgEditPin::ReadBack() {
-  const CQ7Ctrl& c = *control_;
+  const CQ7Ctrl& c = *m_control;
   // A value still being edited counts as entered.
   c.Execute({"EndEdit", "1"});
   for (ULONG_PTR item = c.Execute({"GetFirstItem"}); item;
        item = c.Execute({"GetNextSiblingItem", std::to_string(item)})) {
     const ULONG_PTR index = c.Execute({"GetItemData", std::to_string(item)});
-    if (index >= rows_.size()) continue;
-    Row& r = rows_[index];
+    if (index >= m_rows.size()) continue;
+    Row& r = m_rows[index];
     if (r.linked) continue;
     r.value = c.ExecuteText({"GetColItemText", std::to_string(item), std::to_string(kValueColumn)});
     // A value is one line of the diagram's records.
@@ -83,19 +83,19 @@ INT_PTR CALLBACK CQ7DlgEditPin::Proc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
   if (!self) return FALSE;
   switch (msg) {
     case WM_INITDIALOG:
-      SetWindowTextA(dlg, self->caption_.c_str());
+      SetWindowTextA(dlg, self->m_caption.c_str());
       q7dlg::UseResourceCaptions(dlg);
       // The list fills the dialog above the buttons.
-      if (self->control_->Create(dlg, q7dlg::ControlArea(dlg, 155))) {
-        SendMessageA(self->control_->Window(), WM_SETFONT, SendMessageA(dlg, WM_GETFONT, 0, 0), FALSE);
+      if (self->m_control->Create(dlg, q7dlg::ControlArea(dlg, 155))) {
+        SendMessageA(self->m_control->Window(), WM_SETFONT, SendMessageA(dlg, WM_GETFONT, 0, 0), FALSE);
         self->Fill();
-        SetFocus(self->control_->Window());
+        SetFocus(self->m_control->Window());
       }
       return FALSE;
     case WM_COMMAND:
       if (LOWORD(wp) == IDOK) {
         // Without the list there is nothing to take over: OK changes nothing.
-        EndDialog(dlg, self->control_->Window() && self->ReadBack() ? IDOK : IDCANCEL);
+        EndDialog(dlg, self->m_control->Window() && self->ReadBack() ? IDOK : IDCANCEL);
         return TRUE;
       }
       if (LOWORD(wp) == IDCANCEL) {

@@ -28,24 +28,24 @@ class CQ7DlgEditPin {
 
   // `folder`: where the tree-list library is loaded from (null: the usual search).
   CQ7DlgEditPin(std::string caption, std::string programName, std::vector<Row> rows, const char* folder = nullptr)
-      : caption_(std::move(caption)),
-        programName_(std::move(programName)),
-        rows_(std::move(rows)),
-        folder_(folder ? folder : "") {}
+      : m_caption(std::move(caption)),
+        m_programName(std::move(programName)),
+        m_rows(std::move(rows)),
+        m_folder(folder ? folder : "") {}
 
   // True after OK, with the rows as the user left them in Rows(); false after Cancel, when the
   // dialog could not open, and when the tree-list library could not be loaded.
   bool DoModal(HWND owner);
-  const std::vector<Row>& Rows() const { return rows_; }
+  const std::vector<Row>& Rows() const { return m_rows; }
 
  private:
   static INT_PTR CALLBACK Proc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp);
   void Fill() const;
   bool ReadBack();
 
-  std::string caption_;
-  std::string programName_;
-  std::vector<Row> rows_;
-  std::string folder_;
-  class CQ7Ctrl* control_ = nullptr;
+  std::string m_caption;
+  std::string m_programName;
+  std::vector<Row> m_rows;
+  std::string m_folder;
+  class CQ7Ctrl* m_control = nullptr;
 };

@@ -29,33 +29,33 @@ CQ7DragItems::Prototype Make(DWORD kind, DWORD width, DWORD height, DWORD in, DW
 }  // namespace
 
 CQ7DragItems::CQ7DragItems() {
-  prototypes_[kBlock] = Make(kQ7KindBlock, 4, 2, 1, 1);
-  prototypes_[kVariable] = Make(kQ7KindVariable, 8, 1, 1, 1);
-  prototypes_[kComment] = Make(kQ7KindComment, 8, 3, 0, 0);
-  prototypes_[kCorner] = Make(kQ7KindCorner, 1, 1, 1, 1, CQ7ItemCorner::kText);
-  prototypes_[kBreak] = Make(kQ7KindBreak, 1, 1, 0, 0);
-  prototypes_[kLabel] = Make(kQ7KindLabel, 6, 1, 0, 0, "LABEL");
-  prototypes_[kJump] = Make(kQ7KindJump, 5, 1, 1, 1, "LABEL");
-  prototypes_[kLeftRail] = Make(kQ7KindLeftRail, 1, 8, 0, 1);
-  prototypes_[kContact] = Make(kQ7KindContactDirect, 2, 2, 1, 1);
-  prototypes_[kOrRail] = Make(kQ7KindOrRail, 1, 8, 1, 1);
-  prototypes_[kCoil] = Make(kQ7KindCoilDirect, 2, 2, 1, 1);
-  prototypes_[kRightRail] = Make(kQ7KindRightRail, 1, 8, 1, 0);
-  prototypes_[kStatement] = Make(kQ7KindBreak, 1, 1, 0, 0, "/ST/");
+  m_prototypes[kBlock] = Make(kQ7KindBlock, 4, 2, 1, 1);
+  m_prototypes[kVariable] = Make(kQ7KindVariable, 8, 1, 1, 1);
+  m_prototypes[kComment] = Make(kQ7KindComment, 8, 3, 0, 0);
+  m_prototypes[kCorner] = Make(kQ7KindCorner, 1, 1, 1, 1, CQ7ItemCorner::kText);
+  m_prototypes[kBreak] = Make(kQ7KindBreak, 1, 1, 0, 0);
+  m_prototypes[kLabel] = Make(kQ7KindLabel, 6, 1, 0, 0, "LABEL");
+  m_prototypes[kJump] = Make(kQ7KindJump, 5, 1, 1, 1, "LABEL");
+  m_prototypes[kLeftRail] = Make(kQ7KindLeftRail, 1, 8, 0, 1);
+  m_prototypes[kContact] = Make(kQ7KindContactDirect, 2, 2, 1, 1);
+  m_prototypes[kOrRail] = Make(kQ7KindOrRail, 1, 8, 1, 1);
+  m_prototypes[kCoil] = Make(kQ7KindCoilDirect, 2, 2, 1, 1);
+  m_prototypes[kRightRail] = Make(kQ7KindRightRail, 1, 8, 1, 0);
+  m_prototypes[kStatement] = Make(kQ7KindBreak, 1, 1, 0, 0, "/ST/");
   Choose(kSelect);
-  repeat_ = false;
+  m_repeat = false;
 }
 
 const char* CQ7DragItems::CursorName(int tool) { return tool >= 0 && tool < kToolCount ? kCursorNames[tool] : nullptr; }
 
 bool CQ7DragItems::Choose(int tool) {
   if (tool < 0 || tool >= kToolCount) tool = kSelect;
-  const bool again = flags_[tool] != 0;
-  flags_.fill(0);
-  flags_[tool] = 1;
-  current_ = tool;
-  repeat_ = again;
-  pending_ = -1;
+  const bool again = m_flags[tool] != 0;
+  m_flags.fill(0);
+  m_flags[tool] = 1;
+  m_current = tool;
+  m_repeat = again;
+  m_pending = -1;
   return again;
 }
 
@@ -67,19 +67,19 @@ const CQ7DragItems::Prototype* CQ7DragItems::PrototypeOf(int tool) const {
     case kRule:
       return nullptr;
     case kBlock:
-      return prototypes_[kBlock].text.empty() ? nullptr : &prototypes_[kBlock];
+      return m_prototypes[kBlock].text.empty() ? nullptr : &m_prototypes[kBlock];
     default:
-      return tool > 0 && tool < kToolCount ? &prototypes_[tool] : nullptr;
+      return tool > 0 && tool < kToolCount ? &m_prototypes[tool] : nullptr;
   }
 }
 
 void CQ7DragItems::SetDefaults(DWORD blockWidth, DWORD varWidth, DWORD varHeight) {
-  if (blockWidth > 0) prototypes_[kBlock].desc.width = blockWidth;
+  if (blockWidth > 0) m_prototypes[kBlock].desc.width = blockWidth;
   SetVariableSize(static_cast<int>(varWidth), static_cast<int>(varHeight));
 }
 
 void CQ7DragItems::SetBlock(const std::string& name, int inputs, int outputs, BOOL instance) {
-  Prototype& p = prototypes_[kBlock];
+  Prototype& p = m_prototypes[kBlock];
   p.desc.connIn = static_cast<DWORD>(std::max(inputs, 0));
   p.desc.connOut = static_cast<DWORD>(std::max(outputs, 0));
   // A pin per row below the title row, and a row for the instance name above.
@@ -88,8 +88,8 @@ void CQ7DragItems::SetBlock(const std::string& name, int inputs, int outputs, BO
 }
 
 void CQ7DragItems::SetVariableSize(int width, int height) {
-  if (width > 0) prototypes_[kVariable].desc.width = static_cast<DWORD>(width);
-  if (height > 0) prototypes_[kVariable].desc.height = static_cast<DWORD>(height);
+  if (width > 0) m_prototypes[kVariable].desc.width = static_cast<DWORD>(width);
+  if (height > 0) m_prototypes[kVariable].desc.height = static_cast<DWORD>(height);
 }
 
 std::string CQ7DragItems::RecordText(const Prototype& prototype) {

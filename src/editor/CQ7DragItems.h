@@ -45,42 +45,42 @@ class CQ7DragItems {
   // Chooses a tool (numbers outside 0..16 choose select). Answers whether it was already current,
   // which also sets the repeat flag.
   bool Choose(int tool);
-  int Current() const { return current_; }
+  int Current() const { return m_current; }
   // The tool flag: 1 for the current tool, 0 otherwise and for numbers outside 0..16.
-  BOOL IsChecked(int tool) const { return tool >= 0 && tool < kToolCount ? flags_[tool] : 0; }
-  bool Repeat() const { return repeat_; }
-  void ClearRepeat() { repeat_ = false; }
+  BOOL IsChecked(int tool) const { return tool >= 0 && tool < kToolCount ? m_flags[tool] : 0; }
+  bool Repeat() const { return m_repeat; }
+  void ClearRepeat() { m_repeat = false; }
 
   // The prototype of a tool, null for the tools that insert nothing (select, link, paste, rule) and
   // for a block tool without a block.
   const Prototype* PrototypeOf(int tool) const;
   // The prototype taken by the last button-down with an insertion tool, until the button goes up.
-  const Prototype* Pending() const { return pending_ >= 0 ? PrototypeOf(pending_) : nullptr; }
-  void SetPending(bool on) { pending_ = on ? current_ : -1; }
+  const Prototype* Pending() const { return m_pending >= 0 ? PrototypeOf(m_pending) : nullptr; }
+  void SetPending(bool on) { m_pending = on ? m_current : -1; }
 
   // Sizes taken from the document when it is bound, and the settings that change them later.
   void SetDefaults(DWORD blockWidth, DWORD varWidth, DWORD varHeight);
   void SetBlock(const std::string& name, int inputs, int outputs, BOOL instance);
-  const std::string& BlockName() const { return prototypes_[kBlock].text; }
+  const std::string& BlockName() const { return m_prototypes[kBlock].text; }
   void SetVariableSize(int width, int height);
 
   // The prototype as FBD text: one record (id 1) relative to cell (0, 0).
   static std::string RecordText(const Prototype& prototype);
 
   void SetCursor(int tool, HCURSOR cursor) {
-    if (tool >= 0 && tool < kToolCount) cursors_[tool] = cursor;
+    if (tool >= 0 && tool < kToolCount) m_cursors[tool] = cursor;
   }
-  void SetDefaultCursor(HCURSOR cursor) { defaultCursor_ = cursor; }
+  void SetDefaultCursor(HCURSOR cursor) { m_defaultCursor = cursor; }
   HCURSOR Cursor(int tool) const {
-    return tool >= 0 && tool < kToolCount && cursors_[tool] ? cursors_[tool] : defaultCursor_;
+    return tool >= 0 && tool < kToolCount && m_cursors[tool] ? m_cursors[tool] : m_defaultCursor;
   }
 
  private:
-  std::array<BOOL, kToolCount> flags_{};
-  int current_ = kSelect;
-  bool repeat_ = false;
-  int pending_ = -1;
-  std::array<Prototype, kToolCount> prototypes_{};
-  std::array<HCURSOR, kToolCount> cursors_{};
-  HCURSOR defaultCursor_ = nullptr;
+  std::array<BOOL, kToolCount> m_flags{};
+  int m_current = kSelect;
+  bool m_repeat = false;
+  int m_pending = -1;
+  std::array<Prototype, kToolCount> m_prototypes{};
+  std::array<HCURSOR, kToolCount> m_cursors{};
+  HCURSOR m_defaultCursor = nullptr;
 };

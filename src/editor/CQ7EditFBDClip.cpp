@@ -97,7 +97,7 @@ BOOL CQ7EditFBDWnd::CopySelection(bool withBitmap) {
 HBITMAP CQ7EditFBDWnd::SelectionBitmap() {
   const RECT cells = m_doc->Selection().BoundingRect();
   if (cells.right <= cells.left || cells.bottom <= cells.top) return nullptr;
-  const RECT px = m_dco->CellsToPixels(cells);
+  const RECT px = DrawContext().CellsToPixels(cells);
   const int w = px.right - px.left + 1, h = px.bottom - px.top + 1;
   if (w <= 0 || h <= 0 || w > 8192 || h > 8192) return nullptr;
   HDC screen = GetDC(m_hWnd);
@@ -108,7 +108,7 @@ HBITMAP CQ7EditFBDWnd::SelectionBitmap() {
   {
     const q7::SelectedObject selected(dc.get(), bitmap.get());
     const RECT local{0, 0, w, h};
-    FillRect(dc.get(), &local, m_dco->GetBrush(q7role::kRoleBackground));
+    FillRect(dc.get(), &local, DrawContext().GetBrush(q7role::kRoleBackground));
     // The selection's top-left pixel lands on the bitmap's origin.
     SetViewportOrgEx(dc.get(), -px.left, -px.top, nullptr);
     CQ7PaintContext pc;
@@ -120,9 +120,9 @@ HBITMAP CQ7EditFBDWnd::SelectionBitmap() {
     for (CQ7Item* m : members)
       if (m) m->SetSelected(FALSE);
     for (CQ7Item* m : members)
-      if (m && !m->IsLink()) m->Draw(pc, m_dco.get());
+      if (m && !m->IsLink()) m->Draw(pc, &DrawContext());
     for (CQ7Item* m : members)
-      if (m && m->IsLink()) m->Draw(pc, m_dco.get());
+      if (m && m->IsLink()) m->Draw(pc, &DrawContext());
     for (CQ7Item* m : members)
       if (m) m->SetSelected(TRUE);
   }

@@ -71,7 +71,7 @@ bool CQ7EditFBDWnd::CornersAllowed() const {
 
 void CQ7EditFBDWnd::OnButtonDown(WPARAM keys, LPARAM pos) {
   const POINT px = PointOf(pos);
-  m_curPos = m_dco->PixelToCell(px);
+  m_curPos = DrawContext().PixelToCell(px);
   if (!IsEditable()) return;
   if (m_pTooltip) m_pTooltip->Hide();
   if (m_hWnd) SetFocus(m_hWnd);
@@ -80,7 +80,7 @@ void CQ7EditFBDWnd::OnButtonDown(WPARAM keys, LPARAM pos) {
 
 void CQ7EditFBDWnd::OnButtonUp(WPARAM keys, LPARAM pos) {
   const POINT px = PointOf(pos);
-  m_curPos = m_dco->PixelToCell(px);
+  m_curPos = DrawContext().PixelToCell(px);
   if (!IsEditable()) {
     m_mouse->Abort();
     return;
@@ -90,7 +90,7 @@ void CQ7EditFBDWnd::OnButtonUp(WPARAM keys, LPARAM pos) {
 
 void CQ7EditFBDWnd::OnMouseMove(WPARAM keys, LPARAM pos, bool captured) {
   const POINT px = PointOf(pos);
-  m_curPos = m_dco->PixelToCell(px);
+  m_curPos = DrawContext().PixelToCell(px);
   if (captured)
     m_mouse->Drag(px, keys);
   else
@@ -101,13 +101,13 @@ void CQ7EditFBDWnd::OnRightButtonUp(WPARAM, LPARAM pos) {
   // The context menu is the host's in every mode (it carries the debug commands too); the click
   // changes the selection and the tool only.
   const POINT px = PointOf(pos);
-  m_curPos = m_dco->PixelToCell(px);
+  m_curPos = DrawContext().PixelToCell(px);
   m_mouse->RightClick(px);
 }
 
 void CQ7EditFBDWnd::OnDoubleClick(WPARAM, LPARAM pos) {
   const POINT px = PointOf(pos);
-  m_curPos = m_dco->PixelToCell(px);
+  m_curPos = DrawContext().PixelToCell(px);
   m_mouse->DoubleClick(px);
 }
 
@@ -315,8 +315,8 @@ bool CQ7EditFBDWnd::BeginInPlaceEdit(CQ7Item* item, NamePart part, char typed) {
   LONG top = r.top, bottom = r.bottom;
   if (part == NamePart::kBlockType) top = r.top + (item->HasInstanceName() ? 1 : 0);
   if (part != NamePart::kVariable) bottom = top + 1;
-  const POINT a = m_dco->CellToPixel(POINT{r.left, top});
-  const POINT b = m_dco->CellToPixel(POINT{r.right, std::max(bottom, top + 1)});
+  const POINT a = DrawContext().CellToPixel(POINT{r.left, top});
+  const POINT b = DrawContext().CellToPixel(POINT{r.right, std::max(bottom, top + 1)});
   std::string text;
   switch (part) {
     case NamePart::kVariable:
@@ -398,7 +398,7 @@ void CQ7EditFBDWnd::RunItemEditor(CQ7Item* item, char typed) {
   // The pop-ups open on the item: the cell right of its top-left cell; the comment and jump/label
   // editors 10 pixels lower.
   const RECT& r = item->Rect();
-  POINT at = m_dco->CellToPixel(POINT{r.left + 1, r.top});
+  POINT at = DrawContext().CellToPixel(POINT{r.left + 1, r.top});
   ClientToScreen(m_hWnd, &at);
   const HWND hwnd = m_hWnd;
   const DWORD id = item->Id();

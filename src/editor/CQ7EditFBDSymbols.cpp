@@ -58,9 +58,9 @@ std::string CQ7EditFBDWnd::SymbolTypeOf(const CQ7Item& item, std::string* commen
 }
 
 bool CQ7EditFBDWnd::DescribeAt(POINT client, CQ7EditTooltip::Description* out) {
-  const POINT cell = m_dco->PixelToCell(client);
+  const POINT cell = DrawContext().PixelToCell(client);
   CQ7Item* item = m_doc->ItemAtCell(cell);
-  if (!item) item = m_doc->LinkAtPixel(m_dco.get(), client);
+  if (!item) item = m_doc->LinkAtPixel(&DrawContext(), client);
   if (!item) return false;
   std::string comment;
   if (item->IsBlock()) {

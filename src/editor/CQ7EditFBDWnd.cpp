@@ -46,11 +46,12 @@ std::string ProgramFileName(const std::string& name) {
 }  // namespace
 
 CQ7EditFBDWnd::CQ7EditFBDWnd(const char* gdiFolder)
-    : m_dco(std::make_unique<CQ7EditFBDDCo>(gdiFolder)), m_doc(std::make_unique<CQ7EditFBDDoc>(m_dco.get())) {
+    : m_view(std::make_unique<CQ7FBDView>(gdiFolder)), m_doc(std::make_unique<CQ7EditFBDDoc>(&m_view->DrawContext())) {
+  m_view->SetDocument(m_doc.get());
   m_doc->db = m_db.get();
-  m_doc->cellView = m_dco.get();
+  m_doc->cellView = &m_view->DrawContext();
   // Links take the router's path on screen, snapped to half cells while the snap switch is on.
-  m_doc->linkRouter = CQ7FBDLinkRouter([dco = m_dco.get()] { return dco->Snap(); });
+  m_doc->linkRouter = CQ7FBDLinkRouter([dco = &m_view->DrawContext()] { return dco->Snap(); });
   m_doc->Selection().SetNotify([this](int code) { NotifyHost(code); });
   // Every change of the program's text reaches the intellisense service.
   m_doc->contentChanged = [this](const std::string& text) { m_db->Intellisense().ChangeProgram(text); };
@@ -70,8 +71,7 @@ CQ7EditFBDWnd::~CQ7EditFBDWnd() {
 
 void CQ7EditFBDWnd::CreateFBD(HWND hwnd, LPVOID createParams, HINSTANCE resources) {
   Create(hwnd, createParams);
-  m_dco->SetWindow(hwnd);
-  m_dco->UpdateExtents(DiagramBounds(false));
+  m_view->SetWindow(hwnd);
   // Drags of other processes find the window through the platform's list of drop windows.
   DropTarget().Register(hwnd);
   // The document and drawing state bind to the window here as they arrive.
@@ -227,9 +227,7 @@ BOOL CQ7EditFBDWnd::SetCurrentFB(LPCSTR szName, DWORD dwID, int nbIn, int nbOut,
 void CQ7EditFBDWnd::Refresh() {
   m_doc->ComputeExtent();
   m_doc->ComputeStatementDepths();
-  m_linkIndex.Invalidate();
-  m_dco->UpdateExtents(DiagramBounds(false));
-  if (m_hWnd) InvalidateRect(m_hWnd, nullptr, FALSE);
+  m_view->DiagramChanged();
 }
 
 BOOL CQ7EditFBDWnd::SetInfos(DWORD dwInfo, void* pInfos) {
@@ -424,7 +422,3 @@ BOOL CQ7EditFBDWnd::CreateUDFB() {
     MessageBoxA(m_hWnd, m_db->LastMessage().c_str(), "Error", MB_OK | MB_ICONERROR);
   return made;
 }
-
-POINT CQ7EditFBDWnd::GetScrollOrigin() { return POINT{m_dco->ScrollX(), m_dco->ScrollY()}; }
-
-void CQ7EditFBDWnd::SetScrollOrigin(POINT origin) { m_dco->SetScrollPos(origin.x, origin.y); }

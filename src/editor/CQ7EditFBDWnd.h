@@ -1,12 +1,13 @@
-// CQ7EditFBDWnd: the FBD editor object bound to each "Q7EditFBD" window. It overrides the generic
-// operations that the FBD editor answers differently; the editing, drawing and document operations
-// join it part by part.
+// CQ7EditFBDWnd: the FBD editor object bound to each "Q7EditFBD" window. It answers the operation
+// table where the FBD editor differs from the generic one and hands the work on: what is shown to
+// the view (CQ7FBDView), the diagram's changes to the document and its operations, the mouse to
+// its dispatcher and drag tools (CQ7FBDMouse, CQ7FBDTools), keys to CQ7FBDKeyboard and drops to
+// CQ7FBDDropTarget. Those reach the window through its public members only.
 #pragma once
 
 #include "CQ7EditTooltip.h"
 #include "CQ7EditWnd.h"
-#include "CQ7FBDLinkIndex.h"
-#include "CQ7PaintBuffer.h"
+#include "CQ7FBDView.h"
 
 #include <array>
 #include <memory>
@@ -77,6 +78,11 @@ class CQ7EditFBDWnd : public CQ7EditWnd {
   LPCSTR GetInstance() override { return m_instance.c_str(); }
   LPCSTR GetParent() override { return m_parent.c_str(); }
   DWORD SetAutoEdit(DWORD dwAutoEdit) override { return m_autoEdit = dwAutoEdit; }
+  DWORD GetAutoEdit() const { return m_autoEdit; }
+  // The cell under the mouse at its last message.
+  POINT CursorCell() const { return m_curPos; }
+  // The character that opened the host's name editor ("GETFIRSTCHAR" answers it).
+  void SetFirstChar(char ch) { m_firstChar = ch; }
   BOOL SetCurrentFB(LPCSTR szName, DWORD dwID, int nbIn, int nbOut, BOOL bInstanciable, BOOL bDBObject) override;
   LPCSTR GetFB() override { return m_currentFB.c_str(); }
   // Tools (CQ7EditFBDEdit.cpp): choosing a tool again clears the selection and sets the repeat flag.
@@ -135,9 +141,15 @@ class CQ7EditFBDWnd : public CQ7EditWnd {
   BOOL UnderlineGlobal(BOOL b) override { return m_underlineGlobal = b, TRUE; }
   BOOL HideIOName(BOOL b) override { return m_hideIOName = b, TRUE; }
   BOOL AutoDeclareSymbol(BOOL b) override { return m_fbdAutoDeclareSymbol = b, CQ7EditWnd::AutoDeclareSymbol(b); }
+  // The select tool comes back after an insertion or a link ("KEEPFBDSELECT").
+  bool KeepsSelectTool() const { return m_keepSelect != FALSE; }
+  // Items may be inserted and dragged with the mouse.
+  bool DragAndDropEnabled() const { return m_bDragnDrop != FALSE; }
+  // A block inserted by name ("INSERTVARAFTERINSERTFB") brings a linked variable on each pin.
+  bool InsertsVarAfterBlock() const { return m_insertVarAfterFB != FALSE; }
 
-  // Drawing and view (CQ7EditFBDPaint.cpp): the off-screen paint, zoom, scrolling, extents and the
-  // display switches of the drawing context.
+  // Drawing and view (CQ7EditFBDPaint.cpp): each forwards to the view object, which owns the
+  // drawing context, the off-screen paint, zoom, scrolling, extents and the display switches.
   void Paint(HDC hDC, LPCRECT pRect) override;
   int PaintToDC(HDC hDC, int iLeft, int iTop, int iRight, int iBottom) override;
   int GetZoom() override;
@@ -146,9 +158,6 @@ class CQ7EditFBDWnd : public CQ7EditWnd {
   void SetRules(LPCSTR szRules) override;
   // The rule columns as the document keeps them: "10,20", or "-1" when there are none.
   LPCSTR GetRules() override;
-  // The rectangle the items take, from cell (0,0): what zoom to fit, the content size and the
-  // scroll extents measure. `recompute` asks the document for its extent anew.
-  RECT DiagramBounds(bool recompute);
   BOOL SetBW(BOOL b) override;
   BOOL SnapFBDGrid(BOOL b) override;
   BOOL DrawFBDBridge(BOOL b) override;
@@ -165,23 +174,17 @@ class CQ7EditFBDWnd : public CQ7EditWnd {
   void OnSize();
   // The execution-order tags are drawn while this is on.
   void SetOrderDisplay(bool on);
-  bool IsOrderDisplay() const { return m_orderDisplay; }
+  bool IsOrderDisplay() const;
   // "DISPLAYFBDORDER" numbers the items (or clears the numbers shown); when the calculator is missing
   // or fails the host gets kNotifyOrderFailed (CQ7EditFBDOrderCmd.cpp).
   static constexpr int kNotifyOrderFailed = q7notify::kNotifyOrderFailed;
   BOOL CanDisplayFBDOrder() override;
   DWORD DisplayFBDOrder() override;
-  CQ7EditFBDDCo& DrawContext() { return *m_dco; }
+  CQ7FBDView& View() { return *m_view; }
+  CQ7EditFBDDCo& DrawContext();
   // The content's scroll position is the drawing context's, in cells.
   POINT GetScrollOrigin() override;
   void SetScrollOrigin(POINT origin) override;
-  // The diagram painter: background, page-width band, grid and the item pass for the cells, into
-  // `dc` whose pixel (0,0) is the window's client origin.
-  void PaintDiagram(HDC dc, const RECT& client, const RECT& cells);
-  // The item pass alone, for the cells of the paint context.
-  void PaintItems(CQ7PaintContext& pc);
-  // Folio boundaries over the visible cells, every `folioW` columns and `folioH` rows.
-  void PaintFolioOverlay(HDC dc, const RECT& client, int folioW, int folioH);
 
   // Find and replace on item names (CQ7EditFBDFind.cpp): find selects the matching items, replace
   // renames them as one undo step; every hit is recorded for the host's report.
@@ -193,9 +196,9 @@ class CQ7EditFBDWnd : public CQ7EditWnd {
   // the project; nonzero when the window was repainted.
   LRESULT OnDatabaseEvent(DWORD dwCode, DWORD dwArg) override;
 
-  // Mouse and keyboard editing (CQ7EditFBDEdit.cpp, CQ7FBDMouse.cpp, CQ7FBDKeyboard.cpp). The window
-  // procedure hands the mouse messages over; keys, characters, the cursor, the timer and capture
-  // changes come through HandleFBDMessage.
+  // Mouse and keyboard editing (CQ7EditFBDEdit.cpp, CQ7FBDMouse.cpp, CQ7FBDTools.cpp,
+  // CQ7FBDKeyboard.cpp). The window procedure hands the mouse messages over; keys, characters, the
+  // cursor, the timer and capture changes come through HandleFBDMessage.
   void OnButtonDown(WPARAM keys, LPARAM pos);
   void OnButtonUp(WPARAM keys, LPARAM pos);
   void OnMouseMove(WPARAM keys, LPARAM pos, bool captured);
@@ -302,17 +305,16 @@ class CQ7EditFBDWnd : public CQ7EditWnd {
   // A text that does not parse imports nothing after the damage.
   void ImportUserBlocks(const std::string& exports);
 
- private:
-  friend class CQ7FBDMouse;
-  friend class CQ7FBDDropTarget;
+  // The project's ids of the selected items' variables (for the definitions a drag carries).
   std::vector<DWORD> SelectionVariables();
+
+ private:
   DWORD ProjectProgram();
   CQ7Item* SymbolItem() const;
   std::string SymbolNameOf(const CQ7Item& item) const;
   // The type of the item's symbol (from the project for a variable) and its comment.
   std::string SymbolTypeOf(const CQ7Item& item, std::string* comment);
   std::shared_ptr<CQ7FBDDropTarget> m_drop;
-  friend class CQ7FBDKeyboard;
 
   void LoadCursors(HINSTANCE resources);
   // After the diagram was replaced or changed: extent and statement depths, repaint.
@@ -320,11 +322,12 @@ class CQ7EditFBDWnd : public CQ7EditWnd {
   // The selection's rectangle in cells, normalised; empty when no item but links is selected.
   RECT SelectionRect() const;
 
-  std::unique_ptr<CQ7EditFBDDCo> m_dco;
-  CQ7FBDLinkIndex m_linkIndex;
-  bool m_orderDisplay = false;
+  // What the view paints besides itself: the window's grid, focus and debug switches.
+  CQ7FBDView::PaintState ViewPaintState() const;
+
+  // The view is made first: the document keeps its drawing context as its cell view.
+  std::unique_ptr<CQ7FBDView> m_view;
   std::unique_ptr<CQ7EditFBDDoc> m_doc;
-  CQ7PaintBuffer m_paintBuffer;
   // Texts answered to the host, valid until the next command that produces the same kind of text.
   std::string m_textResult;
   std::string m_rulesText;

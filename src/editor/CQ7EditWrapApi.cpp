@@ -7,23 +7,23 @@ CQ7EditWrapApi::CQ7EditWrapApi(const char* fileName, const char* folder) : CQ7Li
 }
 
 bool CQ7Ctrl::Create(HWND parent, const RECT& rc) {
-  if (!api_.IsUsable() || !parent) return false;
-  const char* cls = api_.Z8GetClassName();
+  if (!m_api.IsUsable() || !parent) return false;
+  const char* cls = m_api.Z8GetClassName();
   if (!cls || !*cls) return false;
-  hwnd_ =
+  m_hwnd =
       CreateWindowExA(0, cls, "", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP, rc.left, rc.top, rc.right - rc.left,
                       rc.bottom - rc.top, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kControlId)),
                       reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(parent, GWLP_HINSTANCE)), nullptr);
-  return hwnd_ != nullptr;
+  return m_hwnd != nullptr;
 }
 
 ULONG_PTR CQ7Ctrl::Execute(std::vector<std::string> words) const {
-  if (!hwnd_ || !api_.Z8ExecuteCommand || words.empty()) return 0;
+  if (!m_hwnd || !m_api.Z8ExecuteCommand || words.empty()) return 0;
   std::vector<char*> argv;
   argv.reserve(words.size() + 1);
   for (std::string& w : words) argv.push_back(w.data());
   argv.push_back(nullptr);
-  return api_.Z8ExecuteCommand(hwnd_, static_cast<unsigned>(words.size()), argv.data());
+  return m_api.Z8ExecuteCommand(m_hwnd, static_cast<unsigned>(words.size()), argv.data());
 }
 
 std::string CQ7Ctrl::ExecuteText(std::vector<std::string> words) const {

@@ -33,7 +33,7 @@ class CQ7Ctrl {
   // The id every embedded control gets in its dialog.
   static constexpr int kControlId = 1000;
 
-  CQ7Ctrl(const char* fileName, const char* folder = nullptr) : api_(fileName, folder) {}
+  CQ7Ctrl(const char* fileName, const char* folder = nullptr) : m_api(fileName, folder) {}
   virtual ~CQ7Ctrl() = default;
   CQ7Ctrl(const CQ7Ctrl&) = delete;
   CQ7Ctrl& operator=(const CQ7Ctrl&) = delete;
@@ -41,7 +41,7 @@ class CQ7Ctrl {
   // A child window (WS_CHILD | WS_VISIBLE | WS_BORDER, id 1000) of the library's class over `rc`
   // of the parent's client area; false without the library or when the window cannot be made.
   bool Create(HWND parent, const RECT& rc);
-  HWND Window() const { return hwnd_; }
+  HWND Window() const { return m_hwnd; }
 
   // Runs a command given as words (the first is the command's name) on the window; 0 without one.
   ULONG_PTR Execute(std::vector<std::string> words) const;
@@ -49,8 +49,8 @@ class CQ7Ctrl {
   std::string ExecuteText(std::vector<std::string> words) const;
 
  protected:
-  CQ7EditWrapApi api_;
-  HWND hwnd_ = nullptr;
+  CQ7EditWrapApi m_api;
+  HWND m_hwnd = nullptr;
 };
 
 class CQ7FBDCtrl : public CQ7Ctrl {

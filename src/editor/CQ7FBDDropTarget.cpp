@@ -53,14 +53,14 @@ bool Readable(const Q7DropRecord* record) {
 }  // namespace
 
 CQ7FBDDropTarget::~CQ7FBDDropTarget() {
-  if (registered_) Q7Plat_RegisterDropWindow(registered_, FALSE);
-  if (offered_) Q7Plat_WithdrawDragData(offered_);
+  if (m_registered) Q7Plat_RegisterDropWindow(m_registered, FALSE);
+  if (m_offered) Q7Plat_WithdrawDragData(m_offered);
 }
 
 void CQ7FBDDropTarget::Register(HWND hwnd) {
-  if (registered_ == hwnd) return;
-  if (registered_) Q7Plat_RegisterDropWindow(registered_, FALSE);
-  registered_ = hwnd && Q7Plat_RegisterDropWindow(hwnd, TRUE) ? hwnd : nullptr;
+  if (m_registered == hwnd) return;
+  if (m_registered) Q7Plat_RegisterDropWindow(m_registered, FALSE);
+  m_registered = hwnd && Q7Plat_RegisterDropWindow(hwnd, TRUE) ? hwnd : nullptr;
 }
 
 LRESULT CQ7FBDDropTarget::OnWindowMessage(WPARAM wParam, LPARAM lParam) {
@@ -72,19 +72,19 @@ LRESULT CQ7FBDDropTarget::OnWindowMessage(WPARAM wParam, LPARAM lParam) {
 LRESULT CQ7FBDDropTarget::FromOtherProcess(WPARAM wParam, LPARAM lParam) {
   const WPARAM code = wParam & 0xFF;
   const POINT screen = UnpackPoint(lParam);
-  HWND hwnd = wnd_.m_hWnd;
+  HWND hwnd = m_wnd.GetWindowHandle();
   if (!hwnd) return kNone;
   if (code == kHitTest) return IsWindowVisible(hwnd) && WindowFromPoint(screen) == hwnd ? 1 : 0;
   if (code == kLeave || code < kEnter || code > kDrop) {
-    foreignDrag_ = 0;
-    foreignData_.clear();
+    m_foreignDrag = 0;
+    m_foreignData.clear();
     return OnMessage(kLeave, nullptr);
   }
   const auto drag = static_cast<DWORD>(static_cast<uint64_t>(wParam) >> 32);
-  if (drag != foreignDrag_) {
+  if (drag != m_foreignDrag) {
     // The formats a drop may use, read once for the drag from the shared drag data.
-    foreignDrag_ = drag;
-    foreignData_.clear();
+    m_foreignDrag = drag;
+    m_foreignData.clear();
     const CZ8RTLOle& f = CQ7EditFBDWnd::Formats();
     const UINT formats[] = {f.Format(CZ8RTLOle::kFBD),
                             f.Format(CZ8RTLOle::kActiveX),
@@ -101,22 +101,22 @@ LRESULT CQ7FBDDropTarget::FromOtherProcess(WPARAM wParam, LPARAM lParam) {
       if (!mem) continue;
       const SIZE_T size = GlobalSize(mem);
       if (const auto* p = static_cast<const char*>(GlobalLock(mem))) {
-        foreignData_.emplace_back(format, std::string(p, size));
+        m_foreignData.emplace_back(format, std::string(p, size));
         GlobalUnlock(mem);
       }
       GlobalFree(mem);
     }
   }
   std::vector<Q7DropFormat> formats;
-  for (const auto& [format, data] : foreignData_) formats.push_back(Q7DropFormat{format, data.data(), data.size()});
+  for (const auto& [format, data] : m_foreignData) formats.push_back(Q7DropFormat{format, data.data(), data.size()});
   POINT client = screen;
   ScreenToClient(hwnd, &client);
   const Q7DropRecord record{formats.data(), static_cast<UINT>(formats.size()),
                             static_cast<DWORD>((wParam >> 16) & 0xFFFF), client};
   const LRESULT effect = OnMessage(code, &record);
   if (code == kDrop) {
-    foreignDrag_ = 0;
-    foreignData_.clear();
+    m_foreignDrag = 0;
+    m_foreignData.clear();
   }
   return effect;
 }
@@ -141,7 +141,7 @@ bool CQ7FBDDropTarget::HasFormat(const Q7DropRecord* record, UINT format) {
 LRESULT CQ7FBDDropTarget::FBDEffect(const std::string& text, POINT cell, bool move, RECT* outline) const {
   if (outline) *outline = RECT{0, 0, 0, 0};
   if (CQ7FBDClipboard::Check(text) != CQ7FBDClipboard::Verdict::kOk) return kNone;
-  CQ7EditFBDDoc& doc = wnd_.Document();
+  CQ7EditFBDDoc& doc = m_wnd.Document();
   // The items that would land, built aside: none may leave the range, overlap another landing item
   // or an item of the diagram (for a move, the moving items do not count).
   std::vector<std::unique_ptr<CQ7Item>> items = doc.InsertRecords(text.c_str(), cell);
@@ -172,35 +172,35 @@ LRESULT CQ7FBDDropTarget::FBDEffect(const std::string& text, POINT cell, bool mo
 
 void CQ7FBDDropTarget::ShowOutline(const RECT& cells) {
   // Drawn inverted: drawing the same rectangle again erases it.
-  HWND hwnd = wnd_.m_hWnd;
+  HWND hwnd = m_wnd.GetWindowHandle();
   HDC dc = hwnd ? GetDC(hwnd) : nullptr;
   if (!dc) return;
   const int oldRop = SetROP2(dc, R2_NOT);
-  if (outlineShown_) wnd_.DrawContext().DrawRubberBand(dc, outline_);
-  outlineShown_ = cells.right > cells.left && cells.bottom > cells.top;
-  outline_ = cells;
-  if (outlineShown_) wnd_.DrawContext().DrawRubberBand(dc, outline_);
+  if (m_outlineShown) m_wnd.DrawContext().DrawRubberBand(dc, m_outline);
+  m_outlineShown = cells.right > cells.left && cells.bottom > cells.top;
+  m_outline = cells;
+  if (m_outlineShown) m_wnd.DrawContext().DrawRubberBand(dc, m_outline);
   SetROP2(dc, oldRop);
   ReleaseDC(hwnd, dc);
 }
 
 LRESULT CQ7FBDDropTarget::OnMessage(WPARAM code, const Q7DropRecord* record) {
   // The outline of the last drag-over goes before anything else happens.
-  if (code != kOver && outlineShown_) ShowOutline(RECT{0, 0, 0, 0});
+  if (code != kOver && m_outlineShown) ShowOutline(RECT{0, 0, 0, 0});
   if (code == kLeave) return kNone;
   if (!record) return kNone;
   if (code == kEnter) {
-    enterTick_ = GetTickCount();
+    m_enterTick = GetTickCount();
     return kNone;
   }
-  if (!wnd_.IsEditable() || !wnd_.m_bDragnDrop) return kNone;
+  if (!m_wnd.IsEditable() || !m_wnd.DragAndDropEnabled()) return kNone;
   const CZ8RTLOle& f = CQ7EditFBDWnd::Formats();
   if (code == kOver) AutoScrollAt(record->point);
-  const POINT cell = wnd_.DrawContext().PixelToCell(record->point);
+  const POINT cell = m_wnd.DrawContext().PixelToCell(record->point);
   if (code == kOver) {
     const std::string text = Offered(record, f.Format(CZ8RTLOle::kFBD));
     if (!text.empty()) {
-      const bool move = draggingHere_ && !prototype_ && !(record->keyState & MK_CONTROL);
+      const bool move = m_draggingHere && !m_prototype && !(record->keyState & MK_CONTROL);
       RECT outline;
       const LRESULT effect = FBDEffect(text, cell, move, &outline);
       ShowOutline(outline);
@@ -213,7 +213,7 @@ LRESULT CQ7FBDDropTarget::OnMessage(WPARAM code, const Q7DropRecord* record) {
       if (effect != kNone) ShowOutline(outline);
       return effect;
     }
-    CQ7Item* item = wnd_.Document().ItemAtCell(cell);
+    CQ7Item* item = m_wnd.Document().ItemAtCell(cell);
     if (HasFormat(record, CF_HDROP)) return item && item->IsComment() ? kCopy : kNone;
     // A block name onto a block selects it; elsewhere a block is made.
     if (!Offered(record, f.Format(CZ8RTLOle::kFuncBlock)).empty()) return item && item->IsBlock() ? kMove : kCopy;
@@ -228,32 +228,32 @@ LRESULT CQ7FBDDropTarget::OnMessage(WPARAM code, const Q7DropRecord* record) {
 
 LRESULT CQ7FBDDropTarget::Drop(const Q7DropRecord* record) {
   const CZ8RTLOle& f = CQ7EditFBDWnd::Formats();
-  CQ7EditFBDDoc& doc = wnd_.Document();
-  const POINT cell = wnd_.DrawContext().PixelToCell(record->point);
-  lastDropCell_ = cell;
+  CQ7EditFBDDoc& doc = m_wnd.Document();
+  const POINT cell = m_wnd.DrawContext().PixelToCell(record->point);
+  m_lastDropCell = cell;
   // 1. Items.
   const std::string fbd = Offered(record, f.Format(CZ8RTLOle::kFBD));
   if (!fbd.empty()) {
-    const bool move = draggingHere_ && !prototype_ && !(record->keyState & MK_CONTROL);
+    const bool move = m_draggingHere && !m_prototype && !(record->keyState & MK_CONTROL);
     const LRESULT effect = FBDEffect(fbd, cell, move, nullptr);
     if (effect == kNone) return kNone;
-    wnd_.NotifyHost(kNotifyChanging);
+    m_wnd.NotifyHost(kNotifyChanging);
     BOOL done = 0;
     if (move) {
-      done = CQ7EditFBDOps(doc).MoveSelection(cell.x - pressCell_.x, cell.y - pressCell_.y);
-      if (done) wnd_.AfterEdit();
+      done = CQ7EditFBDOps(doc).MoveSelection(cell.x - m_pressCell.x, cell.y - m_pressCell.y);
+      if (done) m_wnd.AfterEdit();
     } else {
-      done = wnd_.InsertRecordsAt(fbd, cell);
+      done = m_wnd.InsertRecordsAt(fbd, cell);
       // Symbols the window's project lacks are created from the definitions that came along.
       if (done) {
         std::string defs = Offered(record, f.Format(CZ8RTLOle::kVarSpy));
         if (defs.empty()) defs = Offered(record, f.Format(CZ8RTLOle::kDBEdit));
-        if (!defs.empty()) wnd_.CreateDefinitions(defs);
-        wnd_.ImportUserBlocks(Offered(record, f.Format(CZ8RTLOle::kImportProgram)));
+        if (!defs.empty()) m_wnd.CreateDefinitions(defs);
+        m_wnd.ImportUserBlocks(Offered(record, f.Format(CZ8RTLOle::kImportProgram)));
       }
     }
     if (!done) return kNone;
-    if (wnd_.m_keepSelect) wnd_.ChooseTool(0);
+    if (m_wnd.KeepsSelectTool()) m_wnd.ChooseTool(0);
     return effect;
   }
   // 2 to 4. Graphic items and definitions without items: imported at the cell, or definitions
@@ -261,14 +261,14 @@ LRESULT CQ7FBDDropTarget::Drop(const Q7DropRecord* record) {
   if (Import import = ImportOf(record, cell); import.offered) {
     if (import.rename) {
       const LRESULT effect = NameItemAt(cell, import.name);
-      if (effect != kNone) wnd_.CreateDefinitions(import.definitions);
+      if (effect != kNone) m_wnd.CreateDefinitions(import.definitions);
       return effect;
     }
     if (import.records.empty() || FBDEffect(import.records, cell, false, nullptr) == kNone) return kNone;
-    wnd_.NotifyHost(kNotifySelectionChanged);
-    if (!wnd_.InsertRecordsAt(import.records, cell)) return kNone;
-    wnd_.CreateDefinitions(import.definitions);
-    if (wnd_.m_keepSelect) wnd_.ChooseTool(0);
+    m_wnd.NotifyHost(kNotifySelectionChanged);
+    if (!m_wnd.InsertRecordsAt(import.records, cell)) return kNone;
+    m_wnd.CreateDefinitions(import.definitions);
+    if (m_wnd.KeepsSelectTool()) m_wnd.ChooseTool(0);
     return kCopy;
   }
   // 5. A name dropped onto an item names it.
@@ -280,16 +280,17 @@ LRESULT CQ7FBDDropTarget::Drop(const Q7DropRecord* record) {
     if (CQ7Item* item = doc.ItemAtCell(cell); item && item->IsBlock()) {
       doc.Selection().Clear();
       doc.Select(item, 0);
-      wnd_.NotifyHost(kNotifySelectionChanged);
-      InvalidateRect(wnd_.m_hWnd, nullptr, FALSE);
+      m_wnd.NotifyHost(kNotifySelectionChanged);
+      InvalidateRect(m_wnd.GetWindowHandle(), nullptr, FALSE);
       return kMove;
     }
     // A program or another object of the project that is no block is refused.
-    if (wnd_.m_db->IsOpen() && wnd_.m_db->FindProgram(block.c_str()) != 0 && wnd_.m_db->FindBlock(block.c_str()) == 0)
+    if (m_wnd.Database().IsOpen() && m_wnd.Database().FindProgram(block.c_str()) != 0 &&
+        m_wnd.Database().FindBlock(block.c_str()) == 0)
       return kNone;
     const bool plain = (record->keyState & (MK_CONTROL | MK_SHIFT)) != 0;
-    const std::string text = CQ7EditFBDOps(doc).BlockText(block, wnd_.m_insertVarAfterFB && !plain);
-    return wnd_.InsertRecordsAt(text, cell) ? kCopy : kNone;
+    const std::string text = CQ7EditFBDOps(doc).BlockText(block, m_wnd.InsertsVarAfterBlock() && !plain);
+    return m_wnd.InsertRecordsAt(text, cell) ? kCopy : kNone;
   }
   // 7. Files: only onto a comment, which is selected (its graphic control takes them).
   if (HasFormat(record, CF_HDROP)) {
@@ -297,8 +298,8 @@ LRESULT CQ7FBDDropTarget::Drop(const Q7DropRecord* record) {
     if (!item || !item->IsComment()) return kNone;
     doc.Selection().Clear();
     doc.Select(item, 0);
-    wnd_.NotifyHost(kNotifySelectionChanged);
-    InvalidateRect(wnd_.m_hWnd, nullptr, FALSE);
+    m_wnd.NotifyHost(kNotifySelectionChanged);
+    InvalidateRect(m_wnd.GetWindowHandle(), nullptr, FALSE);
     return kCopy;
   }
   // 8. A text dropped onto an item names it.
@@ -312,17 +313,17 @@ CQ7FBDDropTarget::Import CQ7FBDDropTarget::ImportOf(const Q7DropRecord* record, 
   Import import;
   if (const std::string graphic = Offered(record, f.Format(CZ8RTLOle::kActiveX)); !graphic.empty()) {
     import.offered = true;
-    const CQ7DragItems::Prototype* comment = wnd_.m_tools->PrototypeOf(CQ7DragItems::kComment);
+    const CQ7DragItems::Prototype* comment = m_wnd.Tools().PrototypeOf(CQ7DragItems::kComment);
     import.records = CQ7FBDClipboard::GraphicRecord(graphic, comment->desc.width, comment->desc.height);
     return import;
   }
-  const CQ7DragItems::Prototype* variable = wnd_.m_tools->PrototypeOf(CQ7DragItems::kVariable);
+  const CQ7DragItems::Prototype* variable = m_wnd.Tools().PrototypeOf(CQ7DragItems::kVariable);
   if (std::string one = Offered(record, f.Format(CZ8RTLOle::kDBEdit)); !one.empty()) {
     import.offered = true;
     const std::vector<std::string> names = CQ7FBDClipboard::DefinitionNames(one);
     import.definitions = std::move(one);
     if (names.empty()) return import;
-    const CQ7Item* item = wnd_.Document().ItemAtCell(cell);
+    const CQ7Item* item = m_wnd.Document().ItemAtCell(cell);
     if (item && (item->IsVariable() || item->IsBlock())) {
       import.rename = true;
       import.name = names.front();
@@ -341,41 +342,41 @@ CQ7FBDDropTarget::Import CQ7FBDDropTarget::ImportOf(const Q7DropRecord* record, 
 }
 
 LRESULT CQ7FBDDropTarget::NameItemAt(POINT cell, const std::string& name) {
-  CQ7EditFBDDoc& doc = wnd_.Document();
+  CQ7EditFBDDoc& doc = m_wnd.Document();
   CQ7Item* item = doc.ItemAtCell(cell);
   if (!item) return kNone;
   doc.Selection().Clear();
   doc.Select(item, 0);
-  wnd_.NotifyHost(kNotifyChanging);
+  m_wnd.NotifyHost(kNotifyChanging);
   if (!CQ7EditFBDOps(doc).RenameItem(item, name)) return kNone;
-  wnd_.AfterEdit();
+  m_wnd.AfterEdit();
   return kCopy;
 }
 
 void CQ7FBDDropTarget::Press(POINT px, POINT cell) {
-  pressed_ = true;
-  dragging_ = false;
-  pressPx_ = px;
-  pressCell_ = cell;
+  m_pressed = true;
+  m_dragging = false;
+  m_pressPx = px;
+  m_pressCell = cell;
 }
 
 bool CQ7FBDDropTarget::AutoScrollAt(POINT px) {
-  if (!draggingHere_ && GetTickCount() - enterTick_ < kAutoScrollDelay) return false;
-  CQ7EditFBDDCo& dco = wnd_.DrawContext();
+  if (!m_draggingHere && GetTickCount() - m_enterTick < kAutoScrollDelay) return false;
+  CQ7EditFBDDCo& dco = m_wnd.DrawContext();
   if (!dco.AutoScroll(px, true)) return false;
   // The inverted outline goes before the view moves; the drag-over draws it again.
-  if (outlineShown_) ShowOutline(RECT{0, 0, 0, 0});
+  if (m_outlineShown) ShowOutline(RECT{0, 0, 0, 0});
   if (!dco.AutoScroll(px, false)) return false;
-  InvalidateRect(wnd_.m_hWnd, nullptr, FALSE);
-  UpdateWindow(wnd_.m_hWnd);
+  InvalidateRect(m_wnd.GetWindowHandle(), nullptr, FALSE);
+  UpdateWindow(m_wnd.GetWindowHandle());
   return true;
 }
 
 HWND CQ7FBDDropTarget::TargetAt(POINT px) {
   POINT screen = px;
-  ClientToScreen(wnd_.m_hWnd, &screen);
+  ClientToScreen(m_wnd.GetWindowHandle(), &screen);
   HWND hwnd = WindowFromPoint(screen);
-  if (hwnd == wnd_.m_hWnd) return hwnd;
+  if (hwnd == m_wnd.GetWindowHandle()) return hwnd;
   // Where no window of this process is, a window of another process may take the drop.
   if (!hwnd) return OtherProcessTargetAt(screen);
   char cls[32] = {};
@@ -384,7 +385,7 @@ HWND CQ7FBDDropTarget::TargetAt(POINT px) {
 }
 
 bool CQ7FBDDropTarget::IsOtherProcess(HWND hwnd) const {
-  if (!hwnd || hwnd == wnd_.m_hWnd) return false;
+  if (!hwnd || hwnd == m_wnd.GetWindowHandle()) return false;
 #ifdef _WIN32
   DWORD pid = 0;
   GetWindowThreadProcessId(hwnd, &pid);
@@ -407,11 +408,11 @@ HWND CQ7FBDDropTarget::OtherProcessTargetAt(POINT screen) {
 
 std::vector<Q7DropFormat> CQ7FBDDropTarget::DragFormats() const {
   const CZ8RTLOle& f = CQ7EditFBDWnd::Formats();
-  std::vector<Q7DropFormat> formats{{f.Format(CZ8RTLOle::kFBD), payload_.c_str(), payload_.size() + 1}};
-  const std::pair<int, const std::string*> extras[] = {{CZ8RTLOle::kDBEdit, &firstDefinition_},
-                                                       {CZ8RTLOle::kVarSpy, &allDefinitions_},
-                                                       {CZ8RTLOle::kMultiSpy, &symbols_},
-                                                       {CZ8RTLOle::kImportProgram, &userBlocks_}};
+  std::vector<Q7DropFormat> formats{{f.Format(CZ8RTLOle::kFBD), m_payload.c_str(), m_payload.size() + 1}};
+  const std::pair<int, const std::string*> extras[] = {{CZ8RTLOle::kDBEdit, &m_firstDefinition},
+                                                       {CZ8RTLOle::kVarSpy, &m_allDefinitions},
+                                                       {CZ8RTLOle::kMultiSpy, &m_symbols},
+                                                       {CZ8RTLOle::kImportProgram, &m_userBlocks}};
   for (const auto& [index, text] : extras)
     if (!text->empty()) formats.push_back(Q7DropFormat{f.Format(index), text->c_str(), text->size() + 1});
   return formats;
@@ -421,24 +422,24 @@ LRESULT CQ7FBDDropTarget::SendTo(HWND target, WPARAM code, POINT px, WPARAM keys
   if (!target) return kNone;
   DWORD state = static_cast<DWORD>(keys);
   if (GetKeyState(VK_CONTROL) < 0) state |= MK_CONTROL;
-  if (target != wnd_.m_hWnd && overOther_) {
+  if (target != m_wnd.GetWindowHandle() && m_overOther) {
     // Another process reads the formats from the shared drag data, offered once per drag.
-    if (!offered_ && code != kLeave) {
+    if (!m_offered && code != kLeave) {
       const std::vector<Q7DropFormat> formats = DragFormats();
       std::vector<Q7PlatDragFormat> shared;
       for (const Q7DropFormat& f : formats) shared.push_back(Q7PlatDragFormat{f.format, f.data, f.size});
-      offered_ = Q7Plat_OfferDragData(shared.data(), static_cast<UINT>(shared.size()));
-      if (!offered_) return kNone;
+      m_offered = Q7Plat_OfferDragData(shared.data(), static_cast<UINT>(shared.size()));
+      if (!m_offered) return kNone;
     }
     POINT screen = px;
-    ClientToScreen(wnd_.m_hWnd, &screen);
+    ClientToScreen(m_wnd.GetWindowHandle(), &screen);
     const WPARAM wp =
-        code | kFromOtherProcess | (static_cast<WPARAM>(state & 0xFFFF) << 16) | (static_cast<WPARAM>(offered_) << 32);
+        code | kFromOtherProcess | (static_cast<WPARAM>(state & 0xFFFF) << 16) | (static_cast<WPARAM>(m_offered) << 32);
     return SendMessageA(target, kMessage, wp, PackPoint(screen));
   }
   POINT at = px;
-  if (target != wnd_.m_hWnd) {
-    ClientToScreen(wnd_.m_hWnd, &at);
+  if (target != m_wnd.GetWindowHandle()) {
+    ClientToScreen(m_wnd.GetWindowHandle(), &at);
     ScreenToClient(target, &at);
   }
   const std::vector<Q7DropFormat> formats = DragFormats();
@@ -449,80 +450,80 @@ LRESULT CQ7FBDDropTarget::SendTo(HWND target, WPARAM code, POINT px, WPARAM keys
 void CQ7FBDDropTarget::DescribeSymbols() {
   // What goes with the items: the definition of the first symbol, those of all symbols when more
   // than one item is dragged, and for a watch list one section per named item.
-  firstDefinition_.clear();
-  allDefinitions_.clear();
-  symbols_.clear();
-  userBlocks_.clear();
-  userBlocks_ = wnd_.SelectionUserBlocks();
-  const std::vector<std::string> names = CQ7FBDClipboard::SymbolNames(wnd_.Document());
-  const std::string project = wnd_.m_db->IsOpen() ? wnd_.m_db->ProjectPath() : std::string();
+  m_firstDefinition.clear();
+  m_allDefinitions.clear();
+  m_symbols.clear();
+  m_userBlocks.clear();
+  m_userBlocks = m_wnd.SelectionUserBlocks();
+  const std::vector<std::string> names = CQ7FBDClipboard::SymbolNames(m_wnd.Document());
+  const std::string project = m_wnd.Database().IsOpen() ? m_wnd.Database().ProjectPath() : std::string();
   for (size_t i = 0; i < names.size(); ++i)
-    symbols_ += "[ITEM" + std::to_string(i) + "]\r\nITEMNAME=" + names[i] + "\r\nPROJECT=" + project + "\r\n";
-  const std::vector<DWORD> vars = wnd_.SelectionVariables();
+    m_symbols += "[ITEM" + std::to_string(i) + "]\r\nITEMNAME=" + names[i] + "\r\nPROJECT=" + project + "\r\n";
+  const std::vector<DWORD> vars = m_wnd.SelectionVariables();
   if (vars.empty()) return;
-  wnd_.m_db->SerializeVar(0, vars.front(), firstDefinition_);
-  if (wnd_.Document().Selection().GetCount() > 1) wnd_.m_db->SerializeSelection(vars, allDefinitions_);
+  m_wnd.Database().SerializeVar(0, vars.front(), m_firstDefinition);
+  if (m_wnd.Document().Selection().GetCount() > 1) m_wnd.Database().SerializeSelection(vars, m_allDefinitions);
 }
 
 bool CQ7FBDDropTarget::Move(POINT px, WPARAM keys) {
-  if (!pressed_) return false;
-  if (!dragging_) {
-    if (std::abs(px.x - pressPx_.x) < kDragThreshold && std::abs(px.y - pressPx_.y) < kDragThreshold) return true;
+  if (!m_pressed) return false;
+  if (!m_dragging) {
+    if (std::abs(px.x - m_pressPx.x) < kDragThreshold && std::abs(px.y - m_pressPx.y) < kDragThreshold) return true;
     // The drag starts: the selection's records relative to the cell the press was on.
-    payload_ = CQ7FBDClipboard::SelectionPayload(wnd_.Document(), pressCell_);
-    if (payload_.empty()) {
-      pressed_ = false;
+    m_payload = CQ7FBDClipboard::SelectionPayload(m_wnd.Document(), m_pressCell);
+    if (m_payload.empty()) {
+      m_pressed = false;
       return false;
     }
-    dragging_ = true;
-    draggingHere_ = true;
+    m_dragging = true;
+    m_draggingHere = true;
     DescribeSymbols();
   }
-  lastPx_ = px;
-  lastKeys_ = keys;
+  m_lastPx = px;
+  m_lastKeys = keys;
   HWND target = TargetAt(px);
-  if (target != over_) {
-    if (over_) SendTo(over_, kLeave, px, keys);
-    over_ = target;
-    overOther_ = IsOtherProcess(target);
-    if (over_) SendTo(over_, kEnter, px, keys);
+  if (target != m_over) {
+    if (m_over) SendTo(m_over, kLeave, px, keys);
+    m_over = target;
+    m_overOther = IsOtherProcess(target);
+    if (m_over) SendTo(m_over, kEnter, px, keys);
   }
-  const LRESULT effect = over_ ? SendTo(over_, kOver, px, keys) : kNone;
+  const LRESULT effect = m_over ? SendTo(m_over, kOver, px, keys) : kNone;
   // The cursor tells whether the drop would be taken.
   ::SetCursor(LoadCursorA(nullptr, MAKEINTRESOURCEA(effect == kNone ? 32648 : 32512)));
-  lastEffect_ = effect;
+  m_lastEffect = effect;
   return true;
 }
 
 bool CQ7FBDDropTarget::Release(POINT px, WPARAM keys) {
-  if (!pressed_) return false;
-  const bool wasDragging = dragging_;
-  pressed_ = false;
+  if (!m_pressed) return false;
+  const bool wasDragging = m_dragging;
+  m_pressed = false;
   if (!wasDragging) return false;
   Move(px, keys);
-  HWND target = over_;
+  HWND target = m_over;
   if (target) SendTo(target, kDrop, px, keys);
   EndDrag();
   return true;
 }
 
 void CQ7FBDDropTarget::EndDrag() {
-  pressed_ = dragging_ = draggingHere_ = false;
-  over_ = nullptr;
-  overOther_ = false;
-  payload_.clear();
-  if (offered_) Q7Plat_WithdrawDragData(offered_);
-  offered_ = 0;
+  m_pressed = m_dragging = m_draggingHere = false;
+  m_over = nullptr;
+  m_overOther = false;
+  m_payload.clear();
+  if (m_offered) Q7Plat_WithdrawDragData(m_offered);
+  m_offered = 0;
 }
 
 void CQ7FBDDropTarget::Hover() {
-  if (dragging_) Move(lastPx_, lastKeys_);
+  if (m_dragging) Move(m_lastPx, m_lastKeys);
 }
 
 bool CQ7FBDDropTarget::Cancel() {
-  if (!pressed_) return false;
-  const bool was = dragging_;
-  if (over_) SendTo(over_, kLeave, pressPx_, 0);
+  if (!m_pressed) return false;
+  const bool was = m_dragging;
+  if (m_over) SendTo(m_over, kLeave, m_pressPx, 0);
   EndDrag();
   return was;
 }

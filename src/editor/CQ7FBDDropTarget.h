@@ -52,7 +52,7 @@ class CQ7FBDDropTarget {
   // Mouse travel in pixels before a press on the selection becomes a drag.
   static constexpr int kDragThreshold = 4;
 
-  explicit CQ7FBDDropTarget(CQ7EditFBDWnd& wnd) : wnd_(wnd) {}
+  explicit CQ7FBDDropTarget(CQ7EditFBDWnd& wnd) : m_wnd(wnd) {}
   ~CQ7FBDDropTarget();
   CQ7FBDDropTarget(const CQ7FBDDropTarget&) = delete;
   CQ7FBDDropTarget& operator=(const CQ7FBDDropTarget&) = delete;
@@ -77,11 +77,11 @@ class CQ7FBDDropTarget {
   bool Release(POINT px, WPARAM keys);
   // Esc or lost capture: the drag ends without a drop.
   bool Cancel();
-  bool IsDragging() const { return dragging_; }
+  bool IsDragging() const { return m_dragging; }
   // The effect the window under the cursor answered last (0: the no-drop cursor shows).
-  LRESULT LastEffect() const { return lastEffect_; }
+  LRESULT LastEffect() const { return m_lastEffect; }
   // The prototype-drag flag: a drag of a prototype or of clipboard text (always a copy).
-  void SetPrototypeDrag(bool on) { prototype_ = on; }
+  void SetPrototypeDrag(bool on) { m_prototype = on; }
 
  private:
   // The text of a format offered by the record; empty when it is not offered.
@@ -122,27 +122,27 @@ class CQ7FBDDropTarget {
   // hover delay for others); true when it scrolled.
   bool AutoScrollAt(POINT px);
 
-  CQ7EditFBDWnd& wnd_;
-  bool pressed_ = false, dragging_ = false, prototype_ = false;
+  CQ7EditFBDWnd& m_wnd;
+  bool m_pressed = false, m_dragging = false, m_prototype = false;
   // Set while a drag started by this window runs: its own drop is a move.
-  bool draggingHere_ = false;
-  POINT pressPx_{0, 0}, pressCell_{0, 0};
-  std::string payload_;
-  HWND over_ = nullptr;
-  bool overOther_ = false;  // over_ is a window of another process
-  LRESULT lastEffect_ = 0;
+  bool m_draggingHere = false;
+  POINT m_pressPx{0, 0}, m_pressCell{0, 0};
+  std::string m_payload;
+  HWND m_over = nullptr;
+  bool m_overOther = false;  // m_over is a window of another process
+  LRESULT m_lastEffect = 0;
   // Texts of the drag besides the items: definitions and the watch-list sections.
-  std::string firstDefinition_, allDefinitions_, symbols_, userBlocks_;
-  bool outlineShown_ = false;
-  RECT outline_{0, 0, 0, 0};
-  DWORD enterTick_ = 0;
-  POINT lastDropCell_{0, 0};
-  POINT lastPx_{0, 0};
-  WPARAM lastKeys_ = 0;
-  HWND registered_ = nullptr;
+  std::string m_firstDefinition, m_allDefinitions, m_symbols, m_userBlocks;
+  bool m_outlineShown = false;
+  RECT m_outline{0, 0, 0, 0};
+  DWORD m_enterTick = 0;
+  POINT m_lastDropCell{0, 0};
+  POINT m_lastPx{0, 0};
+  WPARAM m_lastKeys = 0;
+  HWND m_registered = nullptr;
   // Source: the number of the drag data offered to other processes (0: not offered yet).
-  DWORD offered_ = 0;
+  DWORD m_offered = 0;
   // Target: the drag of another process whose formats were read, and those formats.
-  DWORD foreignDrag_ = 0;
-  std::vector<std::pair<UINT, std::string>> foreignData_;
+  DWORD m_foreignDrag = 0;
+  std::vector<std::pair<UINT, std::string>> m_foreignData;
 };

@@ -18,36 +18,36 @@ constexpr unsigned char kCtrlD = 4, kDegree = 176;
 
 void CQ7FBDKeyboard::SelectAndShow(CQ7Item* item) {
   if (!item) return;
-  wnd_.m_doc->Selection().Add(item, 1);
-  wnd_.EnsureSelVisible();
-  if (wnd_.m_hWnd) InvalidateRect(wnd_.m_hWnd, nullptr, FALSE);
+  m_wnd.Document().Selection().Add(item, 1);
+  m_wnd.EnsureSelVisible();
+  if (m_wnd.GetWindowHandle()) InvalidateRect(m_wnd.GetWindowHandle(), nullptr, FALSE);
 }
 
 void CQ7FBDKeyboard::Move(int dx, int dy) {
-  if (!wnd_.IsEditable() || wnd_.m_doc->Selection().GetCount() == 0) return;
-  wnd_.NotifyHost(q7notify::kNotifyChanging);
-  if (CQ7EditFBDOps(*wnd_.m_doc).MoveSelection(dx, dy)) wnd_.AfterEdit();
+  if (!m_wnd.IsEditable() || m_wnd.Document().Selection().GetCount() == 0) return;
+  m_wnd.NotifyHost(q7notify::kNotifyChanging);
+  if (CQ7EditFBDOps(m_wnd.Document()).MoveSelection(dx, dy)) m_wnd.AfterEdit();
 }
 
 void CQ7FBDKeyboard::Align(int dx, int dy) {
-  if (!wnd_.IsEditable() || wnd_.m_doc->Selection().GetCount() < 2) return;
-  if (CQ7EditFBDOps(*wnd_.m_doc).AlignSelection(dx, dy)) wnd_.AfterEdit();
+  if (!m_wnd.IsEditable() || m_wnd.Document().Selection().GetCount() < 2) return;
+  if (CQ7EditFBDOps(m_wnd.Document()).AlignSelection(dx, dy)) m_wnd.AfterEdit();
 }
 
 void CQ7FBDKeyboard::SelectRows(int first, int last) {
-  CQ7EditFBDDoc& doc = *wnd_.m_doc;
+  CQ7EditFBDDoc& doc = m_wnd.Document();
   CQ7Selection::Hold hold(doc.Selection());
   doc.Selection().Clear();
   for (CQ7Item* c : doc.Items())
     if (!c->IsLink() && c->Rect().top >= first && c->Rect().top <= last) doc.Select(c, 0);
-  if (wnd_.m_hWnd) InvalidateRect(wnd_.m_hWnd, nullptr, FALSE);
+  if (m_wnd.GetWindowHandle()) InvalidateRect(m_wnd.GetWindowHandle(), nullptr, FALSE);
 }
 
 bool CQ7FBDKeyboard::KeyDown(UINT vk, bool shift, bool ctrl) {
-  CQ7EditFBDDoc& doc = *wnd_.m_doc;
+  CQ7EditFBDDoc& doc = m_wnd.Document();
   CQ7Selection& sel = doc.Selection();
-  HWND hwnd = wnd_.m_hWnd;
-  const int cursorRow = wnd_.m_curPos.y;
+  HWND hwnd = m_wnd.GetWindowHandle();
+  const int cursorRow = m_wnd.CursorCell().y;
   auto scroll = [&](UINT msg, int code) { SendMessageA(hwnd, msg, static_cast<WPARAM>(code), 0); };
   auto invalidate = [&] {
     if (hwnd) InvalidateRect(hwnd, nullptr, FALSE);
@@ -58,23 +58,23 @@ bool CQ7FBDKeyboard::KeyDown(UINT vk, bool shift, bool ctrl) {
         doc.SelectPrevious();
       else
         doc.SelectNext();
-      if (sel.GetCount() > 0) wnd_.EnsureSelVisible();
+      if (sel.GetCount() > 0) m_wnd.EnsureSelVisible();
       invalidate();
       return true;
     case VK_RETURN:
-      if (sel.GetCount() == 1) wnd_.EditItem(sel.GetFirst());
+      if (sel.GetCount() == 1) m_wnd.EditItem(sel.GetFirst());
       return true;
     case VK_ESCAPE:
-      if (!wnd_.m_mouse->Cancel() && !wnd_.m_tools->Pending()) {
+      if (!m_wnd.Mouse().Cancel() && !m_wnd.Tools().Pending()) {
         if (sel.GetCount() > 0)
           sel.Clear();
         else
-          wnd_.ChooseTool(CQ7DragItems::kSelect);
+          m_wnd.ChooseTool(CQ7DragItems::kSelect);
       }
       invalidate();
       return true;
     case VK_SPACE:
-      if (wnd_.m_bDebug)
+      if (m_wnd.IsDebug())
         scroll(WM_VSCROLL, SB_LINEDOWN);
       else
         Move(0, kPageRows);
@@ -117,7 +117,7 @@ bool CQ7FBDKeyboard::KeyDown(UINT vk, bool shift, bool ctrl) {
           doc.SelectNext();
         else
           doc.SelectPrevious();
-        if (sel.GetCount() > 0) wnd_.EnsureSelVisible();
+        if (sel.GetCount() > 0) m_wnd.EnsureSelVisible();
         invalidate();
       }
       return true;
@@ -129,9 +129,9 @@ bool CQ7FBDKeyboard::KeyDown(UINT vk, bool shift, bool ctrl) {
       const int dx = vk == VK_LEFT ? -1 : vk == VK_RIGHT ? 1 : 0;
       const int dy = vk == VK_UP ? -1 : vk == VK_DOWN ? 1 : 0;
       if (ctrl && shift) {
-        if (vk == VK_DOWN && wnd_.IsEditable()) {
-          wnd_.NotifyHost(q7notify::kNotifyChanging);
-          if (CQ7EditFBDOps(doc).OpenRows(cursorRow, kPageRows)) wnd_.AfterEdit();
+        if (vk == VK_DOWN && m_wnd.IsEditable()) {
+          m_wnd.NotifyHost(q7notify::kNotifyChanging);
+          if (CQ7EditFBDOps(doc).OpenRows(cursorRow, kPageRows)) m_wnd.AfterEdit();
           invalidate();
         }
       } else if (ctrl) {
@@ -146,10 +146,10 @@ bool CQ7FBDKeyboard::KeyDown(UINT vk, bool shift, bool ctrl) {
       return true;
     }
     case VK_DELETE:
-      wnd_.Clear();
+      m_wnd.Clear();
       return true;
     case VK_F1:
-      wnd_.ShowHelp();
+      m_wnd.ShowHelp();
       return true;
     case VK_F2: {
       CQ7Item* from = sel.GetFirst();
@@ -178,12 +178,12 @@ bool CQ7FBDKeyboard::KeyDown(UINT vk, bool shift, bool ctrl) {
 }
 
 void CQ7FBDKeyboard::Char(unsigned char ch) {
-  CQ7EditFBDDoc& doc = *wnd_.m_doc;
+  CQ7EditFBDDoc& doc = m_wnd.Document();
   const CQ7Selection& sel = doc.Selection();
-  if (ch == '+') return wnd_.SetZoom(1, 0);
-  if (ch == '-') return wnd_.SetZoom(-1, 0);
+  if (ch == '+') return m_wnd.SetZoom(1, 0);
+  if (ch == '-') return m_wnd.SetZoom(-1, 0);
   if (ch == kCtrlD) {
-    wnd_.DisplayFBDOrder();
+    m_wnd.DisplayFBDOrder();
     return;
   }
   CQ7Item* only = sel.GetCount() == 1 ? sel.GetFirst() : nullptr;
@@ -192,21 +192,21 @@ void CQ7FBDKeyboard::Char(unsigned char ch) {
     char text[64];
     std::snprintf(text, sizeof(text), "Item ID= %d", static_cast<int>(only->Id()));
     const std::string title = only->IsLink() ? std::string("Arc") : only->GetDisplayText();
-    MessageBoxA(wnd_.m_hWnd, text, title.c_str(), MB_OK);
+    MessageBoxA(m_wnd.GetWindowHandle(), text, title.c_str(), MB_OK);
     return;
   }
-  if (!wnd_.IsEditable() || ch < 32 || ch == 127) return;
+  if (!m_wnd.IsEditable() || ch < 32 || ch == 127) return;
   const bool nameChar = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == '\'';
   if ((only->HasVariableName() || only->IsBlock()) && nameChar) {
     // The name editor (in place, or the host's) starts with the character typed.
-    wnd_.m_firstChar = static_cast<char>(ch);
+    m_wnd.SetFirstChar(static_cast<char>(ch));
     using Part = CQ7EditFBDWnd::NamePart;
-    if ((wnd_.m_autoEdit & 1) &&
-        wnd_.BeginInPlaceEdit(only, only->IsBlock() ? Part::kBlockType : Part::kVariable, static_cast<char>(ch)))
+    if ((m_wnd.GetAutoEdit() & 1) &&
+        m_wnd.BeginInPlaceEdit(only, only->IsBlock() ? Part::kBlockType : Part::kVariable, static_cast<char>(ch)))
       return;
-    wnd_.NotifyHost(q7notify::kNotifyEditNamePair);
-    wnd_.NotifyHost(q7notify::kNotifyEditName);
+    m_wnd.NotifyHost(q7notify::kNotifyEditNamePair);
+    m_wnd.NotifyHost(q7notify::kNotifyEditName);
     return;
   }
-  wnd_.EditItem(only, nullptr, static_cast<char>(ch));
+  m_wnd.EditItem(only, nullptr, static_cast<char>(ch));
 }

@@ -9,7 +9,7 @@ class CQ7EditFBDWnd;
 
 class CQ7FBDKeyboard {
  public:
-  explicit CQ7FBDKeyboard(CQ7EditFBDWnd& wnd) : wnd_(wnd) {}
+  explicit CQ7FBDKeyboard(CQ7EditFBDWnd& wnd) : m_wnd(wnd) {}
 
   // WM_KEYDOWN; false for the keys that go to default processing.
   bool KeyDown(UINT vk, bool shift, bool ctrl);
@@ -25,5 +25,5 @@ class CQ7FBDKeyboard {
   // Selects every item whose top row lies in first..last.
   void SelectRows(int first, int last);
 
-  CQ7EditFBDWnd& wnd_;
+  CQ7EditFBDWnd& m_wnd;
 };

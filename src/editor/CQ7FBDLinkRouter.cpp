@@ -110,7 +110,7 @@ int CQ7FBDLinkRouter::operator()(const CQ7Item& link, const CQ7CellView* view, P
   const int n = RawRoute(link, view, in, pts);
   if (n < 2) return 0;
   // Snapping leaves links at corners alone: their ends are placed on the corner's drawing.
-  if (snapOn_ && !in[CQ7FBDRoute::kSourceCorner] && !in[CQ7FBDRoute::kTargetCorner] && snapOn_())
+  if (m_snapOn && !in[CQ7FBDRoute::kSourceCorner] && !in[CQ7FBDRoute::kTargetCorner] && m_snapOn())
     CQ7FBDRoute::SnapPath(pts, n, in[CQ7FBDRoute::kCellWidth], in[CQ7FBDRoute::kCellHeight]);
   // At a block the line stops a quarter cell short of the edge, where the pin stub is drawn: the
   // link hands over its end points with that move made, so that drawing, hit tests and handles all

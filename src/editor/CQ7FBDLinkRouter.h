@@ -21,7 +21,7 @@ class CQ7FBDLinkRouter {
   // Answers whether half-cell snapping of links is on; unset means off.
   using SnapQuery = std::function<bool()>;
 
-  explicit CQ7FBDLinkRouter(SnapQuery snapOn = {}) : snapOn_(std::move(snapOn)) {}
+  explicit CQ7FBDLinkRouter(SnapQuery snapOn = {}) : m_snapOn(std::move(snapOn)) {}
 
   // The hook: the routed path in the view's pixels and its point count; 0 (the list then takes the
   // simple path) while printing, without a list or when an end item is missing. The router places
@@ -41,5 +41,5 @@ class CQ7FBDLinkRouter {
   static bool DraggedBends(const CQ7ItemArc& link, const CQ7CellView* view, POINT pt, DWORD* bendX, DWORD* bendY);
 
  private:
-  SnapQuery snapOn_;
+  SnapQuery m_snapOn;
 };

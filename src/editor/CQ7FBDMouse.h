@@ -1,19 +1,25 @@
-// CQ7FBDMouse: the mouse side of an FBD window. Between button-down and button-up at most one drag
-// state runs (rubber band, link, resize, link segment, column rule); mouse moves draw its feedback
-// and button-up turns it into one document operation. Without capture it chooses the hover cursor.
-// A drag that is cancelled (Esc, capture lost, window destroyed) changes nothing.
+// CQ7FBDMouse: the mouse dispatcher of an FBD window. A press chooses what it does: a click of the
+// current tool, or the start of one drag, which a tool object (CQ7FBDTools.h) then runs until the
+// button goes up; mouse moves draw its feedback and button-up turns it into one document operation.
+// Without capture it chooses the hover cursor. A drag that is cancelled (Esc, capture lost, window
+// destroyed) changes nothing. It reaches the window through the window's public operations and is
+// the tools' host.
 #pragma once
 
+#include "CQ7FBDTools.h"
 #include "win32.h"
 
-#include <optional>
+#include <memory>
 
 class CQ7EditFBDWnd;
 class CQ7Item;
 
-class CQ7FBDMouse {
+class CQ7FBDMouse : private IQ7FBDToolHost {
  public:
-  explicit CQ7FBDMouse(CQ7EditFBDWnd& wnd) : wnd_(wnd) {}
+  explicit CQ7FBDMouse(CQ7EditFBDWnd& wnd);
+  ~CQ7FBDMouse();
+  CQ7FBDMouse(const CQ7FBDMouse&) = delete;
+  CQ7FBDMouse& operator=(const CQ7FBDMouse&) = delete;
 
   // Left button; `px` in client pixels, `keys` the MK_ flags of the message.
   void ButtonDown(POINT px, WPARAM keys);
@@ -27,73 +33,59 @@ class CQ7FBDMouse {
   // The timer while the button is held: scrolls when the cursor is near the border.
   void AutoScroll();
 
-  // Esc: cancels the drag state (rubber band, link, resize, segment, rule in this order); false when
+  // Esc: cancels the drag (the selection's drag and drop first, then the running tool); false when
   // none ran.
   bool Cancel();
-  // The capture went away (another window took it, the window is going): the drag state is dropped
+  // The capture went away (another window took it, the window is going): the drag is dropped
   // without any change.
   void Abort();
-  bool IsDragging() const { return band_ || link_ || resize_ || segment_ || rule_; }
+  bool IsDragging() const { return m_tool != nullptr; }
   // The rectangle being dragged, in cells (rubber band or resize); false when none.
   bool DraggedRect(RECT* cells) const;
   // The feedback line of a link drag, in pixels; false when no link is dragged.
   bool LinkFeedbackLine(POINT* from, POINT* to) const;
   // The cursor chosen last.
-  HCURSOR Cursor() const { return cursor_; }
-  void SetCursorShape(HCURSOR cursor);
+  HCURSOR Cursor() const { return m_cursor; }
+  void SetCursorShape(HCURSOR cursor) override;
 
  private:
-  struct Band {
-    POINT anchor, current;
-  };
-  struct LinkDrag {
-    POINT start, end;
-    // The cursor's pixel: the feedback line ends there, snapped to half cells, under "SNAPFBDGRID".
-    POINT endPx;
-    bool relink;
-    // Corners may be added (asked once per drag: the capability library is loaded to answer).
-    bool corners;
-  };
-  struct Resize {
-    DWORD id;
-    RECT start, current;
-    int handle;
-    POINT from;
-  };
-  struct Segment {
-    DWORD id;
-    POINT p1, p2;
-    int kind;
-    POINT current;
-  };
-  struct Rule {
-    int from, current;
-  };
+  // IQ7FBDToolHost.
+  HWND Window() const override;
+  CQ7EditFBDDoc& Document() override;
+  CQ7EditFBDDCo& DrawContext() override;
+  bool IsEditable() const override;
+  void Notify(int code) override;
+  void AfterEdit() override;
+  void Invalidate() override;
+  void ChooseTool(int tool) override;
+  HCURSOR LinkPossibleCursor() const override;
+  HCURSOR RefusedCursor() const override;
+  HCURSOR ToolCursor(int tool) const override;
+  void AfterLink(POINT px) override;
+  IQ7FBDToolHost& Host() { return *this; }
 
   POINT CellOf(POINT px) const;
   // A link may start at the cell for the current tool.
   bool LinkStartsAt(POINT cell, POINT px, WPARAM keys) const;
+  // The tool of a press on the selection of the select tool (a handle or a link's segment); null
+  // when the press is none of those.
+  std::unique_ptr<CQ7FBDTool> PressOnSelection(POINT cell, POINT px);
   // Clicks on items with the select tool: selection, toggling, or the rubber band.
   void SelectClick(POINT cell, POINT px, WPARAM keys);
   // Inserts the pending prototype (or the clipboard for the paste tool) at the cell.
   void InsertAtCell(POINT cell);
-  // Draws (or, drawn again, erases) the feedback of the drag state.
+  // Makes `tool` the running drag and shows its feedback.
+  void Start(std::unique_ptr<CQ7FBDTool> tool);
+  // Draws (or, drawn again, erases) the feedback of the running tool.
   void Feedback();
   void EraseFeedback();
-  RECT ResizedRect(POINT cell) const;
   // After an insertion or a link: the select tool again when "KEEPFBDSELECT" asks for it.
   void KeepSelect();
-  void Reset();
+  // Ends the running tool without its operation; the tool that ran, if any.
+  std::unique_ptr<CQ7FBDTool> Reset();
 
-  CQ7EditFBDWnd& wnd_;
-  std::optional<Band> band_;
-  std::optional<LinkDrag> link_;
-  std::optional<Resize> resize_;
-  std::optional<Segment> segment_;
-  std::optional<Rule> rule_;
-  bool feedbackShown_ = false;
-  POINT lastPx_{0, 0};
-  // Where the button went down (a resize handle keeps its cursor from there).
-  POINT lastDownPx_{0, 0};
-  HCURSOR cursor_ = nullptr;
+  CQ7EditFBDWnd& m_wnd;
+  std::unique_ptr<CQ7FBDTool> m_tool;
+  bool m_feedbackShown = false;
+  HCURSOR m_cursor = nullptr;
 };

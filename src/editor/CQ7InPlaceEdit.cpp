@@ -19,11 +19,11 @@ bool CQ7InPlaceEdit::Open(HWND parent, RECT rect, const std::string& text, bool 
                       reinterpret_cast<HMENU>(static_cast<INT_PTR>(kControlId)),
                       reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(parent, GWLP_HINSTANCE)), nullptr);
   if (!edit) return false;
-  edit_ = edit;
-  commit_ = std::move(commit);
+  m_edit = edit;
+  m_commit = std::move(commit);
   SendMessageA(edit, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
   SetWindowLongPtrA(edit, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-  editProc_ = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Proc)));
+  m_editProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Proc)));
   SetFocus(edit);
   const auto length = static_cast<LPARAM>(text.size());
   SendMessageA(edit, EM_SETSEL, typed ? static_cast<WPARAM>(length) : 0, length);
@@ -31,12 +31,12 @@ bool CQ7InPlaceEdit::Open(HWND parent, RECT rect, const std::string& text, bool 
 }
 
 void CQ7InPlaceEdit::Cancel() {
-  if (!edit_) return;
-  const HWND edit = edit_;
-  edit_ = nullptr;
-  commit_ = nullptr;
+  if (!m_edit) return;
+  const HWND edit = m_edit;
+  m_edit = nullptr;
+  m_commit = nullptr;
   // The edit no longer answers to this object: its last messages go to the plain control.
-  SetWindowLongPtrA(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(editProc_));
+  SetWindowLongPtrA(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_editProc));
   SetWindowLongPtrA(edit, GWLP_USERDATA, 0);
   const HWND parent = GetParent(edit);
   const bool hadFocus = GetFocus() == edit;
@@ -45,31 +45,31 @@ void CQ7InPlaceEdit::Cancel() {
 }
 
 std::string CQ7InPlaceEdit::Text() const {
-  const int length = edit_ ? GetWindowTextLengthA(edit_) : 0;
+  const int length = m_edit ? GetWindowTextLengthA(m_edit) : 0;
   std::string text(static_cast<size_t>(std::max(length, 0)) + 1, '\0');
-  if (edit_) GetWindowTextA(edit_, text.data(), static_cast<int>(text.size()));
+  if (m_edit) GetWindowTextA(m_edit, text.data(), static_cast<int>(text.size()));
   text.resize(std::char_traits<char>::length(text.c_str()));
   return text;
 }
 
 void CQ7InPlaceEdit::Offer(bool closeAnyway) {
-  if (!edit_ || offering_ || !commit_) return;
-  offering_ = true;
-  const HWND edit = edit_;
+  if (!m_edit || m_offering || !m_commit) return;
+  m_offering = true;
+  const HWND edit = m_edit;
   // The owner may show a message (taking the focus) or close this edit itself.
-  const Verdict verdict = commit_(Text(), closeAnyway);
-  offering_ = false;
-  if (edit_ != edit) return;
+  const Verdict verdict = m_commit(Text(), closeAnyway);
+  m_offering = false;
+  if (m_edit != edit) return;
   if (verdict == Verdict::kApplied || closeAnyway)
     Cancel();
   else
-    SetFocus(edit_);
+    SetFocus(m_edit);
 }
 
 LRESULT CALLBACK CQ7InPlaceEdit::Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   auto* self = reinterpret_cast<CQ7InPlaceEdit*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
-  if (!self || self->edit_ != hwnd) return DefWindowProcA(hwnd, msg, wp, lp);  // never reached once detached
-  const WNDPROC base = self->editProc_;
+  if (!self || self->m_edit != hwnd) return DefWindowProcA(hwnd, msg, wp, lp);  // never reached once detached
+  const WNDPROC base = self->m_editProc;
   switch (msg) {
     case WM_GETDLGCODE:
       return DLGC_WANTALLKEYS | CallWindowProcA(base, hwnd, msg, wp, lp);
@@ -88,7 +88,7 @@ LRESULT CALLBACK CQ7InPlaceEdit::Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
       if (wp == '\r' || wp == 27) return 0;
       break;
     case WM_KILLFOCUS:
-      if (!self->offering_) PostMessageA(hwnd, kMsgBlurred, 0, 0);
+      if (!self->m_offering) PostMessageA(hwnd, kMsgBlurred, 0, 0);
       break;
     case kMsgBlurred:
       if (GetFocus() != hwnd) self->Offer(true);

@@ -28,8 +28,8 @@ class CQ7InPlaceEdit {
   bool Open(HWND parent, RECT rect, const std::string& text, bool typed, Commit commit);
   // Closes the edit; nothing is offered.
   void Cancel();
-  bool IsOpen() const { return edit_ != nullptr; }
-  HWND Window() const { return edit_; }
+  bool IsOpen() const { return m_edit != nullptr; }
+  HWND Window() const { return m_edit; }
 
   // The control id of the edit inside the editor window.
   static constexpr int kControlId = 4711;
@@ -40,8 +40,8 @@ class CQ7InPlaceEdit {
   void Offer(bool closeAnyway);
   std::string Text() const;
 
-  HWND edit_ = nullptr;
-  WNDPROC editProc_ = nullptr;
-  Commit commit_;
-  bool offering_ = false;
+  HWND m_edit = nullptr;
+  WNDPROC m_editProc = nullptr;
+  Commit m_commit;
+  bool m_offering = false;
 };

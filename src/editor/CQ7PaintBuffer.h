@@ -12,19 +12,19 @@ class CQ7PaintBuffer {
  public:
   // A memory DC holding a bitmap of w x h pixels compatible with `like`; null on failure.
   HDC Get(HDC like, int w, int h) {
-    if (!surface_ || w != w_ || h != h_) {
-      surface_.reset();
-      w_ = h_ = 0;
+    if (!m_surface || w != m_w || h != m_h) {
+      m_surface.reset();
+      m_w = m_h = 0;
       auto made = std::make_unique<q7::MemoryBitmapDC>(like, w, h);
       if (!*made) return nullptr;
-      surface_ = std::move(made);
-      w_ = w;
-      h_ = h;
+      m_surface = std::move(made);
+      m_w = w;
+      m_h = h;
     }
-    return surface_->get();
+    return m_surface->get();
   }
 
  private:
-  std::unique_ptr<q7::MemoryBitmapDC> surface_;
-  int w_ = 0, h_ = 0;
+  std::unique_ptr<q7::MemoryBitmapDC> m_surface;
+  int m_w = 0, m_h = 0;
 };

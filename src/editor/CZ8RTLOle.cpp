@@ -43,12 +43,12 @@ const char* const kNames[CZ8RTLOle::kCount + 1] = {
 }  // namespace
 
 CZ8RTLOle::CZ8RTLOle() {
-  for (int i = 1; i <= kCount; ++i) ids_[i] = kNames[i] ? RegisterClipboardFormatA(kNames[i]) : CF_TEXT;
-  ids_[10] = CF_BITMAP;
-  ids_[11] = CF_HDROP;
+  for (int i = 1; i <= kCount; ++i) m_ids[i] = kNames[i] ? RegisterClipboardFormatA(kNames[i]) : CF_TEXT;
+  m_ids[10] = CF_BITMAP;
+  m_ids[11] = CF_HDROP;
 }
 
-UINT CZ8RTLOle::Format(int index) const { return index >= 1 && index <= kCount ? ids_[index] : CF_TEXT; }
+UINT CZ8RTLOle::Format(int index) const { return index >= 1 && index <= kCount ? m_ids[index] : CF_TEXT; }
 
 const char* CZ8RTLOle::Name(int index) { return index >= 1 && index <= kCount && kNames[index] ? kNames[index] : ""; }
 

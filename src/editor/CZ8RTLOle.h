@@ -41,5 +41,5 @@ class CZ8RTLOle {
   BOOL SetHandle(int index, HANDLE handle) const;
 
  private:
-  UINT ids_[kCount + 1] = {};
+  UINT m_ids[kCount + 1] = {};
 };
