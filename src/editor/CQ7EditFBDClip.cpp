@@ -114,7 +114,6 @@ HBITMAP CQ7EditFBDWnd::SelectionBitmap() {
     CQ7PaintContext pc;
     pc.dc = dc.get();
     pc.visibleCells = cells;
-    pc.window = m_hWnd;
     // Drawn as they look unselected.
     const std::vector<CQ7Item*> members = m_doc->Selection().Members();
     for (CQ7Item* m : members)

@@ -108,7 +108,6 @@ void CQ7FBDView::PaintDiagram(HDC dc, const RECT& client, const RECT& cells, con
   pc.focus = state.focus;
   pc.debug = state.debug;
   pc.visibleCells = cells;
-  pc.window = Window();
   PaintItems(pc);
 }
 
@@ -179,7 +178,6 @@ int CQ7FBDView::PaintToDC(HDC hDC, int left, int top, int right, int bottom, con
   pc.focus = state.focus;
   pc.debug = state.debug;
   pc.visibleCells = m_dco->PixelsToCells(RECT{left, top, right, bottom});
-  pc.window = Window();
   PaintItems(pc);
   SetViewportOrgEx(mem.get(), oldOrigin.x, oldOrigin.y, nullptr);
   BitBlt(hDC, left, top, w, h, mem.get(), 0, 0, SRCCOPY);

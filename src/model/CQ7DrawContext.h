@@ -19,7 +19,6 @@ struct CQ7PaintContext {
   BOOL debug = FALSE;
   // Visible cells (left, top, right, bottom); items outside are not drawn.
   RECT visibleCells{0, 0, 0, 0};
-  HWND window = nullptr;
   // The links of this pass that meet the visible cells: a link hops over their vertical segments.
   const std::vector<CQ7Item*>* visibleLinks = nullptr;
 };
