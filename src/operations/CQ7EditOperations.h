@@ -1,5 +1,5 @@
 // CQ7EditOperations: the table of operations that the text commands call, in their fixed slot
-// order. The interpreter (control/) calls it; the editors (editor/) implement it. Each operation
+// order. The interpreter (command/) calls it; the editors (editor/) implement it. Each operation
 // answers 0, null or nothing here; an editor overrides the ones it implements. Unnamed slots are
 // operations that derived editors use internally.
 #pragma once
