@@ -10,10 +10,12 @@
 
 class CQ7EditOperations;
 
-// What the FBD editor does with a command.
+// What the FBD editor does with a command today. Nothing a host sees depends on it: it documents
+// the catalogue, and the tests check each command against it.
 enum class Q7Behaviour : uint8_t {
-  kImplemented,      // carried out by the FBD editor or the generic editor
-  kInterpreter,      // handled by the interpreter itself
+  kImplemented,      // carried out by the FBD editor or the generic editor (their override of the operation)
+  kNotBuilt,         // the FBD editor will carry it out; not built yet, the operation answers its default
+  kInterpreter,      // handled by the interpreter itself; no operation of the editor
   kAnswersZero,      // nothing happens; 0
   kDoesNothing,      // nothing happens; the operation returns nothing
   kAnswersTrue,      // nothing happens; 1
