@@ -72,6 +72,15 @@ struct Q7CommandInfo {
   InvokeFn invoke;
 };
 
+// The command numbers, named by their operations: q7cmd::kHelp, q7cmd::kFindReplace, ...
+namespace q7cmd {
+#define Q7_OP(num, name, func, ...) inline constexpr int k##func = num;
+#define Q7_SPECIAL(num, name, func, ...) inline constexpr int k##func = num;
+#include "CommandCatalogue.inc"
+#undef Q7_OP
+#undef Q7_SPECIAL
+}  // namespace q7cmd
+
 class CQ7CommandCatalogue {
  public:
   static constexpr int kCommandCount = 584;  // numbers 0 to 583
