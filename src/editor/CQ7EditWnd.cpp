@@ -7,7 +7,9 @@
 #include "db/CQ7EditDB.h"
 #include "q7raii.h"
 
+#include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 // The list box message of the host's report list (the Linux subset has no list box of its own).
 #ifndef LB_ADDSTRING
@@ -27,6 +29,53 @@ constexpr DWORD kFlagFind = 0x4, kFlagTakeFocus = 0x40;
 DWORD FindRegistryBlock(const char* name) {
   const CZ8DBRegApi registry;
   return registry.Z8DBReg_FindBlock ? registry.Z8DBReg_FindBlock(name) : 0;
+}
+
+// How a private message's wParam or lParam becomes an argument of the operation it calls
+// (CQ7EditWndMessages.inc).
+enum MessageForm : uint8_t { kBoolW, kIntW, kDwordW, kWord, kDwordL, kPointerL };
+// What the message answers: the operation's result, or 0.
+enum MessageAnswer : uint8_t { kResult, kZero };
+
+// lParam as whichever pointer the operation takes (a text, a record, a device context).
+struct PointerParam {
+  LPARAM value;
+  template <class T>
+  operator T*() const {
+    return reinterpret_cast<T*>(value);
+  }
+};
+
+template <MessageForm form>
+auto MessageArg(WPARAM wParam, LPARAM lParam) {
+  if constexpr (form == kBoolW)
+    return wParam != 0 ? TRUE : FALSE;
+  else if constexpr (form == kIntW)
+    return static_cast<int>(wParam);
+  else if constexpr (form == kDwordW)
+    return static_cast<DWORD>(wParam);
+  else if constexpr (form == kWord)
+    return wParam;
+  else if constexpr (form == kDwordL)
+    return static_cast<DWORD>(lParam);
+  else
+    return PointerParam{lParam};
+}
+
+// Calls the operation with the message's converted parameters and forms the message's answer.
+template <MessageAnswer answer, MessageForm... forms, class Editor, class Owner, class R, class... P>
+LRESULT CallForMessage(Editor* editor, R (Owner::*op)(P...), WPARAM wParam, LPARAM lParam) {
+  static_assert(sizeof...(forms) == sizeof...(P), "CQ7EditWndMessages.inc: one form per parameter");
+  static_assert(answer == kZero || !std::is_void_v<R>,
+                "CQ7EditWndMessages.inc: an operation without a result answers 0");
+  if constexpr (answer == kZero) {
+    (editor->*op)(MessageArg<forms>(wParam, lParam)...);
+    return 0;
+  } else if constexpr (std::is_pointer_v<R>) {
+    return reinterpret_cast<LRESULT>((editor->*op)(MessageArg<forms>(wParam, lParam)...));
+  } else {
+    return static_cast<LRESULT>((editor->*op)(MessageArg<forms>(wParam, lParam)...));
+  }
 }
 }  // namespace
 
@@ -276,8 +325,6 @@ int CQ7EditWnd::SetHeightSummaryPrint(int h) { return m_summaryPrintHeight = h; 
 
 bool CQ7EditWnd::HandleMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result) {
   if (!m_hWnd || hwnd != m_hWnd) return false;
-  const BOOL wb = wParam != 0 ? TRUE : FALSE;
-  const auto text = reinterpret_cast<LPCSTR>(lParam);
   auto ret = [&](LONG_PTR v) {
     *result = v;
     return true;
@@ -316,206 +363,30 @@ bool CQ7EditWnd::HandleMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
     case WM_UNDO:
       Undo();
       return done();
-    case q7msg::kMsgDatabaseEvent:
-      return ret(OnDatabaseEvent(static_cast<DWORD>(wParam), static_cast<DWORD>(lParam)));
-    case q7msg::kMsgSetProjectPath:
-      return ret(SetProjectPath(text));
-    case q7msg::kMsgIsReadOnly:
-      return ret(IsReadOnly());
-    case q7msg::kMsgSetReadOnly:
-      SetReadOnly(wb);
-      return done();
-    case q7msg::kMsgIsEnable:
-      return ret(IsEnable());
-    case q7msg::kMsgSetEnable:
-      SetEnable(wb);
-      return done();
-    case q7msg::kMsgSetDebug:
-      SetDebug(wb);
-      return done();
-    case q7msg::kMsgCanSave:
-      return ret(CanSave());
-    case q7msg::kMsgSave:
-      Save(text);
-      return done();
-    case q7msg::kMsgLoad:
-      Load(text);
-      return done();
-    case q7msg::kMsgCanUndo:
-      return ret(CanUndo());
-    case q7msg::kMsgUndo:
-      Undo();
-      return done();
-    case q7msg::kMsgCanRedo:
-      return ret(CanRedo());
-    case q7msg::kMsgRedo:
-      Redo();
-      return done();
-    case q7msg::kMsgCanCut:
-      return ret(CanCut());
-    case q7msg::kMsgCut:
-      Cut();
-      return done();
-    case q7msg::kMsgCanCopy:
-      return ret(CanCopy());
-    case q7msg::kMsgCopy:
-      Copy();
-      return done();
-    case q7msg::kMsgCanPaste:
-      return ret(CanPaste());
-    case q7msg::kMsgPaste:
-      Paste();
-      return done();
-    case q7msg::kMsgCanClear:
-      return ret(CanClear());
-    case q7msg::kMsgClear:
-      Clear();
-      return done();
-    case q7msg::kMsgCanSelectAll:
-      return ret(CanSelectAll());
-    case q7msg::kMsgSelectAll:
-      SelectAll();
-      return done();
-    case q7msg::kMsgFindReplace:
-      return ret(FindReplace(reinterpret_cast<str_Q7FindReplace*>(lParam)));
-    case q7msg::kMsgIsModified:
-      return ret(IsModified());
-    case q7msg::kMsgLocateError:
-    case q7msg::kMsgLocateError2:
-      LocateError(text);
-      return done();
-    case q7msg::kMsgInsertFile:
-      InsertFile(text);
-      return done();
-    case q7msg::kMsgSetText:
-      SetText(text);
-      return done();
-    case q7msg::kMsgGetText:
-      return ret(reinterpret_cast<LONG_PTR>(GetText()));
+    // The messages that touch the editor's state directly.
     case q7msg::kMsgGetFirstChar:
       return ret(m_firstChar);
-    case q7msg::kMsgIsEmpty:
-      return ret(IsEmpty());
-    case q7msg::kMsgSetModified:
-      SetModified(wb);
-      return done();
-    case q7msg::kMsgEnableDragnDrop:
-      EnableDragnDrop(wb);
-      return done();
-    case q7msg::kMsgUndoRedoSize:
-      UndoRedoSize(static_cast<int>(wParam));
-      return done();
-    case q7msg::kMsgKeepFBDSelect:
-      KeepFBDSelect(wb);
-      return done();
-    case q7msg::kMsgCopyBitmap:
-      CopyBitmap(wb);
-      return done();
-    case q7msg::kMsgPromptVarname:
-      PromptVarname(wb);
-      return done();
-    case q7msg::kMsgPromptInstance:
-      PromptInstance(wb);
-      return done();
-    case q7msg::kMsgEnablePulse:
-      EnablePulse(wb);
-      return done();
-    case q7msg::kMsgSetVertVarSize:
-      SetVertVarSize(static_cast<int>(wParam));
-      return done();
-    case q7msg::kMsgSetHorzVarSize:
-      SetHorzVarSize(static_cast<int>(wParam));
-      return done();
-    case q7msg::kMsgSetContents:
-      SetContents(static_cast<int>(wParam), text);
-      return done();
-    case q7msg::kMsgPrintSetProperty:
-      PrintSetProperty(static_cast<int>(wParam), static_cast<DWORD>(lParam));
-      return done();
-    case q7msg::kMsgPrintGetNbVertFolio:
-      return ret(PrintGetNbVertFolio());
-    case q7msg::kMsgPrintGetNbHorzFolio:
-      return ret(PrintGetNbHorzFolio());
-    case q7msg::kMsgGetCellHeight:
-      return ret(GetCellHeight());
-    case q7msg::kMsgGetCellWidth:
-      return ret(GetCellWidth());
-    case q7msg::kMsgSetCellHeight:
-      SetCellHeight(static_cast<int>(wParam));
-      return done();
-    case q7msg::kMsgSetCellWidth:
-      SetCellWidth(static_cast<int>(wParam));
-      return done();
-    case q7msg::kMsgCanAlignCoils:
-      return ret(CanAlignCoils());
-    case q7msg::kMsgCanDisplayFBDOrder:
-      return ret(CanDisplayFBDOrder());
-    case q7msg::kMsgCanInsertText:
-      return ret(CanInsertText());
-    case q7msg::kMsgSummaryPrint:
-      SummaryPrint(wb, reinterpret_cast<HDC>(lParam));
-      return done();
-    case q7msg::kMsgAutoDeclareInst:
-      AutoDeclareInst(wb);
-      return done();
     case q7msg::kMsgSetWidthSummaryPrint:
       m_summaryPrintWidth = static_cast<int>(wParam);
       return done();
     case q7msg::kMsgSetHeightSummaryPrint:
       m_summaryPrintHeight = static_cast<int>(wParam);
       return done();
-    case q7msg::kMsgGetTextLength:
-      return ret(GetTextLenght());
-    case q7msg::kMsgHideScroll:
-      HideScroll(wb);
-      return done();
-    case q7msg::kMsgSetValueInText:
-      SetValueInText(wb);
-      return done();
-    case q7msg::kMsgSetTooltipInfos:
-      SetTooltipInfos(wb, reinterpret_cast<str_Q7TooltipInfos*>(lParam));
-      return done();
-    case q7msg::kMsgAutoDeclareSymbol:
-      AutoDeclareSymbol(wb);
-      return done();
-    case q7msg::kMsgInsertVarAfterInsertFB:
-      InsertVarAfterInsertFB(wb);
-      return done();
-    case q7msg::kMsgSetAutoConnectVariable:
-      SetAutoConnectVariable(wb);
-      return done();
-    case q7msg::kMsgUnderlineGlobal:
-      UnderlineGlobal(wb);
-      return done();
-    case q7msg::kMsgSnapFBDGrid:
-      SnapFBDGrid(wb);
-      return done();
-    case q7msg::kMsgDrawFBDBridge:
-      DrawFBDBridge(wb);
-      return done();
-    case q7msg::kMsgSetCsvSeparatorComa:
-      SetCsvSeparatorComa(wb);
-      return done();
     case q7msg::kMsgSetInfos2: {
       DWORD value = static_cast<DWORD>(wParam);
       SetInfos(2, &value);
       return done();
     }
-    case q7msg::kMsgExportBitmap:
-      ExportBitmap(wParam, text);
-      return done();
-    // Folio printing and the FBD editor's text operations (1107, 1146, 1147, 1155, 1159, 1160,
-    // 1164, 1170) arrive with the printing and editing parts; until then the messages are taken and
-    // answer 0.
-    case q7msg::kMsgPrintFolio:
-    case q7msg::kMsgGetFolioRect:
-    case q7msg::kMsgGetFolioRectEx:
-    case q7msg::kMsgTextOperation:
-    case q7msg::kMsgPrintOperation1159:
-    case q7msg::kMsgPrintOperation1160:
-    case q7msg::kMsgPrintOperation1164:
-    case q7msg::kMsgEditOperation1170:
-      return done();
+    // The messages that call one operation each, and those taken with none yet.
+#define Q7_CALL(message, operation, answer, ...) \
+  case q7msg::message:                           \
+    return ret(CallForMessage<answer __VA_OPT__(, ) __VA_ARGS__>(this, &CQ7EditWnd::operation, wParam, lParam));
+#define Q7_TAKEN(message) \
+  case q7msg::message:    \
+    return done();
+#include "CQ7EditWndMessages.inc"
+#undef Q7_CALL
+#undef Q7_TAKEN
     default:
       return false;
   }

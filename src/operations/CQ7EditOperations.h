@@ -1,7 +1,6 @@
 // CQ7EditOperations: the table of operations that the text commands call, in their fixed slot
-// order. The interpreter (control/) calls it; the editors (editor/) implement it. Each operation
-// answers 0, null or nothing here; an editor overrides the ones it implements. Unnamed slots are
-// operations that derived editors use internally.
+// order. The interpreter (command/) calls it; the editors (editor/) implement it. Each operation
+// answers 0, null or nothing here; an editor overrides the ones it implements.
 #pragma once
 
 #include "Q7EditTypes.h"
@@ -17,46 +16,16 @@ class CQ7EditOperations {
   virtual LPCSTR GetEditorClassName() { return {}; }
   virtual void SetActive(BOOL bActive) {}
   virtual void Paint(HDC hDC, LPCRECT pRect) {}
-  virtual void InternalSlot4() {}
-  virtual void InternalSlot5() {}
   virtual BOOL PrintGetFolio(int iX, int iY) { return 0; }
-  virtual void InternalSlot7() {}
   virtual int PrintGetNbSymbols(int iX, int iY) { return 0; }
-  virtual void InternalSlot9() {}
-  virtual void InternalSlot10() {}
-  virtual void InternalSlot11() {}
-  virtual void InternalSlot12() {}
-  virtual void InternalSlot13() {}
-  virtual void InternalSlot14() {}
-  virtual void InternalSlot15() {}
-  virtual void InternalSlot16() {}
   virtual BOOL ReplaceAll(str_Q7FindReplace* pStrFR) { return 0; }
   virtual BOOL ReplaceNext(str_Q7FindReplace* pStrFR) { return 0; }
   virtual BOOL FindNext(str_Q7FindReplace* pStrFR) { return 0; }
   virtual BOOL FindOther(str_Q7FindReplace* pStrFR) { return 0; }
   virtual void Reload() {}
-  virtual void InternalSlot22() {}
-  virtual void InternalSlot23() {}
-  virtual void InternalSlot24() {}
-  virtual void InternalSlot25() {}
   virtual void SetFB(LPCSTR szName, DWORD dwID, int nbIn, int nbOut, BOOL bInstanciable, BOOL bDBObject) {}
-  virtual void InternalSlot27() {}
-  virtual void InternalSlot28() {}
-  virtual void InternalSlot29() {}
   virtual void InsertText(int iX, int iY, LPCSTR szText) {}
-  virtual void InternalSlot31() {}
   virtual LRESULT OnDatabaseEvent(DWORD dwCode, DWORD dwArg) { return {}; }
-  virtual void InternalSlot33() {}
-  virtual void InternalSlot34() {}
-  virtual void InternalSlot35() {}
-  virtual void InternalSlot36() {}
-  virtual void InternalSlot37() {}
-  virtual void InternalSlot38() {}
-  virtual void InternalSlot39() {}
-  virtual void InternalSlot40() {}
-  virtual void InternalSlot41() {}
-  virtual void InternalSlot42() {}
-  virtual void InternalSlot43() {}
   virtual void SetEnable(BOOL bEnable) {}
   virtual BOOL IsEnable() { return {}; }
   virtual void SetReadOnly(BOOL bReadOnly) {}
@@ -90,7 +59,6 @@ class CQ7EditOperations {
   virtual BOOL CanSetZoom() { return TRUE; }
   virtual void SetZoom(int iDir, int iRatio) {}
   virtual int GetZoom() { return {}; }
-  virtual void InternalSlot77() {}
   virtual BOOL CanSetGrid() { return TRUE; }
   virtual void SetGrid(BOOL bGrid) {}
   virtual BOOL IsGridVisible() { return {}; }
@@ -128,7 +96,6 @@ class CQ7EditOperations {
   virtual int GetCellWidth() { return 0; }
   virtual void SetCellHeight(int iHeight) {}
   virtual void SetCellWidth(int iWidth) {}
-  virtual void InternalSlot114() {}
   virtual int PaintToDC(HDC hDC, int iLeft, int iTop, int iRight, int iBottom) { return 0; }
   virtual void SetBGColor(COLORREF rgbColor, BOOL bRepaint) {}
   virtual BOOL SetCurrentFB(LPCSTR szName, DWORD dwID, int nbIn, int nbOut, BOOL bInstanciable, BOOL bDBObject) {
@@ -159,7 +126,6 @@ class CQ7EditOperations {
   virtual BOOL EnablePulse(BOOL bSet) { return {}; }
   virtual int SetVertVarSize(int iHeight) { return 0; }
   virtual int SetHorzVarSize(int iWidth) { return 0; }
-  virtual void InternalSlot143() {}
   virtual int SetPageWidth(int iWidth) { return 0; }
   virtual int SetContents(int iContentType, LPCSTR szQualifPrefix) { return {}; }
   virtual BOOL AutoDeclareInst(BOOL bSet) { return {}; }
@@ -342,7 +308,6 @@ class CQ7EditOperations {
   virtual void SetSerialCol(LPCSTR szSerial) {}
   virtual void SetSerialExpand(LPCSTR szSerial) {}
   virtual void SetLocalSel(BOOL bLocal) {}
-  virtual void InternalSlot326() {}
   virtual void Expand() {}
   virtual void SwapCollapse() {}
   virtual int GetEditMode() { return 0; }
@@ -425,7 +390,6 @@ class CQ7EditOperations {
   virtual HTREEITEM GetNextVisibleItem(HTREEITEM hItem) { return nullptr; }
   virtual HTREEITEM GetFirstVisibleItem() { return nullptr; }
   virtual BOOL DeleteItem(HTREEITEM hItem) { return 0; }
-  virtual void InternalSlot407() {}
   virtual LPCSTR GetCSVFormat() { return nullptr; }
   virtual BOOL CanStartSampling() { return 0; }
   virtual void ChangeSetup() {}
@@ -580,7 +544,6 @@ class CQ7EditOperations {
   virtual void SetBookmark(BOOL bSet) {}
   virtual BOOL IsBookmark() { return 0; }
   virtual void DeleteAllBookmark() {}
-  virtual void InternalSlot562() {}
   virtual void GoNextBookmark() {}
   virtual void GoPrevBookmark() {}
   virtual BOOL ResetStepPos() { return 0; }
@@ -592,7 +555,6 @@ class CQ7EditOperations {
   virtual void RemoveBkp(LPCSTR szLocation) {}
   virtual LONG GetCaret() { return 0; }
   virtual BOOL HasBreakpoint() { return 0; }
-  virtual void InternalSlot574() {}
   virtual BOOL SetBkpEx(LPCSTR szLocation, DWORD dwType) { return 0; }
   virtual LPCSTR GetBkpList() { return nullptr; }
   virtual BOOL ReloadBitmap() { return 0; }

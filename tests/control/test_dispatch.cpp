@@ -1,10 +1,16 @@
-// The interpreter on an editor that records what its operations receive.
+// The interpreter on an editor that records what its operations receive, and the catalogue's labels
+// against the operations the FBD editor overrides.
 #include "CQ7CommandCatalogue.h"
+#include "CQ7EditCommand.h"
+#include "CQ7EditFBDWnd.h"
 #include "CQ7EditWnd.h"
 #include "CQ7MapCommand.h"
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -116,6 +122,92 @@ TEST(Dispatch, NameTableCoversTheCatalogue) {
   std::string key = "ab\x81z";
   CQ7MapCommand::UpperKey(&key);
   EXPECT_EQ(key, "AB\x81Z");
+}
+
+// The function that a virtual operation of the table resolves to for one object: the address of
+// the override the object's class chose, or of the table's default. A pointer to a member function
+// is {address, or 1 + offset into the virtual table; this adjustment} in the ABI that GCC, Clang and
+// MinGW share; the editors' classes have one base each, so the adjustment is 0.
+template <class R, class... A>
+const void* Resolved(const CQ7EditOperations& object, R (CQ7EditOperations::*op)(A...)) {
+  struct Representation {
+    uintptr_t ptr;
+    ptrdiff_t adj;
+  };
+  static_assert(sizeof(op) == sizeof(Representation), "pointers to members of another ABI");
+  Representation rep;
+  std::memcpy(&rep, &op, sizeof rep);
+  if ((rep.ptr & 1) == 0) return reinterpret_cast<const void*>(rep.ptr);
+  const char* vtable;
+  std::memcpy(&vtable, static_cast<const void*>(&object), sizeof vtable);
+  const void* function;
+  std::memcpy(&function, vtable + (rep.ptr - 1), sizeof function);
+  return function;
+}
+
+using Resolver = const void* (*)(const CQ7EditOperations&);
+#define Q7_SLOT(func) [](const CQ7EditOperations& o) { return Resolved(o, &CQ7EditOperations::func); }
+
+// The operation each command of the catalogue calls directly; the special ones are found by running
+// them on a probe.
+struct CommandSlot {
+  int number;
+  Resolver slot;
+};
+#define Q7_OP(num, name, func, ret, cls, ...) {num, Q7_SLOT(func)},
+#define Q7_SPECIAL(num, name, func, ret, cls, ...) {num, nullptr},
+const CommandSlot kSlots[] = {
+#include "CommandCatalogue.inc"
+};
+#undef Q7_OP
+#undef Q7_SPECIAL
+
+// Records the operation that a command whose arguments the interpreter arranges reaches.
+class SpecialProbe : public CQ7EditOperations {
+ public:
+  Resolver reached = nullptr;
+  LONG_PTR FindReplace(str_Q7FindReplace*) override { return reached = Q7_SLOT(FindReplace), 0; }
+  BOOL SetTooltipInfos(BOOL, str_Q7TooltipInfos*) override { return reached = Q7_SLOT(SetTooltipInfos), 0; }
+  BOOL SetTooltipInfosEx(BOOL, BOOL, int) override { return reached = Q7_SLOT(SetTooltipInfosEx), 0; }
+  BOOL CreateItem(int, int, LPCSTR) override { return reached = Q7_SLOT(CreateItem), 0; }
+  BOOL DlgCreateVar(LPCSTR, DWORD) override { return reached = Q7_SLOT(DlgCreateVar), 0; }
+  LPCSTR GetTransCode(int, int, int) override { return reached = Q7_SLOT(GetTransCode), nullptr; }
+  BOOL SetTransNote(int, int, int, LPCSTR) override { return reached = Q7_SLOT(SetTransNote), 0; }
+  BOOL LockStep(BOOL, int, int) override { return reached = Q7_SLOT(LockStep), 0; }
+  BOOL IsStepLock(int, int) override { return reached = Q7_SLOT(IsStepLock), 0; }
+  int GetStepLanguageP1(int, int, int) override { return reached = Q7_SLOT(GetStepLanguageP1), 0; }
+};
+
+// A command labelled as carried out reaches an operation that the FBD editor, or the generic editor
+// beneath it, overrides; a command of any other label reaches the table's default (so a command
+// built later must change its label); only the interpreter's own commands reach none.
+TEST(Dispatch, EachLabelMatchesWhatTheFbdEditorOverrides) {
+  const CQ7EditOperations defaults;
+  const CQ7EditFBDWnd fbd("");
+  for (const CommandSlot& s : kSlots) {
+    const Q7CommandInfo* c = CQ7CommandCatalogue::Find(s.number);
+    ASSERT_NE(c, nullptr) << s.number;
+    Resolver slot = s.slot;
+    if (!slot) {
+      SpecialProbe probe;
+      CQ7EditCommand command(&probe);
+      char name[] = "";
+      char* argv[] = {name, nullptr};
+      command.Dispatch(c->number, 1, argv);
+      slot = probe.reached;
+    }
+    if (!slot) {
+      EXPECT_EQ(c->behaviour, Q7Behaviour::kInterpreter) << c->number << " " << c->name << " reaches no operation";
+      continue;
+    }
+    EXPECT_NE(c->behaviour, Q7Behaviour::kInterpreter) << c->number << " " << c->name;
+    const bool overridden = slot(fbd) != slot(defaults);
+    if (c->behaviour == Q7Behaviour::kImplemented) {
+      EXPECT_TRUE(overridden) << c->number << " " << c->name << " is labelled as carried out but answers the default";
+    } else {
+      EXPECT_FALSE(overridden) << c->number << " " << c->name << " is carried out but labelled otherwise";
+    }
+  }
 }
 
 }  // namespace

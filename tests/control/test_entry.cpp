@@ -107,7 +107,13 @@ TEST_F(EditorTest, EveryUnimplementedCommandAnswersItsClassValue) {
     EXPECT_EQ(Run({c->name, "1", "2", "3", "4", "5", "6"}), expected) << c->name;
     ++checked;
   }
-  EXPECT_EQ(checked, 260 + 135 + 5 + 5 - 1);
+  EXPECT_EQ(checked, 259 + 134 + 5 + 5 - 1);
+  // Carried out by the FBD editor, with nothing to act on here: a window without a project and
+  // program creates no variable, and a refresh returns nothing.
+  for (const char* name : {"DLGCREATEVAR", "REFRESH"}) {
+    EXPECT_EQ(Run({name}), 0u) << name;
+    EXPECT_EQ(Run({name, "1", "2", "3", "4", "5", "6"}), 0u) << name;
+  }
 }
 
 TEST_F(EditorTest, DestroyedWindowAnswersZero) {

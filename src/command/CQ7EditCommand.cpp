@@ -71,44 +71,53 @@ bool UsableAddress(uint64_t address) {
 uint64_t Signed(int64_t v) { return static_cast<uint64_t>(v); }
 uint64_t Pointer(const void* p) { return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p)); }
 
+// The item kinds by which the shared operations of the sequential-function-chart family select.
+enum FamilyKind : int {
+  kKindComment = 5,
+  kKindStep = 29,
+  kKindMacro = 4125,
+  kKindTransition = 8221,
+  kKindStepLock = 16413,  // steps, as the lock operations take them
+};
+
 // Commands of the sequential-function-chart family share a few operations; each passes its kind
 // constant and field number ahead of the caller's arguments.
 enum class Family { kGetTransCode, kSetTransNote, kGetStepLanguageP1, kLockStep, kIsStepLock };
 struct FamilyCommand {
   int number;
   Family op;
-  int kind;
+  FamilyKind kind;
   int field = 0;  // unused by the lock operations
 };
 constexpr FamilyCommand kFamilies[] = {
-    {144, Family::kGetTransCode, 8221, 0},
-    {145, Family::kGetTransCode, 8221, 1},
-    {146, Family::kSetTransNote, 8221, 1},
-    {147, Family::kGetTransCode, 29, 0},
-    {148, Family::kSetTransNote, 29, 0},
-    {149, Family::kGetTransCode, 29, 2},
-    {150, Family::kSetTransNote, 29, 2},
-    {151, Family::kGetTransCode, 29, 3},
-    {152, Family::kSetTransNote, 29, 3},
-    {153, Family::kGetTransCode, 29, 4},
-    {154, Family::kSetTransNote, 29, 4},
-    {155, Family::kGetTransCode, 29, 1},
-    {156, Family::kSetTransNote, 29, 1},
-    {160, Family::kLockStep, 16413},
-    {161, Family::kLockStep, 8221},
-    {165, Family::kGetStepLanguageP1, 29, 2},
-    {166, Family::kGetStepLanguageP1, 29, 3},
-    {167, Family::kGetStepLanguageP1, 29, 4},
-    {168, Family::kGetStepLanguageP1, 8221, 0},
-    {179, Family::kSetTransNote, 8221, 0},
-    {182, Family::kIsStepLock, 16413},
-    {183, Family::kIsStepLock, 8221},
-    {382, Family::kLockStep, 4125},
-    {383, Family::kGetTransCode, 4125, 1},
-    {384, Family::kSetTransNote, 4125, 1},
-    {433, Family::kLockStep, 5},
-    {435, Family::kSetTransNote, 5, 1},
-    {436, Family::kGetTransCode, 5, 1},
+    {q7cmd::kGetTransCode, Family::kGetTransCode, kKindTransition, 0},
+    {q7cmd::kGetTransNote, Family::kGetTransCode, kKindTransition, 1},
+    {q7cmd::kSetTransNote, Family::kSetTransNote, kKindTransition, 1},
+    {q7cmd::kGetStepCode_Def, Family::kGetTransCode, kKindStep, 0},
+    {q7cmd::kSetStepCode_Def, Family::kSetTransNote, kKindStep, 0},
+    {q7cmd::kGetStepCode_P1, Family::kGetTransCode, kKindStep, 2},
+    {q7cmd::kSetStepCode_P1, Family::kSetTransNote, kKindStep, 2},
+    {q7cmd::kGetStepCode_N, Family::kGetTransCode, kKindStep, 3},
+    {q7cmd::kSetStepCode_N, Family::kSetTransNote, kKindStep, 3},
+    {q7cmd::kGetStepCode_P0, Family::kGetTransCode, kKindStep, 4},
+    {q7cmd::kSetStepCode_P0, Family::kSetTransNote, kKindStep, 4},
+    {q7cmd::kGetStepNote, Family::kGetTransCode, kKindStep, 1},
+    {q7cmd::kSetStepNote, Family::kSetTransNote, kKindStep, 1},
+    {q7cmd::kLockStep, Family::kLockStep, kKindStepLock},
+    {q7cmd::kLockTrans, Family::kLockStep, kKindTransition},
+    {q7cmd::kGetStepLanguageP1, Family::kGetStepLanguageP1, kKindStep, 2},
+    {q7cmd::kGetStepLanguageN, Family::kGetStepLanguageP1, kKindStep, 3},
+    {q7cmd::kGetStepLanguageP0, Family::kGetStepLanguageP1, kKindStep, 4},
+    {q7cmd::kGetTransLanguage, Family::kGetStepLanguageP1, kKindTransition, 0},
+    {q7cmd::kSetTransCode, Family::kSetTransNote, kKindTransition, 0},
+    {q7cmd::kIsStepLock, Family::kIsStepLock, kKindStepLock},
+    {q7cmd::kIsTransLock, Family::kIsStepLock, kKindTransition},
+    {q7cmd::kLockMacro, Family::kLockStep, kKindMacro},
+    {q7cmd::kGetMacroNote, Family::kGetTransCode, kKindMacro, 1},
+    {q7cmd::kSetMacroNote, Family::kSetTransNote, kKindMacro, 1},
+    {q7cmd::kLockComment, Family::kLockStep, kKindComment},
+    {q7cmd::kSetCommentNote, Family::kSetTransNote, kKindComment, 1},
+    {q7cmd::kGetCommentNote, Family::kGetTransCode, kKindComment, 1},
 };
 
 }  // namespace
@@ -168,20 +177,20 @@ uint64_t CQ7EditCommand::DispatchSpecial(const Q7CommandInfo& info, unsigned arg
     }
   }
   switch (info.number) {
-    case 0:
+    case q7cmd::kHelp:
       return Help(Arg(argc, argv, 1));
-    case 457:
+    case q7cmd::kHelpOn:
       return HelpOn(Arg(argc, argv, 1));
-    case 496:
+    case q7cmd::kGetInterfaces:
       return GetInterfaces(Arg(argc, argv, 1));
-    case 238:
+    case q7cmd::kSetTooltipInfos:
       if (const uint64_t a = Convert(Q7ArgKind::kNumber, Arg(argc, argv, 2)); a != 0 && !UsableAddress(a)) return 0;
       return Signed(m_owner->SetTooltipInfos(static_cast<BOOL>(ConvertBool(Arg(argc, argv, 1))),
                                              AsPointer<str_Q7TooltipInfos>(Arg(argc, argv, 2))));
-    case 581:
+    case q7cmd::kSetTooltipInfosEx:
       return Signed(m_owner->SetTooltipInfosEx(static_cast<BOOL>(ConvertBool(Arg(argc, argv, 1))),
                                                static_cast<BOOL>(ConvertBool(Arg(argc, argv, 2))), Int(argc, argv, 3)));
-    case 46: {  // FINDREPLACE: the record is built here from the texts
+    case q7cmd::kFindReplace: {  // the record is built here from the texts
       str_Q7FindReplace record = {};
       record.szFind = Arg(argc, argv, 1);
       record.szReplace = Arg(argc, argv, 2);
@@ -190,13 +199,13 @@ uint64_t CQ7EditCommand::DispatchSpecial(const Q7CommandInfo& info, unsigned arg
       record.hListBox = AsPointer<std::remove_pointer_t<HWND>>(Arg(argc, argv, 5));
       return static_cast<uint64_t>(m_owner->FindReplace(&record));
     }
-    case 507:  // SEARCHIN: the caller's record, by address
+    case q7cmd::kSearchIn:  // the caller's record, by address
       if (const uint64_t a = Convert(Q7ArgKind::kNumber, Arg(argc, argv, 1)); a != 0 && !UsableAddress(a)) return 0;
       return static_cast<uint64_t>(m_owner->FindReplace(AsPointer<str_Q7FindReplace>(Arg(argc, argv, 1))));
-    case 471:  // CREATEITEM: the library name counts only when exactly three arguments are given
+    case q7cmd::kCreateItem:  // the library name counts only when exactly three arguments are given
       return Signed(
           m_owner->CreateItem(Int(argc, argv, 1), Int(argc, argv, 2), argc == 4 ? Arg(argc, argv, 3) : nullptr));
-    case 552: {  // DLGCREATEVAR
+    case q7cmd::kDlgCreateVar: {
       const char* name = argc >= 2 ? Arg(argc, argv, 1) : nullptr;
       DWORD type = argc >= 3 ? static_cast<DWORD>(Convert(Q7ArgKind::kLong, Arg(argc, argv, 2))) : 0;
       return Signed(m_owner->DlgCreateVar(name, type));

@@ -10,10 +10,12 @@
 
 class CQ7EditOperations;
 
-// What the FBD editor does with a command.
+// What the FBD editor does with a command today. Nothing a host sees depends on it: it documents
+// the catalogue, and the tests check each command against it.
 enum class Q7Behaviour : uint8_t {
-  kImplemented,      // carried out by the FBD editor or the generic editor
-  kInterpreter,      // handled by the interpreter itself
+  kImplemented,      // carried out by the FBD editor or the generic editor (their override of the operation)
+  kNotBuilt,         // the FBD editor will carry it out; not built yet, the operation answers its default
+  kInterpreter,      // handled by the interpreter itself; no operation of the editor
   kAnswersZero,      // nothing happens; 0
   kDoesNothing,      // nothing happens; the operation returns nothing
   kAnswersTrue,      // nothing happens; 1
@@ -69,6 +71,15 @@ struct Q7CommandInfo {
   // Null for the commands whose dispatch is special.
   InvokeFn invoke;
 };
+
+// The command numbers, named by their operations: q7cmd::kHelp, q7cmd::kFindReplace, ...
+namespace q7cmd {
+#define Q7_OP(num, name, func, ...) inline constexpr int k##func = num;
+#define Q7_SPECIAL(num, name, func, ...) inline constexpr int k##func = num;
+#include "CommandCatalogue.inc"
+#undef Q7_OP
+#undef Q7_SPECIAL
+}  // namespace q7cmd
 
 class CQ7CommandCatalogue {
  public:
