@@ -14,7 +14,7 @@
 class CQ7EditFBDWnd;
 class CQ7Item;
 
-class CQ7FBDMouse : private IQ7FBDToolHost {
+class CQ7FBDMouse final : private IQ7FBDToolHost {
  public:
   explicit CQ7FBDMouse(CQ7EditFBDWnd& wnd);
   ~CQ7FBDMouse();
