@@ -172,10 +172,7 @@ bool CQ7EditFBDWnd::HandleEditMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM
       *result = 1;
       return true;
     case WM_TIMER:
-      if (wParam == kEditorTimer && GetCapture() == hwnd) {
-        m_mouse->AutoScroll();
-        if (m_drop && m_drop->IsDragging()) m_drop->Hover();
-      }
+      if (wParam == kEditorTimer && GetCapture() == hwnd) m_mouse->AutoScroll();
       return false;
     default:
       return false;

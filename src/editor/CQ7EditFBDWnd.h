@@ -1,8 +1,9 @@
 // CQ7EditFBDWnd: the FBD editor object bound to each "Q7EditFBD" window. It answers the operation
 // table where the FBD editor differs from the generic one and hands the work on: what is shown to
 // the view (CQ7FBDView), the diagram's changes to the document and its operations, the mouse to
-// its dispatcher and drag tools (CQ7FBDMouse, CQ7FBDTools), keys to CQ7FBDKeyboard and drops to
-// CQ7FBDDropTarget. Those reach the window through its public members only.
+// its dispatcher and drag tools (CQ7FBDMouse, CQ7FBDTools, and CQ7FBDSelectionDrag for the drag of
+// the selection to a drop), keys to CQ7FBDKeyboard and drops to CQ7FBDDropTarget. Those reach the
+// window through its public members only.
 #pragma once
 
 #include "CQ7EditTooltip.h"

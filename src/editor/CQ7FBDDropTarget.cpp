@@ -6,6 +6,8 @@
 #include "CQ7EditFBDOps.h"
 #include "CQ7EditFBDWnd.h"
 #include "CQ7FBDClipboard.h"
+#include "CQ7FBDMouse.h"
+#include "CQ7FBDSelectionDrag.h"
 #include "CQ7Item.h"
 #include "CZ8RTLOle.h"
 #include "contracts/q7protocol.h"
@@ -13,7 +15,6 @@
 #include "q7plat.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -22,17 +23,6 @@ constexpr LONG kMaxCell = 32000;
 using q7notify::kNotifySelectionChanged, q7notify::kNotifyChanging, q7notify::kNotifyChanged;
 
 bool InRange(const RECT& r) { return r.left >= 0 && r.top >= 0 && r.right <= kMaxCell && r.bottom <= kMaxCell; }
-
-// A screen point as the lParam of a message to another process, and back.
-LPARAM PackPoint(POINT p) {
-  return static_cast<LPARAM>(static_cast<uint64_t>(static_cast<uint32_t>(p.x)) |
-                             (static_cast<uint64_t>(static_cast<uint32_t>(p.y)) << 32));
-}
-POINT UnpackPoint(LPARAM lParam) {
-  const auto v = static_cast<uint64_t>(lParam);
-  return POINT{static_cast<LONG>(static_cast<int32_t>(v & 0xFFFFFFFFu)),
-               static_cast<LONG>(static_cast<int32_t>(v >> 32))};
-}
 
 // A record of this process is used only when all of it can be read: a stray number in lParam
 // (a message from elsewhere) is refused instead of being followed.
@@ -52,10 +42,22 @@ bool Readable(const Q7DropRecord* record) {
 
 }  // namespace
 
+LPARAM CQ7FBDDropTarget::PackPoint(POINT p) {
+  return static_cast<LPARAM>(static_cast<uint64_t>(static_cast<uint32_t>(p.x)) |
+                             (static_cast<uint64_t>(static_cast<uint32_t>(p.y)) << 32));
+}
+
+POINT CQ7FBDDropTarget::UnpackPoint(LPARAM lParam) {
+  const auto v = static_cast<uint64_t>(lParam);
+  return POINT{static_cast<LONG>(static_cast<int32_t>(v & 0xFFFFFFFFu)),
+               static_cast<LONG>(static_cast<int32_t>(v >> 32))};
+}
+
 CQ7FBDDropTarget::~CQ7FBDDropTarget() {
   if (m_registered) Q7Plat_RegisterDropWindow(m_registered, FALSE);
-  if (m_offered) Q7Plat_WithdrawDragData(m_offered);
 }
+
+const CQ7FBDSelectionDrag* CQ7FBDDropTarget::OwnDrag() const { return m_wnd.Mouse().SelectionDrag(); }
 
 void CQ7FBDDropTarget::Register(HWND hwnd) {
   if (m_registered == hwnd) return;
@@ -200,7 +202,7 @@ LRESULT CQ7FBDDropTarget::OnMessage(WPARAM code, const Q7DropRecord* record) {
   if (code == kOver) {
     const std::string text = Offered(record, f.Format(CZ8RTLOle::kFBD));
     if (!text.empty()) {
-      const bool move = m_draggingHere && !m_prototype && !(record->keyState & MK_CONTROL);
+      const bool move = OwnDrag() && !m_prototype && !(record->keyState & MK_CONTROL);
       RECT outline;
       const LRESULT effect = FBDEffect(text, cell, move, &outline);
       ShowOutline(outline);
@@ -234,13 +236,15 @@ LRESULT CQ7FBDDropTarget::Drop(const Q7DropRecord* record) {
   // 1. Items.
   const std::string fbd = Offered(record, f.Format(CZ8RTLOle::kFBD));
   if (!fbd.empty()) {
-    const bool move = m_draggingHere && !m_prototype && !(record->keyState & MK_CONTROL);
+    const CQ7FBDSelectionDrag* own = OwnDrag();
+    const bool move = own && !m_prototype && !(record->keyState & MK_CONTROL);
     const LRESULT effect = FBDEffect(fbd, cell, move, nullptr);
     if (effect == kNone) return kNone;
     m_wnd.NotifyHost(kNotifyChanging);
     BOOL done = 0;
     if (move) {
-      done = CQ7EditFBDOps(doc).MoveSelection(cell.x - m_pressCell.x, cell.y - m_pressCell.y);
+      const POINT from = own->PressCell();
+      done = CQ7EditFBDOps(doc).MoveSelection(cell.x - from.x, cell.y - from.y);
       if (done) m_wnd.AfterEdit();
     } else {
       done = m_wnd.InsertRecordsAt(fbd, cell);
@@ -353,15 +357,8 @@ LRESULT CQ7FBDDropTarget::NameItemAt(POINT cell, const std::string& name) {
   return kCopy;
 }
 
-void CQ7FBDDropTarget::Press(POINT px, POINT cell) {
-  m_pressed = true;
-  m_dragging = false;
-  m_pressPx = px;
-  m_pressCell = cell;
-}
-
 bool CQ7FBDDropTarget::AutoScrollAt(POINT px) {
-  if (!m_draggingHere && GetTickCount() - m_enterTick < kAutoScrollDelay) return false;
+  if (!OwnDrag() && GetTickCount() - m_enterTick < kAutoScrollDelay) return false;
   CQ7EditFBDDCo& dco = m_wnd.DrawContext();
   if (!dco.AutoScroll(px, true)) return false;
   // The inverted outline goes before the view moves; the drag-over draws it again.
@@ -370,160 +367,4 @@ bool CQ7FBDDropTarget::AutoScrollAt(POINT px) {
   InvalidateRect(m_wnd.GetWindowHandle(), nullptr, FALSE);
   UpdateWindow(m_wnd.GetWindowHandle());
   return true;
-}
-
-HWND CQ7FBDDropTarget::TargetAt(POINT px) {
-  POINT screen = px;
-  ClientToScreen(m_wnd.GetWindowHandle(), &screen);
-  HWND hwnd = WindowFromPoint(screen);
-  if (hwnd == m_wnd.GetWindowHandle()) return hwnd;
-  // Where no window of this process is, a window of another process may take the drop.
-  if (!hwnd) return OtherProcessTargetAt(screen);
-  char cls[32] = {};
-  if (GetClassNameA(hwnd, cls, sizeof cls) && std::strcmp(cls, "Q7EditFBD") == 0) return hwnd;
-  return nullptr;
-}
-
-bool CQ7FBDDropTarget::IsOtherProcess(HWND hwnd) const {
-  if (!hwnd || hwnd == m_wnd.GetWindowHandle()) return false;
-#ifdef _WIN32
-  DWORD pid = 0;
-  GetWindowThreadProcessId(hwnd, &pid);
-  return pid != GetCurrentProcessId();
-#else
-  // The layer's WindowFromPoint gives windows of this process only; others come from the list.
-  HWND listed[64];
-  const UINT n = std::min<UINT>(Q7Plat_DropWindows(listed, 64), 64);
-  return std::find(listed, listed + n, hwnd) != listed + n;
-#endif
-}
-
-HWND CQ7FBDDropTarget::OtherProcessTargetAt(POINT screen) {
-  HWND listed[64];
-  const UINT n = std::min<UINT>(Q7Plat_DropWindows(listed, 64), 64);
-  for (UINT i = 0; i < n; ++i)
-    if (SendMessageA(listed[i], kMessage, kHitTest | kFromOtherProcess, PackPoint(screen)) == 1) return listed[i];
-  return nullptr;
-}
-
-std::vector<Q7DropFormat> CQ7FBDDropTarget::DragFormats() const {
-  const CZ8RTLOle& f = CQ7EditFBDWnd::Formats();
-  std::vector<Q7DropFormat> formats{{f.Format(CZ8RTLOle::kFBD), m_payload.c_str(), m_payload.size() + 1}};
-  const std::pair<int, const std::string*> extras[] = {{CZ8RTLOle::kDBEdit, &m_firstDefinition},
-                                                       {CZ8RTLOle::kVarSpy, &m_allDefinitions},
-                                                       {CZ8RTLOle::kMultiSpy, &m_symbols},
-                                                       {CZ8RTLOle::kImportProgram, &m_userBlocks}};
-  for (const auto& [index, text] : extras)
-    if (!text->empty()) formats.push_back(Q7DropFormat{f.Format(index), text->c_str(), text->size() + 1});
-  return formats;
-}
-
-LRESULT CQ7FBDDropTarget::SendTo(HWND target, WPARAM code, POINT px, WPARAM keys) {
-  if (!target) return kNone;
-  DWORD state = static_cast<DWORD>(keys);
-  if (GetKeyState(VK_CONTROL) < 0) state |= MK_CONTROL;
-  if (target != m_wnd.GetWindowHandle() && m_overOther) {
-    // Another process reads the formats from the shared drag data, offered once per drag.
-    if (!m_offered && code != kLeave) {
-      const std::vector<Q7DropFormat> formats = DragFormats();
-      std::vector<Q7PlatDragFormat> shared;
-      for (const Q7DropFormat& f : formats) shared.push_back(Q7PlatDragFormat{f.format, f.data, f.size});
-      m_offered = Q7Plat_OfferDragData(shared.data(), static_cast<UINT>(shared.size()));
-      if (!m_offered) return kNone;
-    }
-    POINT screen = px;
-    ClientToScreen(m_wnd.GetWindowHandle(), &screen);
-    const WPARAM wp =
-        code | kFromOtherProcess | (static_cast<WPARAM>(state & 0xFFFF) << 16) | (static_cast<WPARAM>(m_offered) << 32);
-    return SendMessageA(target, kMessage, wp, PackPoint(screen));
-  }
-  POINT at = px;
-  if (target != m_wnd.GetWindowHandle()) {
-    ClientToScreen(m_wnd.GetWindowHandle(), &at);
-    ScreenToClient(target, &at);
-  }
-  const std::vector<Q7DropFormat> formats = DragFormats();
-  Q7DropRecord record{formats.data(), static_cast<UINT>(formats.size()), state, at};
-  return SendMessageA(target, kMessage, code, code == kLeave ? 0 : reinterpret_cast<LPARAM>(&record));
-}
-
-void CQ7FBDDropTarget::DescribeSymbols() {
-  // What goes with the items: the definition of the first symbol, those of all symbols when more
-  // than one item is dragged, and for a watch list one section per named item.
-  m_firstDefinition.clear();
-  m_allDefinitions.clear();
-  m_symbols.clear();
-  m_userBlocks.clear();
-  m_userBlocks = m_wnd.SelectionUserBlocks();
-  const std::vector<std::string> names = CQ7FBDClipboard::SymbolNames(m_wnd.Document());
-  const std::string project = m_wnd.Database().IsOpen() ? m_wnd.Database().ProjectPath() : std::string();
-  for (size_t i = 0; i < names.size(); ++i)
-    m_symbols += "[ITEM" + std::to_string(i) + "]\r\nITEMNAME=" + names[i] + "\r\nPROJECT=" + project + "\r\n";
-  const std::vector<DWORD> vars = m_wnd.SelectionVariables();
-  if (vars.empty()) return;
-  m_wnd.Database().SerializeVar(0, vars.front(), m_firstDefinition);
-  if (m_wnd.Document().Selection().GetCount() > 1) m_wnd.Database().SerializeSelection(vars, m_allDefinitions);
-}
-
-bool CQ7FBDDropTarget::Move(POINT px, WPARAM keys) {
-  if (!m_pressed) return false;
-  if (!m_dragging) {
-    if (std::abs(px.x - m_pressPx.x) < kDragThreshold && std::abs(px.y - m_pressPx.y) < kDragThreshold) return true;
-    // The drag starts: the selection's records relative to the cell the press was on.
-    m_payload = CQ7FBDClipboard::SelectionPayload(m_wnd.Document(), m_pressCell);
-    if (m_payload.empty()) {
-      m_pressed = false;
-      return false;
-    }
-    m_dragging = true;
-    m_draggingHere = true;
-    DescribeSymbols();
-  }
-  m_lastPx = px;
-  m_lastKeys = keys;
-  HWND target = TargetAt(px);
-  if (target != m_over) {
-    if (m_over) SendTo(m_over, kLeave, px, keys);
-    m_over = target;
-    m_overOther = IsOtherProcess(target);
-    if (m_over) SendTo(m_over, kEnter, px, keys);
-  }
-  const LRESULT effect = m_over ? SendTo(m_over, kOver, px, keys) : kNone;
-  // The cursor tells whether the drop would be taken.
-  ::SetCursor(LoadCursorA(nullptr, MAKEINTRESOURCEA(effect == kNone ? 32648 : 32512)));
-  m_lastEffect = effect;
-  return true;
-}
-
-bool CQ7FBDDropTarget::Release(POINT px, WPARAM keys) {
-  if (!m_pressed) return false;
-  const bool wasDragging = m_dragging;
-  m_pressed = false;
-  if (!wasDragging) return false;
-  Move(px, keys);
-  HWND target = m_over;
-  if (target) SendTo(target, kDrop, px, keys);
-  EndDrag();
-  return true;
-}
-
-void CQ7FBDDropTarget::EndDrag() {
-  m_pressed = m_dragging = m_draggingHere = false;
-  m_over = nullptr;
-  m_overOther = false;
-  m_payload.clear();
-  if (m_offered) Q7Plat_WithdrawDragData(m_offered);
-  m_offered = 0;
-}
-
-void CQ7FBDDropTarget::Hover() {
-  if (m_dragging) Move(m_lastPx, m_lastKeys);
-}
-
-bool CQ7FBDDropTarget::Cancel() {
-  if (!m_pressed) return false;
-  const bool was = m_dragging;
-  if (m_over) SendTo(m_over, kLeave, m_pressPx, 0);
-  EndDrag();
-  return was;
 }

@@ -4,7 +4,7 @@
 #include "CQ7EditFBDDCo.h"
 #include "CQ7EditFBDDoc.h"
 #include "CQ7EditFBDWnd.h"
-#include "CQ7FBDDropTarget.h"
+#include "CQ7FBDSelectionDrag.h"
 #include "CQ7ItemArc.h"
 #include "contracts/q7protocol.h"
 #include "q7raii.h"
@@ -60,6 +60,10 @@ void CQ7FBDMouse::AfterLink(POINT px) {
   KeepSelect();
   Hover(px, 0);
 }
+
+CQ7EditDB& CQ7FBDMouse::Database() { return m_wnd.Database(); }
+std::vector<DWORD> CQ7FBDMouse::SelectionVariables() { return m_wnd.SelectionVariables(); }
+std::string CQ7FBDMouse::SelectionUserBlocks() { return m_wnd.SelectionUserBlocks(); }
 
 // --- dispatching ---
 
@@ -186,7 +190,7 @@ void CQ7FBDMouse::SelectClick(POINT cell, POINT px, WPARAM keys) {
                                                true, false));
     } else if (m_wnd.DragAndDropEnabled()) {
       // Pressing on the selection may start dragging it (moved, or copied with Ctrl).
-      m_wnd.DropTarget().Press(px, cell);
+      m_selectionDrag = std::make_shared<CQ7FBDSelectionDrag>(Host(), px, cell);
     }
     return;
   }
@@ -226,8 +230,20 @@ void CQ7FBDMouse::EraseFeedback() {
   m_feedbackShown = false;
 }
 
+const CQ7FBDSelectionDrag* CQ7FBDMouse::SelectionDrag() const {
+  return m_selectionDrag && m_selectionDrag->IsDragging() ? m_selectionDrag.get() : nullptr;
+}
+
+void CQ7FBDMouse::EndSelectionDrag(const CQ7FBDSelectionDrag* drag) {
+  if (m_selectionDrag.get() == drag) m_selectionDrag.reset();
+}
+
 void CQ7FBDMouse::Drag(POINT px, WPARAM keys) {
-  if (m_wnd.DropTarget().Move(px, keys)) return;
+  if (const std::shared_ptr<CQ7FBDSelectionDrag> drag = m_selectionDrag) {
+    if (drag->Move(px, keys)) return;
+    // The selection writes no records: no drag, the move is the tools'.
+    EndSelectionDrag(drag.get());
+  }
   const POINT cell = CellOf(px);
   if (!m_tool) return;
   EraseFeedback();
@@ -236,6 +252,11 @@ void CQ7FBDMouse::Drag(POINT px, WPARAM keys) {
 }
 
 void CQ7FBDMouse::AutoScroll() {
+  ScrollTool();
+  if (const std::shared_ptr<CQ7FBDSelectionDrag> drag = m_selectionDrag; drag && drag->IsDragging()) drag->Hover();
+}
+
+void CQ7FBDMouse::ScrollTool() {
   HWND hwnd = Window();
   if (!IsDragging() || !hwnd) return;
   POINT pt{0, 0};
@@ -251,7 +272,13 @@ void CQ7FBDMouse::AutoScroll() {
 }
 
 void CQ7FBDMouse::ButtonUp(POINT px, WPARAM keys) {
-  if (m_wnd.DropTarget().Release(px, keys)) return;
+  if (const std::shared_ptr<CQ7FBDSelectionDrag> drag = m_selectionDrag) {
+    // The drag stays the window's until its drop was answered: the window's own drop target asks
+    // it whether the drop moves the items. A press that never became a drag is a click.
+    const bool dropped = drag->Release(px, keys);
+    EndSelectionDrag(drag.get());
+    if (dropped) return;
+  }
   CQ7DragItems& tools = m_wnd.Tools();
   const POINT cell = CellOf(px);
   EraseFeedback();
@@ -292,7 +319,11 @@ void CQ7FBDMouse::KeepSelect() {
 }
 
 bool CQ7FBDMouse::Cancel() {
-  if (m_wnd.DropTarget().Cancel()) return true;
+  if (const std::shared_ptr<CQ7FBDSelectionDrag> drag = m_selectionDrag) {
+    const bool wasDragging = drag->Cancel();
+    EndSelectionDrag(drag.get());
+    if (wasDragging) return true;
+  }
   if (!IsDragging()) return false;
   EraseFeedback();
   Reset()->Cancel();
@@ -301,7 +332,10 @@ bool CQ7FBDMouse::Cancel() {
 }
 
 void CQ7FBDMouse::Abort() {
-  m_wnd.DropTarget().Cancel();
+  if (const std::shared_ptr<CQ7FBDSelectionDrag> drag = m_selectionDrag) {
+    drag->Cancel();
+    EndSelectionDrag(drag.get());
+  }
   EraseFeedback();
   if (std::unique_ptr<CQ7FBDTool> tool = Reset()) tool->Cancel();
   m_wnd.Tools().SetPending(false);

@@ -4,10 +4,15 @@
 // the moves, and on release takes it away before the tool turns the drag into one document
 // operation; a cancelled tool is dropped and changes nothing. Tools see their window only through
 // IQ7FBDToolHost and edit the diagram only through the document's public editing operations.
+// The drag of the selection to a drop is no tool of this kind: see CQ7FBDSelectionDrag.
 #pragma once
 
 #include "win32.h"
 
+#include <string>
+#include <vector>
+
+class CQ7EditDB;
 class CQ7EditFBDDCo;
 class CQ7EditFBDDoc;
 
@@ -32,6 +37,11 @@ class IQ7FBDToolHost {
   virtual HCURSOR ToolCursor(int tool) const = 0;
   // After a link was drawn: the select tool again when the window keeps it, then the hover cursor.
   virtual void AfterLink(POINT px) = 0;
+  // What a drag of the selection carries besides its items: the project's definitions of the
+  // selected variables and the user-defined blocks the selected blocks call.
+  virtual CQ7EditDB& Database() = 0;
+  virtual std::vector<DWORD> SelectionVariables() = 0;
+  virtual std::string SelectionUserBlocks() = 0;
 
  protected:
   ~IQ7FBDToolHost() = default;
