@@ -4,6 +4,7 @@
 #pragma once
 
 #include "control_fixture.h"
+#include "q7dialog.h"
 
 #include <functional>
 #include <string>
@@ -35,48 +36,22 @@ class DialogTest : public EditorTest {
     before_ = RunText({"GETTEXT"});
   }
   void TearDown() override {
-    script_ = nullptr;
+    q7test::DialogScript::Stop();
     EditorTest::TearDown();
   }
-  // Runs `trigger` while `script` drives the dialog it opens; the script answers false once it has
-  // ended the dialog. Fails when no dialog opened or the script had to be stopped.
+  // Runs `trigger` while `script` drives the dialog it opens (see q7test::DialogScript::Drive).
   void Drive(const std::function<void()>& trigger, std::function<bool(HWND)> script) {
-    bool opened = false;
-    std::function<bool(HWND)> wrapped = [&](HWND dlg) {
-      opened = true;
-      return script(dlg);
-    };
-    script_ = &wrapped;
-    turns_ = 0;
-    gaveUp_ = false;
-    trigger();
-    script_ = nullptr;
-    EXPECT_TRUE(opened) << "no dialog opened";
-    EXPECT_FALSE(gaveUp_) << "the dialog did not end";
+    q7test::DialogScript::Drive(trigger, std::move(script));
   }
 
   std::string before_;  // the diagram text before the test changed anything
 
  private:
-  // The dialog under test is handed to the running script on each idle turn of its modal loop.
   static LRESULT CALLBACK FrameProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-    if (msg == WM_ENTERIDLE && wp == MSGF_DIALOGBOX && script_) {
-      const auto dlg = reinterpret_cast<HWND>(lp);
-      // A script that never ends its dialog fails the test instead of hanging it.
-      if (++turns_ > 100) {
-        gaveUp_ = true;
-        EndDialog(dlg, IDCANCEL);
-        return 0;
-      }
-      if ((*script_)(dlg)) PostMessageA(dlg, WM_NULL, 0, 0);
-      return 0;
-    }
+    if (q7test::DialogScript::OnIdle(msg, wp, lp)) return 0;
     return CallWindowProcA(frameProc_, hwnd, msg, wp, lp);
   }
 
-  static inline std::function<bool(HWND)>* script_ = nullptr;
-  static inline int turns_ = 0;
-  static inline bool gaveUp_ = false;
   static inline WNDPROC frameProc_ = nullptr;
   std::string records_;
 };
