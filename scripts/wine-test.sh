@@ -2,7 +2,7 @@
 # Builds the Windows x64 target (Release) and runs every Windows test program under Wine (wine64 on a
 # virtual X server from xvfb-run): the same test sources checked against the Windows API rather than
 # our Linux layer. Where Wine itself falls short of Windows, the test says so where it stands
-# (q7test::UnderWine) instead of being left out here.
+# (Q7_TODO_WINE in tests/support/q7test.h) instead of being left out here.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh

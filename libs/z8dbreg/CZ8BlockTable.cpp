@@ -1,5 +1,7 @@
 #include "CZ8BlockTable.h"
 
+#include "CZ8Text.h"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -16,13 +18,6 @@ std::string_view Trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
   return s;
-}
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) return false;
-  return true;
 }
 
 bool IsIdentifier(std::string_view s) {
@@ -46,8 +41,8 @@ bool IsBlockName(std::string_view s) {
 
 // yes/no values; -1 for anything else.
 int ParseFlag(std::string_view v) {
-  if (EqualNoCase(v, "yes") || EqualNoCase(v, "true") || v == "1") return 1;
-  if (EqualNoCase(v, "no") || EqualNoCase(v, "false") || v == "0") return 0;
+  if (CZ8Text::EqualNoCase(v, "yes") || CZ8Text::EqualNoCase(v, "true") || v == "1") return 1;
+  if (CZ8Text::EqualNoCase(v, "no") || CZ8Text::EqualNoCase(v, "false") || v == "0") return 0;
   return -1;
 }
 
@@ -64,8 +59,8 @@ std::string CZ8BlockTable::UpperKey(std::string_view name) {
 DWORD CZ8BlockTable::TypeNumber(std::string_view name) {
   if (!IsIdentifier(name)) return 0;
   for (DWORD t = 1; t < kTypeNames.size(); ++t)
-    if (EqualNoCase(name, kTypeNames[t])) return t;
-  if (name.size() > 4 && EqualNoCase(name.substr(0, 4), "ANY_")) return Z8DBREG_T_GENERIC;
+    if (CZ8Text::EqualNoCase(name, kTypeNames[t])) return t;
+  if (name.size() > 4 && CZ8Text::EqualNoCase(name.substr(0, 4), "ANY_")) return Z8DBREG_T_GENERIC;
   return Z8DBREG_T_LIBTYPE;
 }
 
@@ -159,9 +154,9 @@ void CZ8BlockTable::ParseEntry(std::string_view line, int lineNo) {
   const std::string_view value = Trim(line.substr(eq + 1));
   CZ8RegBlock& b = *pending_;
   if (key == "KIND") {
-    if (EqualNoCase(value, "function"))
+    if (CZ8Text::EqualNoCase(value, "function"))
       b.functionBlock = false;
-    else if (EqualNoCase(value, "fb"))
+    else if (CZ8Text::EqualNoCase(value, "fb"))
       b.functionBlock = true;
     else
       Note(lineNo, "kind is neither function nor fb");
@@ -201,7 +196,7 @@ bool CZ8BlockTable::ParsePin(std::string_view value, CZ8RegPin& pin) const {
   std::string_view type = Trim(value.substr(colon + 1));
   if (!IsIdentifier(name)) return false;
   // EN and ENO are answered apart and never listed among the pins.
-  if (EqualNoCase(name, "EN") || EqualNoCase(name, "ENO")) return false;
+  if (CZ8Text::EqualNoCase(name, "EN") || CZ8Text::EqualNoCase(name, "ENO")) return false;
   if (type.size() >= 2 && type.substr(type.size() - 2) == "[]") {
     pin.array = true;
     type = Trim(type.substr(0, type.size() - 2));

@@ -5,6 +5,7 @@
 #include "CQ7HelpWriter.h"
 #include "CQ7MapCommand.h"
 #include "CQ7MonitorMirror.h"
+#include "CZ8Text.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -15,16 +16,6 @@ namespace {
 
 // The argument at index i, or null when the caller gave fewer or a null pointer.
 const char* Arg(unsigned argc, char** argv, unsigned i) { return (argv && i < argc) ? argv[i] : nullptr; }
-
-bool EqualNoCase(const char* a, const char* b) {
-  for (; *a && *b; ++a, ++b) {
-    char x = *a, y = *b;
-    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
-    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
-    if (x != y) return false;
-  }
-  return *a == *b;
-}
 
 uint64_t Convert(Q7ArgKind kind, const char* text) {
   switch (kind) {
@@ -125,7 +116,7 @@ constexpr FamilyCommand kFamilies[] = {
 uint64_t CQ7EditCommand::ConvertBool(const char* text) {
   if (!text) return FALSE;
   if (std::atoi(text) != 0) return TRUE;
-  return (EqualNoCase(text, "TRUE") || EqualNoCase(text, "ON")) ? TRUE : FALSE;
+  return (CZ8Text::EqualNoCase(text, "TRUE") || CZ8Text::EqualNoCase(text, "ON")) ? TRUE : FALSE;
 }
 
 uint64_t CQ7EditCommand::Execute(unsigned argc, char** argv) {

@@ -5,11 +5,11 @@
 #include "CQ7ItemKinds.h"
 #include "CZ8FBDFile.h"
 #include "CZ8FIni.h"
+#include "CZ8Text.h"
 #include "db/CQ7EditDB.h"
 
 #include <algorithm>
 #include <atomic>
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -31,11 +31,6 @@ constexpr const char* kPinStatusSection = CQ7ItemFB::kPinStatusSection;
 constexpr DWORD kLanguageFBD = 4;
 // Names of new user-defined blocks: "UDFB1" to "UDFB99".
 constexpr int kMaxUserBlocks = 99;
-
-std::string Upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
 
 // Only blocks answer IsBlock, and every block is a CQ7ItemFB: the cast needs no run-time check (the
 // writers ask this of every item).
@@ -477,7 +472,9 @@ std::vector<std::unique_ptr<CQ7Item>> CQ7EditFBDDoc::InsertRecords(const char* t
     // anything resolves the new block, which reads them.
     if (const CQ7ItemFB* block = AsBlock(item.get())) {
       const CQ7Item* original = FindItem(recordedId);
-      if (original && original->IsBlock() && Upper(original->GetDbTypeText()) == Upper(block->GetDbTypeText()))
+      if (original && original->IsBlock() &&
+          CZ8Text::Upper(original->GetDbTypeText(), CZ8Text::kByBytes) ==
+              CZ8Text::Upper(block->GetDbTypeText(), CZ8Text::kByBytes))
         CopyPinStatus(recordedId, block->Id());
     }
     Remembered entry{item.get(), 0, 0};
@@ -897,14 +894,14 @@ BOOL CQ7EditFBDDoc::MakeUserBlock(std::string* name) {
     }
     if (!pin.empty() && !db->CheckSymbol(pin.c_str())) pin.clear();
     if (pin.empty()) pin = (entering ? "In" : "Out") + std::to_string(entering ? ++inputs : ++outputs);
-    if (used.count(Upper(pin))) {
+    if (used.count(CZ8Text::Upper(pin, CZ8Text::kByBytes))) {
       int n = 1;
-      while (used.count(Upper(pin + std::to_string(n)))) ++n;
+      while (used.count(CZ8Text::Upper(pin + std::to_string(n), CZ8Text::kByBytes))) ++n;
       pin += std::to_string(n);
     }
-    used.insert(Upper(pin));
+    used.insert(CZ8Text::Upper(pin, CZ8Text::kByBytes));
     std::string type = link->GetDataType();
-    if (type.empty() || Upper(type) == "ANY") type = "BOOL";
+    if (type.empty() || CZ8Text::Upper(type, CZ8Text::kByBytes) == "ANY") type = "BOOL";
     DWORD typeId = db->FindType(type.c_str());
     if (typeId == 0) typeId = db->FindType("BOOL");
     db->CreateVar(pin.c_str(), group, typeId, entering ? Z8DB_VA_INPUT : Z8DB_VA_OUTPUT, "");

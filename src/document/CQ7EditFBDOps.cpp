@@ -4,10 +4,10 @@
 #include "CQ7ItemCorner.h"
 #include "CQ7ItemFB.h"
 #include "CZ8FBDFile.h"
+#include "CZ8Text.h"
 #include "db/CQ7EditDB.h"
 
 #include <algorithm>
-#include <cctype>
 #include <set>
 
 namespace {
@@ -21,11 +21,6 @@ constexpr POINT kParking{kMaxCell * 4, kMaxCell * 4};
 bool InRange(const RECT& r) { return r.left >= 0 && r.top >= 0 && r.right <= kMaxCell && r.bottom <= kMaxCell; }
 
 RECT Moved(const RECT& r, int dx, int dy) { return RECT{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}; }
-
-std::string Upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
 
 const CQ7CellView& ViewOf(const CQ7EditFBDDoc& doc) {
   static const CQ7CellView plain;
@@ -379,9 +374,11 @@ BOOL CQ7EditFBDOps::ChangeBlock(const std::string& typeName, int inputs, int out
     std::vector<Kept> kept;
     for (CQ7Item* l : attached) {
       if (l->ToId() == block->Id())
-        kept.push_back({l, true, Upper(block->GetPinName(1, static_cast<int>(l->ToPin())))});
+        kept.push_back(
+            {l, true, CZ8Text::Upper(block->GetPinName(1, static_cast<int>(l->ToPin())), CZ8Text::kByBytes)});
       if (l->FromId() == block->Id() && l->ToId() != block->Id())
-        kept.push_back({l, false, Upper(block->GetPinName(0, static_cast<int>(l->FromPin())))});
+        kept.push_back(
+            {l, false, CZ8Text::Upper(block->GetPinName(0, static_cast<int>(l->FromPin())), CZ8Text::kByBytes)});
     }
     const RECT old = block->Rect();
     // The links leave the block while its pins change; those that find their pin come back.
@@ -401,7 +398,7 @@ BOOL CQ7EditFBDOps::ChangeBlock(const std::string& typeName, int inputs, int out
       if (!k.name.empty()) {
         const int n = k.input ? static_cast<int>(block->ConnIn()) : static_cast<int>(block->ConnOut());
         for (int i = 0; i < n && pin < 0; ++i)
-          if (Upper(block->GetPinName(k.input ? 1 : 0, i)) == k.name) pin = i;
+          if (CZ8Text::Upper(block->GetPinName(k.input ? 1 : 0, i), CZ8Text::kByBytes) == k.name) pin = i;
       }
       if (pin < 0 || (k.input && doc_.LinkInto(block->Id(), static_cast<DWORD>(pin)))) {
         doc_.DeleteLink(k.link);
@@ -439,11 +436,11 @@ BOOL CQ7EditFBDOps::RenameItem(CQ7Item* item, const std::string& text) {
 std::string CQ7EditFBDOps::NewInstanceName(const std::string& typeName) const {
   std::set<std::string> used;
   for (const CQ7Item* c : doc_.Items())
-    if (c->HasInstanceName()) used.insert(Upper(c->Symbol().Before()));
+    if (c->HasInstanceName()) used.insert(CZ8Text::Upper(c->Symbol().Before(), CZ8Text::kByBytes));
   std::string base = typeName.empty() ? "FB" : typeName;
   for (int n = 1;; ++n) {
     const std::string name = base + std::to_string(n);
-    if (!used.count(Upper(name))) return name;
+    if (!used.count(CZ8Text::Upper(name, CZ8Text::kByBytes))) return name;
   }
 }
 

@@ -3,9 +3,9 @@
 #include "CQ7EditFBDDoc.h"
 #include "CQ7ItemKinds.h"
 #include "CZ8FBDFile.h"
+#include "CZ8Text.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <set>
 
@@ -196,8 +196,6 @@ std::string CQ7FBDClipboard::GraphicRecord(const std::string& description, DWORD
   const size_t start = description.find_first_not_of(" \t\r\n");
   if (start == std::string::npos) return {};
   std::string text = description.substr(start);
-  std::string head = text.substr(0, 9);
-  for (char& c : head) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  if (head != "[ACTIVEX]") text = "[ACTIVEX]\r\n" + text;
+  if (!CZ8Text::StartsNoCase(text, "[ACTIVEX]")) text = "[ACTIVEX]\r\n" + text;
   return Payload({{Record(kQ7KindComment, 1, 0, width, height, 0), text}});
 }

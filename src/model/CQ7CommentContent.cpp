@@ -2,6 +2,7 @@
 
 #include "CZ8Folders.h"
 #include "CZ8RTLDiagCommInfo.h"
+#include "CZ8Text.h"
 #include "binders/CZ8GDIWrapApi.h"
 
 #include <cctype>
@@ -13,14 +14,6 @@ namespace {
 constexpr size_t kMaxPath = 260;
 // A text file larger than this is not shown (a comment is no file viewer).
 constexpr std::streamoff kMaxTextFile = 1 << 20;
-
-bool EndsWithNoCase(const std::string& s, const char* suffix) {
-  const std::string x(suffix);
-  if (s.size() < x.size()) return false;
-  for (size_t i = 0; i < x.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(s[s.size() - x.size() + i])) != x[i]) return false;
-  return true;
-}
 
 std::string TabsAsBlanks(const std::string& s) {
   std::string out;
@@ -128,7 +121,7 @@ void CQ7CommentContent::Update(const std::string& text, const CZ8GDIWrapApi& gdi
   const std::string name = FileName(text);
   const bool oneLine = name.find_first_of("\r\n") == std::string::npos;
   if (oneLine && !name.empty() && name.size() < kMaxPath) {
-    if (EndsWithNoCase(name, ".txt")) {
+    if (CZ8Text::EndsNoCase(name, ".txt")) {
       std::string content;
       if (ReadTextFile(Resolve(name), &content)) {
         kind_ = Kind::kTextFile;
@@ -139,13 +132,13 @@ void CQ7CommentContent::Update(const std::string& text, const CZ8GDIWrapApi& gdi
     // The extension library may name the picture a text stands for.
     std::string picture = extension_ ? extension_->PictureFor(text) : std::string();
     if (picture.empty() || picture.size() >= kMaxPath) picture = name;
-    if (EndsWithNoCase(picture, ".png") || EndsWithNoCase(picture, ".bmp")) {
+    if (CZ8Text::EndsNoCase(picture, ".png") || CZ8Text::EndsNoCase(picture, ".bmp")) {
       bitmap_ = gdi.LoadBitmap(Resolve(picture).c_str());
       kind_ = bitmap_ ? Kind::kPicture : Kind::kMissingPicture;
       shown_ = name;
       return;
     }
-    if (EndsWithNoCase(picture, ".emf") || EndsWithNoCase(picture, ".wmf")) {
+    if (CZ8Text::EndsNoCase(picture, ".emf") || CZ8Text::EndsNoCase(picture, ".wmf")) {
       metafilePath_ = FindMetafile(picture, baseFolder_, CZ8Folders::DataFolder(), FileExists);
 #ifdef _WIN32
       if (!metafilePath_.empty()) metafile_ = GetEnhMetaFileA(metafilePath_.c_str());

@@ -3,6 +3,7 @@
 #include "CQ7CellView.h"
 #include "CQ7ItemArc.h"
 #include "CQ7ItemContext.h"
+#include "CZ8Text.h"
 #include "Q7ItemArena.h"
 
 namespace {
@@ -48,20 +49,10 @@ bool RectsMeet(const RECT& a, const RECT& b) {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-bool EqualsNoCase(const std::string& a, const char* b) {
-  size_t i = 0;
-  for (; i < a.size() && b[i] != '\0'; ++i) {
-    char c = a[i];
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (c != b[i]) return false;
-  }
-  return i == a.size() && b[i] == '\0';
-}
-
 bool IsUnsignedLiteral(const std::string& t) {
   if (t.empty()) return false;
-  return IsDigit(t[0]) || t[0] == '\'' || t.find('#') != std::string::npos || EqualsNoCase(t, "TRUE") ||
-         EqualsNoCase(t, "FALSE");
+  return IsDigit(t[0]) || t[0] == '\'' || t.find('#') != std::string::npos || CZ8Text::EqualNoCase(t, "TRUE") ||
+         CZ8Text::EqualNoCase(t, "FALSE");
 }
 
 }  // namespace

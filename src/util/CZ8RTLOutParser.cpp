@@ -18,16 +18,6 @@ const char* SkipBlanks(const char* p) {
   return p;
 }
 
-// Never reads past the end of p: a mismatch at its terminator stops the comparison.
-bool StartsNoCase(const char* p, const char* prefix) {
-  for (; *prefix; ++p, ++prefix) {
-    char a = (*p >= 'a' && *p <= 'z') ? static_cast<char>(*p - 32) : *p;
-    char b = (*prefix >= 'a' && *prefix <= 'z') ? static_cast<char>(*prefix - 32) : *prefix;
-    if (a != b) return false;
-  }
-  return true;
-}
-
 const char* WordEnd(const char* p) {
   while (IsWordChar(*p)) ++p;
   return p;
@@ -51,11 +41,11 @@ int CZ8RTLOutParser::Parse(const char* line) {
   Clear();
   if (!line || line[0] == ' ' || !std::strchr(line, ':')) return 0;
   const char* p = SkipBlanks(line);
-  if (StartsNoCase(p, "Opt.")) {
+  if (CZ8Text::StartsNoCase(p, "Opt.")) {
     kind_ = kOption;
     return 1;
   }
-  if (StartsNoCase(p, "#define"))
+  if (CZ8Text::StartsNoCase(p, "#define"))
     p = ParseDefine(SkipBlanks(p + 7));
   else
     p = ParseName(p);
@@ -72,7 +62,7 @@ const char* CZ8RTLOutParser::ParseDefine(const char* p) {
     int kind;
   } kScopes[] = {{"<Common>", kCommon}, {"<Library>", kLibrary}, {"<Global>", kGlobal}};
   for (const auto& scope : kScopes) {
-    if (StartsNoCase(p, scope.word)) {
+    if (CZ8Text::StartsNoCase(p, scope.word)) {
       kind_ = scope.kind;
       return p + std::strlen(scope.word);
     }
@@ -115,7 +105,7 @@ const char* CZ8RTLOutParser::ParseName(const char* p) {
 }
 
 const char* CZ8RTLOutParser::ParsePosition(const char* p) {
-  if (StartsNoCase(p, "GT") || StartsNoCase(p, "GS") || StartsNoCase(p, "GM")) {
+  if (CZ8Text::StartsNoCase(p, "GT") || CZ8Text::StartsNoCase(p, "GS") || CZ8Text::StartsNoCase(p, "GM")) {
     char second = static_cast<char>(p[1] & ~0x20);
     const char* end = WordEnd(p);
     identifier_.assign(p, end);
@@ -138,7 +128,7 @@ const char* CZ8RTLOutParser::ParsePosition(const char* p) {
     }
   }
   if (*p == ',') ++p;
-  if (StartsNoCase(p, "NW")) {
+  if (CZ8Text::StartsNoCase(p, "NW")) {
     const char* end = WordEnd(p);
     network_.assign(p, end);
     p = end;

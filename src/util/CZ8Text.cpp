@@ -20,10 +20,12 @@ bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 }  // namespace
 
-std::string CZ8Text::Upper(std::string_view text) {
+std::string CZ8Text::Upper(std::string_view text, DoubleByte rule) { return Upper(text, rule, IsLeadByte); }
+
+std::string CZ8Text::Upper(std::string_view text, DoubleByte rule, bool (*isLeadByte)(unsigned char)) {
   std::string out(text);
   for (size_t i = 0; i < out.size(); ++i) {
-    if (IsLeadByte(static_cast<unsigned char>(out[i])) && i + 1 < out.size()) {
+    if (rule == kStepOver && isLeadByte(static_cast<unsigned char>(out[i])) && i + 1 < out.size()) {
       ++i;
       continue;
     }
@@ -53,4 +55,8 @@ bool CZ8Text::EqualNoCase(std::string_view a, std::string_view b) {
 
 bool CZ8Text::StartsNoCase(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() && EqualNoCase(text.substr(0, prefix.size()), prefix);
+}
+
+bool CZ8Text::EndsNoCase(std::string_view text, std::string_view suffix) {
+  return text.size() >= suffix.size() && EqualNoCase(text.substr(text.size() - suffix.size()), suffix);
 }

@@ -6,8 +6,8 @@
 // dialogs show no control and change nothing.
 #include "CQ7DlgConnect.h"
 #include "CQ7DlgEditPin.h"
-#include "control_fixture.h"
 #include "db/CZ8DBWrapRW.h"
+#include "dialog_fixture.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -21,7 +21,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Diagram(const std::string& records) { return "#info=WSED1EDT\r\n" + records + "#endinfo\r\n"; }
+using q7ctl::Diagram;
+using q7ctl::Has;
+using q7ctl::WindowText;
 
 // Level -> TON (instance T1, inputs IN and PT) and a variable Alarm; a cell is 16 pixels.
 const std::string kRecords =
@@ -29,35 +31,6 @@ const std::string kRecords =
     "@BOX:2,Y=N,P=(12,2),S=(4,4),C=(2,2),X=T1:TON\r\n"
     "@VAR:3,Y=N,P=(1,9),S=(6,1),C=(1,1),X=Alarm\r\n"
     "@ARC:1,Y=N,D=1,Z=(50,50),F=(1,0),T=(2,0)\r\n";
-
-bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
-std::string WindowText(HWND w) {
-  char buf[512] = {};
-  GetWindowTextA(w, buf, sizeof(buf));
-  return buf;
-}
-
-// The dialog under test is handed to the running script on each idle turn of its modal loop.
-std::function<bool(HWND)>* g_script = nullptr;
-int g_turns = 0;
-bool g_gaveUp = false;
-WNDPROC g_frameProc = nullptr;
-
-LRESULT CALLBACK FrameProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  if (msg == WM_ENTERIDLE && wp == MSGF_DIALOGBOX && g_script) {
-    const auto dlg = reinterpret_cast<HWND>(lp);
-    // A script that never ends its dialog fails the test instead of hanging it.
-    if (++g_turns > 100) {
-      g_gaveUp = true;
-      EndDialog(dlg, IDCANCEL);
-      return 0;
-    }
-    if ((*g_script)(dlg)) PostMessageA(dlg, WM_NULL, 0, 0);
-    return 0;
-  }
-  return CallWindowProcA(g_frameProc, hwnd, msg, wp, lp);
-}
 
 // Commands of an embedded control, through the library that made its class.
 uint64_t Command(const char* library, HWND w, std::vector<std::string> words) {
@@ -83,36 +56,9 @@ std::string ReadFile(const std::string& path) {
   return text.str();
 }
 
-class EmbeddedDialogTest : public q7ctl::EditorTest {
+class EmbeddedDialogTest : public q7ctl::DialogTest {
  protected:
-  void SetUp() override {
-    EditorTest::SetUp();
-    g_frameProc =
-        reinterpret_cast<WNDPROC>(SetWindowLongPtrA(frame_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&FrameProc)));
-    ShowWindow(frame_, SW_SHOW);
-    Run({"SETTEXT", Diagram(kRecords)});
-    before_ = RunText({"GETTEXT"});
-  }
-  void TearDown() override {
-    g_script = nullptr;
-    EditorTest::TearDown();
-  }
-  // Runs `trigger` while `script` drives the dialog it opens; the script answers false once it has
-  // ended the dialog. Fails when no dialog opened or the script had to be stopped.
-  void Drive(const std::function<void()>& trigger, std::function<bool(HWND)> script) {
-    bool opened = false;
-    std::function<bool(HWND)> wrapped = [&](HWND dlg) {
-      opened = true;
-      return script(dlg);
-    };
-    g_script = &wrapped;
-    g_turns = 0;
-    g_gaveUp = false;
-    trigger();
-    g_script = nullptr;
-    EXPECT_TRUE(opened) << "no dialog opened";
-    EXPECT_FALSE(g_gaveUp) << "the dialog did not end";
-  }
+  EmbeddedDialogTest() : DialogTest(kRecords) {}
   static LPARAM Cell(int x, int y, int dx = 8) { return MAKELPARAM(x * 16 + dx, y * 16 + 8); }
   static void Click(HWND w, LPARAM at, WPARAM keys = 0) {
     SendMessageA(w, WM_LBUTTONDOWN, MK_LBUTTON | keys, at);
@@ -138,8 +84,6 @@ class EmbeddedDialogTest : public q7ctl::EditorTest {
     Click(editor_, Cell(2, 9), MK_CONTROL);
     ASSERT_EQ(Run({"CANCONNECT"}), 1u);
   }
-
-  std::string before_;
 };
 
 TEST_F(EmbeddedDialogTest, ConnectMakesTheLinksDrawnInItsEditorAsOneUndoStep) {

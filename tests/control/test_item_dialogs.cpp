@@ -2,7 +2,7 @@
 // (double-click, Enter, typing), its controls driven with window messages from the owner's
 // WM_ENTERIDLE while the modal loop runs, the diagram text and the undo step checked afterwards.
 #include "CQ7ItemDialogs.h"
-#include "control_fixture.h"
+#include "dialog_fixture.h"
 
 #include <functional>
 #include <string>
@@ -10,7 +10,9 @@
 
 namespace {
 
-std::string Diagram(const std::string& records) { return "#info=WSED1EDT\r\n" + records + "#endinfo\r\n"; }
+using q7ctl::Diagram;
+using q7ctl::Has;
+using q7ctl::WindowText;
 
 const std::string kRecords =
     "@TXT:1,Y=N,P=(2,1),S=(8,3),C=(1,1),X={\r\nNote\r\n}\r\n"
@@ -18,35 +20,6 @@ const std::string kRecords =
     "@LAB:3,Y=N,P=(12,6),S=(5,1),C=(1,1),X=L2\r\n"
     "@LAB:4,Y=N,P=(12,8),S=(5,1),C=(1,1),X=L1\r\n"
     "@LAB:5,Y=N,P=(12,10),S=(5,1),C=(1,1),X=L2\r\n";
-
-bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
-// The dialog under test is handed to the running script on each idle turn of its modal loop.
-std::function<bool(HWND)>* g_script = nullptr;
-int g_turns = 0;
-bool g_gaveUp = false;
-WNDPROC g_frameProc = nullptr;
-
-LRESULT CALLBACK FrameProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  if (msg == WM_ENTERIDLE && wp == MSGF_DIALOGBOX && g_script) {
-    const auto dlg = reinterpret_cast<HWND>(lp);
-    // A script that never ends its dialog fails the test instead of hanging it.
-    if (++g_turns > 100) {
-      g_gaveUp = true;
-      EndDialog(dlg, IDCANCEL);
-      return 0;
-    }
-    if ((*g_script)(dlg)) PostMessageA(dlg, WM_NULL, 0, 0);
-    return 0;
-  }
-  return CallWindowProcA(g_frameProc, hwnd, msg, wp, lp);
-}
-
-std::string Text(HWND w) {
-  char buf[512] = {};
-  GetWindowTextA(w, buf, sizeof(buf));
-  return buf;
-}
 
 std::vector<std::string> ListEntries(HWND list) {
   std::vector<std::string> entries;
@@ -59,46 +32,17 @@ std::vector<std::string> ListEntries(HWND list) {
   return entries;
 }
 
-class ItemDialogTest : public q7ctl::EditorTest {
+class ItemDialogTest : public q7ctl::DialogTest {
  protected:
-  void SetUp() override {
-    EditorTest::SetUp();
-    g_frameProc =
-        reinterpret_cast<WNDPROC>(SetWindowLongPtrA(frame_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&FrameProc)));
-    ShowWindow(frame_, SW_SHOW);
-    Run({"SETTEXT", Diagram(kRecords)});
-    before_ = RunText({"GETTEXT"});
-  }
-  void TearDown() override {
-    g_script = nullptr;
-    EditorTest::TearDown();
-  }
-  // Runs `trigger` while `script` drives the dialog it opens; the script answers false once it has
-  // ended the dialog. Fails when no dialog opened or the script had to be stopped.
-  void Drive(const std::function<void()>& trigger, std::function<bool(HWND)> script) {
-    bool opened = false;
-    std::function<bool(HWND)> wrapped = [&](HWND dlg) {
-      opened = true;
-      return script(dlg);
-    };
-    g_script = &wrapped;
-    g_turns = 0;
-    g_gaveUp = false;
-    trigger();
-    g_script = nullptr;
-    EXPECT_TRUE(opened) << "no dialog opened";
-    EXPECT_FALSE(g_gaveUp) << "the dialog did not end";
-  }
+  ItemDialogTest() : DialogTest(kRecords) {}
   void DoubleClick(int x, int y) { SendMessageA(editor_, WM_LBUTTONDBLCLK, 0, MAKELPARAM(x * 16 + 8, y * 16 + 8)); }
   static void Ok(HWND dlg) { SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0); }
-
-  std::string before_;
 };
 
 TEST_F(ItemDialogTest, CommentEditorAppliesOneUndoStepAndCancelChangesNothing) {
   Drive([&] { DoubleClick(3, 2); },
         [&](HWND dlg) {
-          EXPECT_EQ(Text(GetDlgItem(dlg, q7dlg::kIdEdit)), "Note");
+          EXPECT_EQ(WindowText(GetDlgItem(dlg, q7dlg::kIdEdit)), "Note");
           // Placed on the item: right of its top-left cell, 10 pixels lower.
           RECT rc;
           GetWindowRect(dlg, &rc);
@@ -128,7 +72,7 @@ TEST_F(ItemDialogTest, CommentEditorAppliesOneUndoStepAndCancelChangesNothing) {
           [&](HWND dlg) {
             if (sent) return true;  // waiting for the posted key
             const HWND edit = GetDlgItem(dlg, q7dlg::kIdEdit);
-            EXPECT_EQ(Text(edit), "x");
+            EXPECT_EQ(WindowText(edit), "x");
             DWORD from = 0, to = 0;
             SendMessageA(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
             EXPECT_EQ(from, 1u);
@@ -149,7 +93,7 @@ TEST_F(ItemDialogTest, JumpEditorListsReturnAndEachLabelOnceAndTakesTheChosenEnt
         [&](HWND dlg) {
           const HWND list = GetDlgItem(dlg, q7dlg::kIdList);
           EXPECT_EQ(ListEntries(list), (std::vector<std::string>{"<RETURN>", "L2", "L1"}));
-          EXPECT_EQ(Text(GetDlgItem(dlg, q7dlg::kIdEdit)), "L1");
+          EXPECT_EQ(WindowText(GetDlgItem(dlg, q7dlg::kIdEdit)), "L1");
           SendMessageA(list, LB_SETCURSEL, 1, 0);
           SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(q7dlg::kIdList, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
           return false;
@@ -186,7 +130,7 @@ TEST_F(ItemDialogTest, StatementEditorSplitsAndBuildsTheStatement) {
             SendMessageA(combo, CB_GETLBTEXT, static_cast<WPARAM>(SendMessageA(combo, CB_GETCURSEL, 0, 0)),
                          reinterpret_cast<LPARAM>(keyword));
             EXPECT_STREQ(keyword, "IF");
-            EXPECT_EQ(Text(GetDlgItem(dlg, q7dlg::kIdEdit)), "a>b");
+            EXPECT_EQ(WindowText(GetDlgItem(dlg, q7dlg::kIdEdit)), "a>b");
             if (c.condition) SetDlgItemTextA(dlg, q7dlg::kIdEdit, c.condition);
             if (c.keyword) {
               SendMessageA(combo, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(c.keyword));

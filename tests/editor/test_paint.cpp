@@ -8,6 +8,7 @@
 #include "CQ7EditFBDWnd.h"
 #include "CQ7FBDLinkIndex.h"
 #include "editor_window.h"
+#include "q7canvas.h"
 #include "q7test.h"
 
 #include <gtest/gtest.h>
@@ -28,44 +29,14 @@ class ProbeItem : public CQ7Item {
   int draws = 0, tags = 0;
 };
 
-// A memory bitmap the editor paints into, read back pixel by pixel.
-class Canvas {
- public:
-  // A colour bitmap: one compatible with the screen (a memory DC's own would be monochrome).
-  Canvas(int w, int h) : dc_(CreateCompatibleDC(nullptr)) {
-    HDC screen = GetDC(nullptr);
-    bmp_ = CreateCompatibleBitmap(screen, w, h);
-    ReleaseDC(nullptr, screen);
-    old_ = SelectObject(dc_, bmp_);
-  }
-  ~Canvas() {
-    SelectObject(dc_, old_);
-    DeleteObject(bmp_);
-    DeleteDC(dc_);
-  }
-  Canvas(const Canvas&) = delete;
-  Canvas& operator=(const Canvas&) = delete;
-  HDC dc() const { return dc_; }
-  COLORREF At(int x, int y) const { return GetPixel(dc_, x, y) & 0xFFFFFF; }
-  // Pixels of column x, rows 0..h-1, that differ from `bg`.
-  int InkInColumn(int x, int h, COLORREF bg) const {
-    int n = 0;
-    for (int y = 0; y < h; ++y) n += At(x, y) != bg;
-    return n;
-  }
-
- private:
-  HDC dc_;
-  HBITMAP bmp_;
-  HGDIOBJ old_;
-};
+using q7test::Canvas;
 
 // The colour a brush paints.
 COLORREF BrushColor(HBRUSH brush) {
-  Canvas c(2, 2);
+  Canvas c(2, 2, Canvas::kAsMade);
   RECT r{0, 0, 2, 2};
   FillRect(c.dc(), &r, brush);
-  return c.At(0, 0);
+  return c.Seen(0, 0);
 }
 
 class PaintTest : public ::testing::Test {
@@ -87,7 +58,7 @@ class PaintTest : public ::testing::Test {
     window_.reset();
   }
   std::unique_ptr<Canvas> Render() {
-    auto c = std::make_unique<Canvas>(w_, h_);
+    auto c = std::make_unique<Canvas>(w_, h_, Canvas::kAsMade);
     editor_->Paint(c->dc(), nullptr);
     return c;
   }
@@ -112,18 +83,18 @@ TEST_F(PaintTest, WithoutTheLibraryWhiteBackgroundAndBlackGridDots) {
   Open(320, 160, false);
   ASSERT_FALSE(Dco().IsLoaded());
   auto plain = Render();
-  EXPECT_EQ(plain->At(8, 8), kWhite);
-  EXPECT_EQ(plain->At(16, 16), kWhite) << "no grid unless asked";
+  EXPECT_EQ(plain->Seen(8, 8), kWhite);
+  EXPECT_EQ(plain->Seen(16, 16), kWhite) << "no grid unless asked";
   editor_->SetGrid(TRUE);
   auto grid = Render();
-  EXPECT_EQ(grid->At(16, 16), 0u) << "a dot at every cell corner";
-  EXPECT_EQ(grid->At(0, 0), 0u);
-  EXPECT_EQ(grid->At(17, 16), kWhite);
-  EXPECT_EQ(grid->At(8, 8), kWhite);
+  EXPECT_EQ(grid->Seen(16, 16), 0u) << "a dot at every cell corner";
+  EXPECT_EQ(grid->Seen(0, 0), 0u);
+  EXPECT_EQ(grid->Seen(17, 16), kWhite);
+  EXPECT_EQ(grid->Seen(8, 8), kWhite);
   editor_->SetZoom(0, 20);  // 3-pixel cells
   auto small = Render();
-  EXPECT_EQ(small->At(3, 3), 0u);
-  EXPECT_EQ(small->At(4, 3), kWhite);
+  EXPECT_EQ(small->Seen(3, 3), 0u);
+  EXPECT_EQ(small->Seen(4, 3), kWhite);
 }
 
 TEST_F(PaintTest, PageWidthBandAtItsColumnAndGoneForNegativeWidth) {
@@ -134,18 +105,18 @@ TEST_F(PaintTest, PageWidthBandAtItsColumnAndGoneForNegativeWidth) {
   EXPECT_EQ(editor_->SetPageWidth(500), 100);
   Dco().SetScrollPos(90, 0);  // column 100 at pixel 160
   auto band = Render();
-  EXPECT_EQ(band->At(100, 50), bg);
-  EXPECT_EQ(band->At(159, 50), bg);
-  EXPECT_NE(band->At(160, 50), bg) << "the limit line";
-  EXPECT_EQ(band->At(164, 50), area);
-  EXPECT_EQ(band->At(300, 150), area);
+  EXPECT_EQ(band->Seen(100, 50), bg);
+  EXPECT_EQ(band->Seen(159, 50), bg);
+  EXPECT_NE(band->Seen(160, 50), bg) << "the limit line";
+  EXPECT_EQ(band->Seen(164, 50), area);
+  EXPECT_EQ(band->Seen(300, 150), area);
   EXPECT_EQ(editor_->SetPageWidth(-1), -1);
   auto none = Render();
-  EXPECT_EQ(none->At(160, 50), bg);
-  EXPECT_EQ(none->At(300, 150), bg);
+  EXPECT_EQ(none->Seen(160, 50), bg);
+  EXPECT_EQ(none->Seen(300, 150), bg);
   EXPECT_EQ(editor_->SetPageWidth(4), 0) << "trunc(4 * 0.2)";
   Dco().SetScrollPos(0, 0);
-  EXPECT_EQ(Render()->At(2, 50), bg) << "column 0 draws no band";
+  EXPECT_EQ(Render()->Seen(2, 50), bg) << "column 0 draws no band";
 }
 
 TEST_F(PaintTest, RulesAreDottedAtTheirColumnsAndClearedByAnEmptyList) {
@@ -156,17 +127,17 @@ TEST_F(PaintTest, RulesAreDottedAtTheirColumnsAndClearedByAnEmptyList) {
   EXPECT_EQ(editor_->Document().GetColumnMarks(), "10,20");
   EXPECT_STREQ(editor_->GetRules(), "10,20");
   auto ruled = Render();
-  const int at10 = ruled->InkInColumn(160, 160, bg), at20 = ruled->InkInColumn(320, 160, bg);
+  const int at10 = ruled->InkIn(RECT{160, 0, 161, 160}, bg), at20 = ruled->InkIn(RECT{320, 0, 321, 160}, bg);
   EXPECT_GT(at10, 20);
   EXPECT_LT(at10, 160) << "dotted, not solid";
   EXPECT_EQ(at20, at10);
-  EXPECT_EQ(ruled->InkInColumn(240, 160, bg), 0);
+  EXPECT_EQ(ruled->InkIn(RECT{240, 0, 241, 160}, bg), 0);
   Dco().SetScrollPos(5, 0);  // column 10 moves to pixel 80
   auto scrolled = Render();
-  EXPECT_GT(scrolled->InkInColumn(80, 160, bg), 0);
-  EXPECT_EQ(scrolled->InkInColumn(160, 160, bg), 0);
+  EXPECT_GT(scrolled->InkIn(RECT{80, 0, 81, 160}, bg), 0);
+  EXPECT_EQ(scrolled->InkIn(RECT{160, 0, 161, 160}, bg), 0);
   editor_->SetRules("");
-  EXPECT_EQ(Render()->InkInColumn(80, 160, bg), 0);
+  EXPECT_EQ(Render()->InkIn(RECT{80, 0, 81, 160}, bg), 0);
   EXPECT_STREQ(editor_->GetRules(), "-1");
 }
 
@@ -235,14 +206,14 @@ TEST(PaintLinks, LinksCrossingTheCellsAreFoundWithBothEndsOutside) {
 
 TEST_F(PaintTest, PaintToDCFillsOnlyItsRectangleAndAnswersItsHeight) {
   Open(320, 160, false);
-  Canvas target(200, 100);
+  Canvas target(200, 100, Canvas::kAsMade);
   RECT all{0, 0, 200, 100};
   FillRect(target.dc(), &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
   EXPECT_EQ(editor_->PaintToDC(target.dc(), 10, 10, 110, 60), 50);
-  EXPECT_EQ(target.At(20, 20), kWhite);
-  EXPECT_EQ(target.At(109, 59), kWhite);
-  EXPECT_EQ(target.At(5, 5), 0u);
-  EXPECT_EQ(target.At(150, 80), 0u);
+  EXPECT_EQ(target.Seen(20, 20), kWhite);
+  EXPECT_EQ(target.Seen(109, 59), kWhite);
+  EXPECT_EQ(target.Seen(5, 5), 0u);
+  EXPECT_EQ(target.Seen(150, 80), 0u);
   EXPECT_EQ(editor_->PaintToDC(target.dc(), 10, 10, 10, 60), 0) << "an empty rectangle paints nothing";
   EXPECT_EQ(editor_->PaintToDC(nullptr, 0, 0, 10, 10), 0);
 }

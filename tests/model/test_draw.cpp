@@ -11,6 +11,7 @@
 #include "CQ7ItemVariable.h"
 #include "CQ7ListItem.h"
 #include "db/CQ7EditDB.h"
+#include "q7canvas.h"
 #include "q7diagram.h"
 #include "q7test.h"
 
@@ -64,56 +65,7 @@ class TestDrawContext : public CQ7DrawContext {
   HFONT font_ = nullptr;
 };
 
-// A white 32-bit memory bitmap selected into a memory device context.
-class Canvas {
- public:
-  Canvas(int width, int height) : width_(width), height_(height) {
-    dc_ = CreateCompatibleDC(nullptr);
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-    bi.bmiHeader.biWidth = width;
-    bi.bmiHeader.biHeight = -height;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    bitmap_ = CreateDIBSection(dc_, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-    old_ = SelectObject(dc_, bitmap_);
-    Clear();
-  }
-  ~Canvas() {
-    SelectObject(dc_, old_);
-    DeleteObject(bitmap_);
-    DeleteDC(dc_);
-  }
-  void Clear() {
-    const RECT all{0, 0, width_, height_};
-    FillRect(dc_, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-  }
-  HDC dc() const { return dc_; }
-  COLORREF At(int x, int y) const { return GetPixel(dc_, x, y); }
-  bool Ink(int x, int y) const { return At(x, y) != kWhite; }
-  // Inked pixels inside and outside a rectangle.
-  int InkIn(const RECT& r) const {
-    int n = 0;
-    for (int y = std::max<LONG>(r.top, 0); y < std::min<LONG>(r.bottom, height_); ++y)
-      for (int x = std::max<LONG>(r.left, 0); x < std::min<LONG>(r.right, width_); ++x) n += Ink(x, y);
-    return n;
-  }
-  int InkOutside(const RECT& r) const {
-    int n = 0;
-    for (int y = 0; y < height_; ++y)
-      for (int x = 0; x < width_; ++x)
-        if (!(x >= r.left && x < r.right && y >= r.top && y < r.bottom)) n += Ink(x, y);
-    return n;
-  }
-
- private:
-  int width_, height_;
-  HDC dc_;
-  HBITMAP bitmap_;
-  HGDIOBJ old_;
-};
+using q7test::Canvas;
 
 // A variable whose top row the intellisense service would report disabled.
 class GreyedVariable : public CQ7ItemVariable {
@@ -224,7 +176,7 @@ TEST_F(DrawTest, BreaksSpanTheDiagramAndStatementsAreIndented) {
   EXPECT_EQ(canvas.InkOutside(row), 0);
   EXPECT_TRUE(canvas.Ink(74 * cell, 2 * cell + cell / 2)) << "the bar reaches the 75th column";
 
-  canvas.Clear();
+  canvas.Fill(kWhite);
   auto* st = static_cast<CQ7ItemBreak*>(Add(kQ7KindBreak, 0, 4, 10, 1, "/ST/IF:X"));
   st->SetDepth(2);
   Draw(st, ctx, canvas);
@@ -274,18 +226,18 @@ TEST_F(DrawTest, SelectionFrameAndHandlesFollowSizability) {
 
   const RECT v = ctx.CellsToPixels(var->Rect());
   // The frame is 4 pixels thick, centred on the edges.
-  EXPECT_EQ(canvas.At(v.left - 2, (v.top + v.bottom) / 2 + 5), frame);
-  EXPECT_EQ(canvas.At(v.left + 1, (v.top + v.bottom) / 2 + 5), frame);
+  EXPECT_EQ(canvas.Seen(v.left - 2, (v.top + v.bottom) / 2 + 5), frame);
+  EXPECT_EQ(canvas.Seen(v.left + 1, (v.top + v.bottom) / 2 + 5), frame);
   EXPECT_FALSE(canvas.Ink(v.left - 3, (v.top + v.bottom) / 2 + 5));
   // Handles have a white centre: top centre, corners.
   const LONG cx = (v.left + v.right) / 2;
-  EXPECT_EQ(canvas.At(cx, v.top), kWhite);
-  EXPECT_EQ(canvas.At(cx - 3, v.top - 3), frame);
-  EXPECT_EQ(canvas.At(v.right, v.bottom), kWhite);
+  EXPECT_EQ(canvas.Seen(cx, v.top), kWhite);
+  EXPECT_EQ(canvas.Seen(cx - 3, v.top - 3), frame);
+  EXPECT_EQ(canvas.Seen(v.right, v.bottom), kWhite);
 
   const RECT c = ctx.CellsToPixels(contact->Rect());
-  EXPECT_EQ(canvas.At((c.left + c.right) / 2, c.top), frame) << "no handle on an item that cannot be sized";
-  EXPECT_EQ(canvas.At(c.left, c.top), frame);
+  EXPECT_EQ(canvas.Seen((c.left + c.right) / 2, c.top), frame) << "no handle on an item that cannot be sized";
+  EXPECT_EQ(canvas.Seen(c.left, c.top), frame);
 }
 
 TEST_F(DrawTest, MarkersInTheTopLeftCell) {
@@ -304,7 +256,7 @@ TEST_F(DrawTest, MarkersInTheTopLeftCell) {
     Draw(v, ctx, canvas);
     const RECT r = ctx.CellsToPixels(v->Rect());
     // The middle of the marker: a quarter cell in from the top-left corner.
-    const COLORREF mark = canvas.At(r.left + cell / 2 - 2 + 2, r.top + cell / 4 + 2);
+    const COLORREF mark = canvas.Seen(r.left + cell / 2 - 2 + 2, r.top + cell / 4 + 2);
     EXPECT_NE(mark, kWhite);
     if (c.disabled) {
       EXPECT_EQ(mark, ctx.Gdi().LightenColor(enabledColor, 0.65));
@@ -318,7 +270,7 @@ TEST_F(DrawTest, MarkersInTheTopLeftCell) {
   Draw(v, ctx, canvas);
   const RECT r = ctx.CellsToPixels(v->Rect());
   EXPECT_FALSE(canvas.Ink(r.left + cell / 4 + 2, r.top + cell / 4 + 2)) << "nothing without a marker";
-  canvas.Clear();
+  canvas.Fill(kWhite);
   v->SetStepMark(1);
   Draw(v, ctx, canvas);
   EXPECT_TRUE(canvas.Ink(r.left + cell / 4 + 2, r.top + cell / 4 + 2)) << "the step triangle";
@@ -337,8 +289,8 @@ TEST_F(DrawTest, GreyedItemsUseTheInactiveColour) {
   const RECT gr = ctx.CellsToPixels(g->Rect());
   const RECT nr = ctx.CellsToPixels(normal->Rect());
   // The bottom edge of the outline, away from the rounded corners.
-  EXPECT_EQ(canvas.At((gr.left + gr.right) / 2, gr.bottom - 1), grey);
-  EXPECT_EQ(canvas.At((nr.left + nr.right) / 2, nr.bottom - 1), ctx.Gdi().GetColor(1));
+  EXPECT_EQ(canvas.Seen((gr.left + gr.right) / 2, gr.bottom - 1), grey);
+  EXPECT_EQ(canvas.Seen((nr.left + nr.right) / 2, nr.bottom - 1), ctx.Gdi().GetColor(1));
 }
 
 TEST_F(DrawTest, OrderTagIsCentredOnTheTopLeftCorner) {
@@ -353,8 +305,8 @@ TEST_F(DrawTest, OrderTagIsCentredOnTheTopLeftCorner) {
   v->DrawOrderTag(pc, &ctx);
   const RECT r = ctx.CellsToPixels(v->Rect());
   const int cell = ctx.Cell();
-  EXPECT_EQ(canvas.At(r.left - cell / 2 + 1, r.top - cell / 2 + 1), ctx.Gdi().GetColor(33));
-  EXPECT_NE(canvas.At(r.left - cell / 2, r.top), kWhite) << "the frame's left edge";
+  EXPECT_EQ(canvas.Seen(r.left - cell / 2 + 1, r.top - cell / 2 + 1), ctx.Gdi().GetColor(33));
+  EXPECT_NE(canvas.Seen(r.left - cell / 2, r.top), kWhite) << "the frame's left edge";
   EXPECT_EQ(canvas.InkOutside(RECT{r.left - cell / 2, r.top - cell / 2, r.left + cell / 2, r.top + cell / 2}), 0);
 }
 
@@ -386,24 +338,24 @@ TEST_F(LinkDrawTest, ColourByDataTypeWithTheLibraryAndBlackWithout) {
     EXPECT_EQ(link_->GetDataType(), type);
     const auto pts = Path(link_, ctx);
     ASSERT_EQ(pts.size(), 2u);
-    EXPECT_EQ(canvas.At((pts[0].x + pts[1].x) / 2, pts[0].y), typeColor);
+    EXPECT_EQ(canvas.Seen((pts[0].x + pts[1].x) / 2, pts[0].y), typeColor);
 
-    canvas.Clear();
+    canvas.Fill(kWhite);
     ctx.monochrome = true;
     Draw(link_, ctx, canvas);
-    EXPECT_EQ(canvas.At((pts[0].x + pts[1].x) / 2, pts[0].y), 0u) << "monochrome";
+    EXPECT_EQ(canvas.Seen((pts[0].x + pts[1].x) / 2, pts[0].y), 0u) << "monochrome";
     ctx.monochrome = false;
 
-    canvas.Clear();
+    canvas.Fill(kWhite);
     link_->SetLiveValue("TRUE", 1);
     Draw(link_, ctx, canvas);
-    EXPECT_EQ(canvas.At((pts[0].x + pts[1].x) / 2, pts[0].y), ctx.Gdi().GetColor(22)) << "live TRUE";
+    EXPECT_EQ(canvas.Seen((pts[0].x + pts[1].x) / 2, pts[0].y), ctx.Gdi().GetColor(22)) << "live TRUE";
     link_->SetLiveValue("", 0);
 
-    canvas.Clear();
+    canvas.Fill(kWhite);
     link_->SetSelected(1);
     Draw(link_, ctx, canvas);
-    EXPECT_EQ(canvas.At((pts[0].x + pts[1].x) / 2, pts[0].y), 0u) << "selected";
+    EXPECT_EQ(canvas.Seen((pts[0].x + pts[1].x) / 2, pts[0].y), 0u) << "selected";
     link_->SetSelected(0);
   }
   {
@@ -412,7 +364,7 @@ TEST_F(LinkDrawTest, ColourByDataTypeWithTheLibraryAndBlackWithout) {
     Canvas canvas(600, 200);
     Draw(link_, ctx, canvas);
     const auto pts = Path(link_, ctx);
-    EXPECT_EQ(canvas.At((pts[0].x + pts[1].x) / 2, pts[0].y), 0u);
+    EXPECT_EQ(canvas.Seen((pts[0].x + pts[1].x) / 2, pts[0].y), 0u);
   }
 }
 
@@ -435,9 +387,9 @@ TEST_F(LinkDrawTest, ThinAtZoom20ThreeShadesAtZoom75) {
     const auto pts = Path(link_, ctx);
     const LONG x = (pts[0].x + pts[1].x) / 2, y = pts[0].y;
     const COLORREF main = ctx.Gdi().GetTypeColor(link_->GetDataType().c_str());
-    EXPECT_EQ(canvas.At(x, y), ctx.Gdi().DarkenColor(main, 0.3));
-    EXPECT_EQ(canvas.At(x, y - 1), ctx.Gdi().DarkenColor(main, 0.12));
-    EXPECT_EQ(canvas.At(x, y - 2), main);
+    EXPECT_EQ(canvas.Seen(x, y), ctx.Gdi().DarkenColor(main, 0.3));
+    EXPECT_EQ(canvas.Seen(x, y - 1), ctx.Gdi().DarkenColor(main, 0.12));
+    EXPECT_EQ(canvas.Seen(x, y - 2), main);
     EXPECT_FALSE(canvas.Ink(x, y + 1));
     EXPECT_FALSE(canvas.Ink(x, y - 3));
   }
@@ -499,14 +451,14 @@ TEST_F(LinkDrawTest, ThickBandsTurnEveryCorner) {
     for (int k = 0; k < 3; ++k) {
       SCOPED_TRACE(k);
       const LONG cx = p.x + 1 - k, cy = p.y - k;
-      EXPECT_EQ(canvas.At(cx, cy), bands[k]) << "the band's own corner";
+      EXPECT_EQ(canvas.Seen(cx, cy), bands[k]) << "the band's own corner";
       // Far along each arm the segments' own bands.
-      EXPECT_EQ(canvas.At(cx + 8 * hx, cy), bands[k]);
-      EXPECT_EQ(canvas.At(cx, cy + 8 * vy), bands[k]);
+      EXPECT_EQ(canvas.Seen(cx + 8 * hx, cy), bands[k]);
+      EXPECT_EQ(canvas.Seen(cx, cy + 8 * vy), bands[k]);
       if (!t.nested) continue;
       for (LONG step = 1; step <= 3; ++step) {
-        EXPECT_EQ(canvas.At(cx + step * hx, cy), bands[k]) << "row arm, step " << step;
-        EXPECT_EQ(canvas.At(cx, cy + step * vy), bands[k]) << "column arm, step " << step;
+        EXPECT_EQ(canvas.Seen(cx + step * hx, cy), bands[k]) << "row arm, step " << step;
+        EXPECT_EQ(canvas.Seen(cx, cy + step * vy), bands[k]) << "column arm, step " << step;
       }
     }
   }

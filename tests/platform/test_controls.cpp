@@ -133,13 +133,11 @@ TEST_F(Controls, PushButtonClicksOnlyWhenReleasedInside) {
   Q7Plat_InjectKey(VK_SPACE, FALSE);
   Pump();
   EXPECT_EQ(g_notes.size(), 2u);
-  // A disabled button ignores BM_CLICK (Wine's clicks all the same: which side Windows takes is
-  // not settled, so the check holds for the subset only).
+  // A disabled button ignores BM_CLICK (which side Windows takes is not settled, so the check holds
+  // for the subset).
   EnableWindow(button, FALSE);
   SendMessageA(button, BM_CLICK, 0, 0);
-  if (!q7test::UnderWine()) {
-    EXPECT_EQ(g_notes.size(), 2u);
-  }
+  Q7_TODO_WINE("Wine's disabled button clicks all the same") { EXPECT_EQ(g_notes.size(), 2u); }
   Q7Plat_FreezeClock(FALSE);
 }
 
@@ -172,16 +170,15 @@ TEST_F(Controls, DialogItemTextsAndNumbers) {
       {"2147483648", TRUE, FALSE, 0},
   };
   for (const Case& c : cases) {
-    // Unsigned, a minus sign is not a digit; Wine reads "-5" as its unsigned wrap all the same.
-    if (q7test::UnderWine() && !c.isSigned && c.text[0] == '-') continue;
     SetDlgItemTextA(host_, 10, c.text);
     BOOL ok = 2;
     UINT v = GetDlgItemInt(host_, 10, &ok, c.isSigned);
-    // Wine: a minus sign is taken for an unsigned number.
-    if (q7test::UnderWine() && !c.isSigned && c.text[0] == '-') continue;
-    EXPECT_EQ(ok, c.ok) << "'" << c.text << "'";
-    if (c.ok) {
-      EXPECT_EQ(v, c.value) << "'" << c.text << "'";
+    // Unsigned, a minus sign is not a digit.
+    Q7_TODO_WINE_IF(!c.isSigned && c.text[0] == '-', "Wine reads \"-5\" as its unsigned wrap all the same") {
+      EXPECT_EQ(ok, c.ok) << "'" << c.text << "'";
+      if (c.ok) {
+        EXPECT_EQ(v, c.value) << "'" << c.text << "'";
+      }
     }
   }
   EXPECT_TRUE(SetDlgItemInt(host_, 10, static_cast<UINT>(-17), TRUE));

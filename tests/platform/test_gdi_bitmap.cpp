@@ -87,12 +87,16 @@ TEST(GdiObjects, SelectedBitmapCannotBeDeletedNorSelectedTwice) {
   HGDIOBJ old = SelectObject(a, bmp);
   ASSERT_NE(old, nullptr);
   EXPECT_EQ(SelectObject(b, bmp), nullptr);
-  // Wine deletes a selected object once it is deselected and answers TRUE at once.
-  if (!q7test::UnderWine()) {
-    EXPECT_FALSE(DeleteObject(bmp));
+  BOOL deletedWhileSelected = FALSE;
+  Q7_TODO_WINE("Wine deletes a selected object once it is deselected and answers TRUE at once") {
+    deletedWhileSelected = DeleteObject(bmp);
+    EXPECT_FALSE(deletedWhileSelected);
   }
   SelectObject(a, old);
-  EXPECT_TRUE(DeleteObject(bmp));
+  // Wine has let the bitmap go as it was deselected: its handle is gone.
+  if (!deletedWhileSelected) {
+    EXPECT_TRUE(DeleteObject(bmp));
+  }
   DeleteDC(a);
   DeleteDC(b);
 }

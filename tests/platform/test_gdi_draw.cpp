@@ -203,10 +203,8 @@ TEST(GdiClip, ExcludedRectangleLeavesAHoleAndSaveDcRestoresTheClip) {
   EXPECT_EQ(box, (RECT{5, 6, 15, 16}));
   FillRect(c.dc(), &all, red);
   EXPECT_EQ(c.InkBox(), (RECT{5, 6, 15, 16}));
-  // Pixels outside the clip are not readable through the DC either (Wine reads them all the same).
-  if (!q7test::UnderWine()) {
-    EXPECT_EQ(GetPixel(c.dc(), 30, 30), CLR_INVALID);
-  }
+  // Pixels outside the clip are not readable through the DC either.
+  Q7_TODO_WINE("Wine reads them all the same") { EXPECT_EQ(GetPixel(c.dc(), 30, 30), CLR_INVALID); }
   SelectClipRgn(c.dc(), nullptr);
   EXPECT_EQ(c.At(30, 30), kWhite);
   DeleteObject(red);

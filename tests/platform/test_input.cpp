@@ -187,9 +187,9 @@ TEST_F(Input, KeysGoToTheFocusWindowAndTranslateToCharacters) {
   for (const Case& c : cases) {
     g_events.clear();
     for (UINT k : c.keys) Q7Plat_InjectKey(k, TRUE);
-    // Wine, with its windows left to no window manager (as the test run sets it), may report a key
-    // injected a moment ago as pressed since the last call but not yet as down.
-    if (!q7test::UnderWine()) {
+    Q7_FLAKY_WINE(
+        "Wine, with its windows left to no window manager (as the test run sets it), may report a key "
+        "injected a moment ago as pressed since the last call but not yet as down") {
       EXPECT_LT(GetAsyncKeyState(static_cast<int>(c.keys.back())), 0);
     }
     for (auto it = c.keys.rbegin(); it != c.keys.rend(); ++it) Q7Plat_InjectKey(*it, FALSE);

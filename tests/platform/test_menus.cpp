@@ -122,9 +122,7 @@ TEST_F(Menus, StructureQueriesAnswerByPositionAndByCommandThroughSubmenus) {
   EXPECT_EQ(GetMenuStringA(m.bar, kGrid, text, sizeof(text), MF_BYCOMMAND), 5);  // found in a submenu's submenu
   EXPECT_STREQ(text, "&Grid");
   EXPECT_EQ(GetMenuStringA(m.bar, 1, text, 3, MF_BYPOSITION), 2);  // cut to fit, terminated
-  if (!q7test::UnderWine()) {                                      // Wine leaves the rest of the buffer unterminated
-    EXPECT_STREQ(text, "&E");
-  }
+  Q7_TODO_WINE("Wine leaves the cut text unterminated") { EXPECT_STREQ(text, "&E"); }
   EXPECT_EQ(GetMenuStringA(m.bar, 999, text, sizeof(text), MF_BYCOMMAND), 0);
 
   // A popup's state carries its item count in the high byte.

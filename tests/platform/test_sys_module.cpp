@@ -111,10 +111,10 @@ TEST(SysModule, ProgramPathAndHandles) {
   char small[8] = {};
   EXPECT_EQ(GetModuleFileNameA(nullptr, small, sizeof(small)), sizeof(small)) << "cut to the buffer";
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
-  // Wine cuts without the terminator, as Windows XP did; later Windows terminate the cut name.
-  if (!q7test::UnderWine()) {
+  // Later Windows terminate the cut name. The name is read within the buffer: under Wine it has no end.
+  Q7_TODO_WINE("Wine cuts without the terminator, as Windows XP did") {
     EXPECT_EQ(small[sizeof(small) - 1], 0);
-    EXPECT_EQ(std::string(small), exe.substr(0, sizeof(small) - 1));
+    EXPECT_EQ(std::string(small, strnlen(small, sizeof(small))), exe.substr(0, sizeof(small) - 1));
   }
 
   HMODULE bogus = reinterpret_cast<HMODULE>(static_cast<uintptr_t>(0x7770));

@@ -243,7 +243,7 @@ TEST_F(TextControls, EditClipboardAndUndo) {
   EXPECT_EQ(TextOf(b), "line one");
   // A password edit shows stars and copies nothing.
   EXPECT_EQ(SendMessageA(secret, EM_GETPASSWORDCHAR, 0, 0), '*');
-  if (!q7test::UnderWine()) {  // Wine: copies the text of a password edit
+  Q7_TODO_WINE("Wine copies the text of a password edit") {
     SendMessageA(secret, EM_SETSEL, 0, -1);
     SendMessageA(secret, WM_COPY, 0, 0);
     SendMessageA(multi, EM_SETSEL, 0, -1);
@@ -399,8 +399,8 @@ TEST_F(TextControls, ListBoxItemsSearchAndSelection) {
   EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), 2);
   EXPECT_EQ(Codes(60), (std::vector<int>{LBN_SETFOCUS, LBN_SELCHANGE, LBN_SELCHANGE, LBN_SELCHANGE, LBN_SELCHANGE,
                                          LBN_SELCHANGE}));
-  // Letters typed together make a prefix (Wine searches by each letter alone).
-  if (!q7test::UnderWine()) {
+  // Letters typed together make a prefix.
+  Q7_TODO_WINE("Wine searches by each letter alone") {
     Q7Plat_AdvanceClock(2000);
     Chars(list, "mo");  // "m" steps on to Mixer, "mo" goes back to Motor
     EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), 2);
@@ -574,9 +574,8 @@ TEST_F(TextControls, DropDownListComboBox) {
   ASSERT_GE(codes.size(), 4u);
   EXPECT_EQ(std::vector<int>(codes.begin(), codes.begin() + 4),
             (std::vector<int>{CBN_DROPDOWN, CBN_SELCHANGE, CBN_SELENDCANCEL, CBN_CLOSEUP}));
-  // The layer also puts back the selection from before the list dropped, and tells it; Wine keeps
-  // the one the keys moved to.
-  if (!q7test::UnderWine()) {
+  // The layer also puts back the selection from before the list dropped, and tells it.
+  Q7_TODO_WINE("Wine keeps the selection the keys moved to") {
     EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), 3);
     EXPECT_EQ(codes, (std::vector<int>{CBN_DROPDOWN, CBN_SELCHANGE, CBN_SELENDCANCEL, CBN_CLOSEUP, CBN_SELCHANGE}));
   }

@@ -4,6 +4,7 @@
 
 #include "win32.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -58,10 +59,48 @@ std::string BinDir();
 // A fresh empty folder for one test, removed by nobody: under the system temp folder.
 std::string MakeTempDir(const std::string& tag);
 
-// True when the Windows build runs under Wine rather than on Windows. A test that meets a known
-// shortcoming of Wine (not of Windows, not of our layer) says so where it stands, as Wine's own
-// conformance tests mark theirs:
-//   if (q7test::UnderWine()) GTEST_SKIP() << "Wine: <what it does not do>";
+// True when the Windows build runs under Wine rather than on Windows.
 bool UnderWine();
+
+// Checks that fail under Wine for a known shortcoming of Wine (not of Windows, not of our layer) are
+// marked where they stand, as Wine's own conformance tests mark theirs:
+//   Q7_TODO_WINE("Wine <what it does otherwise>") { EXPECT_...; }
+//   Q7_TODO_WINE_IF(condition, "Wine <...>") { EXPECT_...; }   // marked only where the condition holds
+// Elsewhere the checks are ordinary checks. Under Wine they still run, their failures are reported as
+// expected, and the test fails when none of them failed: a mark that Wine no longer needs shows itself.
+// A check whose outcome under Wine changes from run to run is marked Q7_FLAKY_WINE: under Wine its
+// failures are reported and do not count, and a pass says nothing.
+class WineMark {
+ public:
+  enum Kind { kTodo, kFlaky };
+  // active: under Wine and marked here (the macros ask UnderWine()).
+  WineMark(Kind kind, bool active, const char* why, const char* file, int line);
+  ~WineMark();
+  WineMark(const WineMark&) = delete;
+  WineMark& operator=(const WineMark&) = delete;
+  // True once, so that the marked block runs once in the loop of the macros.
+  bool Once() {
+    if (ran_) return false;
+    ran_ = true;
+    return true;
+  }
+
+ private:
+  struct Capture;
+  Kind kind_;
+  const char* why_;
+  const char* file_;
+  int line_;
+  bool ran_ = false;
+  std::unique_ptr<Capture> capture_;  // set while the failures of the block are captured (under Wine only)
+};
+
+#define Q7_WINE_MARK_(kind, condition, why)                                                                            \
+  for (::q7test::WineMark q7_wine_mark_(::q7test::WineMark::kind, (condition) && ::q7test::UnderWine(), why, __FILE__, \
+                                        __LINE__);                                                                     \
+       q7_wine_mark_.Once();)
+#define Q7_TODO_WINE_IF(condition, why) Q7_WINE_MARK_(kTodo, condition, why)
+#define Q7_TODO_WINE(why) Q7_WINE_MARK_(kTodo, true, why)
+#define Q7_FLAKY_WINE(why) Q7_WINE_MARK_(kFlaky, true, why)
 
 }  // namespace q7test

@@ -1,5 +1,6 @@
 #include "q7test.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -48,6 +49,35 @@ bool UnderWine() {
 #else
   return false;
 #endif
+}
+
+struct WineMark::Capture {
+  testing::TestPartResultArray results;
+  testing::ScopedFakeTestPartResultReporter reporter{
+      testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &results};
+};
+
+WineMark::WineMark(Kind kind, bool active, const char* why, const char* file, int line)
+    : kind_(kind), why_(why), file_(file), line_(line) {
+  if (active) capture_ = std::make_unique<Capture>();
+}
+
+WineMark::~WineMark() {
+  if (!capture_) return;
+  std::vector<testing::TestPartResult> failures;
+  for (int i = 0; i < capture_->results.size(); ++i) {
+    if (capture_->results.GetTestPartResult(i).failed()) failures.push_back(capture_->results.GetTestPartResult(i));
+  }
+  // The reporter goes first, so that what follows reaches the test again.
+  capture_.reset();
+  if (kind_ == kTodo && failures.empty()) {
+    ADD_FAILURE_AT(file_, line_) << "marked to fail under Wine but passed (" << why_ << "): remove the mark";
+    return;
+  }
+  if (failures.empty()) return;  // a flaky check that passed this time
+  std::printf("%s:%d: %s under Wine (%s): %d failure(s), the first: %s\n", file_, line_,
+              kind_ == kTodo ? "failed as marked" : "flaky", why_, static_cast<int>(failures.size()),
+              failures.front().summary());
 }
 
 std::string BinDir() {

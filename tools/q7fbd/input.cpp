@@ -1,6 +1,7 @@
 // The input verbs of the host: mouse and keyboard input at diagram cells of a control window,
 // injected through the platform's input queue so that the control receives the same messages, in
 // the same order and with the same key state, as from a user.
+#include "CZ8Text.h"
 #include "host.h"
 #include "q7plat.h"
 #include "script.h"
@@ -40,17 +41,6 @@ constexpr const char* kControlCursors[] = {"IDC_LINKPOSSIBLE", "IDC_ARROW", "IDC
                                            "IDC_BREAK",        "IDC_LABEL", "IDC_JUMP",    "IDC_LRAIL", "IDC_CONTACT",
                                            "IDC_OR",           "IDC_COIL",  "IDC_RRAIL",   "IDC_PASTE"};
 
-bool EqualNoCase(const std::string& a, const char* b) {
-  if (a.size() != std::strlen(b)) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
-    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
-    if (x != y) return false;
-  }
-  return true;
-}
-
 // "shift", "ctrl", "ctrl+shift" (any order, any case); false for anything else.
 bool ParseModifiers(const std::vector<std::string>& words, size_t from, bool* shift, bool* ctrl) {
   *shift = *ctrl = false;
@@ -59,9 +49,9 @@ bool ParseModifiers(const std::vector<std::string>& words, size_t from, bool* sh
     while (!rest.empty()) {
       const size_t plus = rest.find('+');
       const std::string part = rest.substr(0, plus);
-      if (EqualNoCase(part, "shift"))
+      if (CZ8Text::EqualNoCase(part, "shift"))
         *shift = true;
-      else if (EqualNoCase(part, "ctrl") || EqualNoCase(part, "control"))
+      else if (CZ8Text::EqualNoCase(part, "ctrl") || CZ8Text::EqualNoCase(part, "control"))
         *ctrl = true;
       else
         return false;
@@ -125,7 +115,7 @@ bool Host::RunInputVerb(const std::vector<std::string>& w) {
     if (w.size() != 2) return Fail("expect-cursor: expected NAME");
     HCURSOR expected = nullptr;
     for (const NamedCursor& c : kSystemCursors)
-      if (EqualNoCase(w[1], c.name)) expected = LoadCursorA(nullptr, MAKEINTRESOURCEA(c.id));
+      if (CZ8Text::EqualNoCase(w[1], c.name)) expected = LoadCursorA(nullptr, MAKEINTRESOURCEA(c.id));
     if (!expected) expected = LoadCursorA(control_, w[1].c_str());
     if (!expected) return Fail("expect-cursor: no cursor named '" + w[1] + "'");
     const HCURSOR actual = GetCursor();
@@ -152,7 +142,7 @@ bool Host::RunInputVerb(const std::vector<std::string>& w) {
     if (w.size() < 2 || !ParseModifiers(w, 2, &shift, &ctrl)) return Fail("key: expected NAME [shift|ctrl|ctrl+shift]");
     UINT vk = 0;
     for (const NamedKey& k : kKeys)
-      if (EqualNoCase(w[1], k.name)) vk = k.vk;
+      if (CZ8Text::EqualNoCase(w[1], k.name)) vk = k.vk;
     if (!vk && w[1].size() == 1 && ((w[1][0] >= 'A' && w[1][0] <= 'Z') || (w[1][0] >= '0' && w[1][0] <= '9')))
       vk = static_cast<UINT>(w[1][0]);
     if (!vk) return Fail("key: unknown key '" + w[1] + "'");

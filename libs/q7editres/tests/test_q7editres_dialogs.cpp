@@ -3,6 +3,7 @@
 // project is read back afterwards.
 #include "contracts/q7editres.h"
 #include "db/CZ8DBWrapRW.h"
+#include "q7dialog.h"
 #include "q7test.h"
 
 #include <gtest/gtest.h>
@@ -11,25 +12,15 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::function<bool(HWND)>* g_script = nullptr;
-int g_turns = 0;
-
 LRESULT CALLBACK OwnerProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  if (msg == WM_ENTERIDLE && wp == MSGF_DIALOGBOX && g_script) {
-    const auto dlg = reinterpret_cast<HWND>(lp);
-    if (++g_turns > 100) {
-      EndDialog(dlg, IDCANCEL);
-      return 0;
-    }
-    if ((*g_script)(dlg)) PostMessageA(dlg, WM_NULL, 0, 0);
-    return 0;
-  }
+  if (q7test::DialogScript::OnIdle(msg, wp, lp)) return 0;
   return DefWindowProcA(hwnd, msg, wp, lp);
 }
 
@@ -104,25 +95,14 @@ class ResDialogs : public ::testing::Test {
     SetActiveWindow(owner_);
   }
   void TearDown() override {
-    g_script = nullptr;
+    q7test::DialogScript::Stop();
     if (owner_ && IsWindow(owner_)) DestroyWindow(owner_);
     if (module_) FreeLibrary(module_);
   }
-  // Runs `call` while `script` drives the dialog it opens; the script answers false once it ended it.
+  // Runs `call` while `script` drives the dialog it opens (see q7test::DialogScript::Drive).
   template <typename Call>
-  auto Drive(Call call, std::function<bool(HWND)> script) {
-    bool opened = false;
-    std::function<bool(HWND)> wrapped = [&](HWND dlg) {
-      opened = true;
-      return script(dlg);
-    };
-    g_script = &wrapped;
-    g_turns = 0;
-    auto result = call();
-    g_script = nullptr;
-    EXPECT_TRUE(opened) << "no dialog opened";
-    EXPECT_LE(g_turns, 100) << "the dialog did not end";
-    return result;
+  static auto Drive(Call call, std::function<bool(HWND)> script) {
+    return q7test::DialogScript::Drive(call, std::move(script));
   }
   // The variable's name, type name, initial value, comment and attributes as the project holds them.
   std::string Var(DWORD id) {

@@ -3,6 +3,7 @@
 #include "CZ8GdiTheme.h"
 #include "binders/CZ8GDIApi.h"
 #include "png_fixture.h"
+#include "q7canvas.h"
 #include "q7test.h"
 
 #include <gtest/gtest.h>
@@ -50,40 +51,7 @@ COLORREF PenColor(HPEN p) {
   return GetObjectA(p, sizeof(lp), &lp) ? lp.lopnColor : 0xFFFFFFFFu;
 }
 
-// A memory device context on a 32-bit bitmap, filled with one colour.
-class Canvas {
- public:
-  Canvas(int w, int h, COLORREF fill) {
-    HDC screen = GetDC(nullptr);
-    bmp_ = CreateCompatibleBitmap(screen, w, h);
-    ReleaseDC(nullptr, screen);
-    dc_ = CreateCompatibleDC(nullptr);
-    old_ = SelectObject(dc_, bmp_);
-    RECT rc = {0, 0, w, h};
-    HBRUSH b = CreateSolidBrush(fill);
-    FillRect(dc_, &rc, b);
-    DeleteObject(b);
-  }
-  ~Canvas() {
-    SelectObject(dc_, old_);
-    DeleteDC(dc_);
-    DeleteObject(bmp_);
-  }
-  Canvas(const Canvas&) = delete;
-  Canvas& operator=(const Canvas&) = delete;
-  HDC dc() const { return dc_; }
-  // The bitmap alone, no longer selected, for the calls that read a bitmap.
-  HBITMAP Detached() {
-    SelectObject(dc_, old_);
-    return bmp_;
-  }
-  COLORREF At(int x, int y) const { return GetPixel(dc_, x, y); }
-
- private:
-  HBITMAP bmp_ = nullptr;
-  HDC dc_ = nullptr;
-  HGDIOBJ old_ = nullptr;
-};
+using q7test::Canvas;
 
 // Every pixel of a bitmap as COLORREF values, rows top to bottom.
 std::vector<COLORREF> Pixels(HBITMAP bmp, int* w, int* h) {
@@ -342,7 +310,7 @@ TEST_F(InstalledGdi, DamagedPicturesGiveNullNeverACrash) {
     EXPECT_EQ(gdi_.Z8GDI_LoadBitmap(path.c_str()), nullptr) << name;
     EXPECT_FALSE(gdi_.Z8GDI_DrawPng(canvas.dc(), path.c_str(), 0, 0, 8, 8)) << name;
   }
-  EXPECT_EQ(canvas.At(4, 4), RGB(1, 2, 3));
+  EXPECT_EQ(canvas.Seen(4, 4), RGB(1, 2, 3));
   EXPECT_EQ(gdi_.Z8GDI_LoadBitmap((dir + "missing.png").c_str()), nullptr);
   EXPECT_EQ(gdi_.Z8GDI_LoadBitmap(nullptr), nullptr);
   EXPECT_EQ(gdi_.Z8GDI_LoadBitmap(""), nullptr);
@@ -359,19 +327,19 @@ TEST_F(InstalledGdi, DrawPngStretchesIntoTheRectangleAndBlendsTransparency) {
   WriteFile(dir + "quad.png", MakePng(2, 2, 8, 2, {0, 255, 0, 0, 0, 255, 0, 0, 0, 0, 255, 255, 255, 255}));
   Canvas canvas(40, 30, RGB(0, 0, 0));
   ASSERT_TRUE(gdi_.Z8GDI_DrawPng(canvas.dc(), (dir + "quad.png").c_str(), 10, 5, 20, 20));
-  EXPECT_EQ(canvas.At(12, 7), RGB(255, 0, 0));
-  EXPECT_EQ(canvas.At(27, 7), RGB(0, 255, 0));
-  EXPECT_EQ(canvas.At(12, 22), RGB(0, 0, 255));
-  EXPECT_EQ(canvas.At(27, 22), RGB(255, 255, 255));
-  EXPECT_EQ(canvas.At(9, 7), RGB(0, 0, 0));  // outside the rectangle: untouched
-  EXPECT_EQ(canvas.At(30, 22), RGB(0, 0, 0));
-  EXPECT_EQ(canvas.At(12, 25), RGB(0, 0, 0));
+  EXPECT_EQ(canvas.Seen(12, 7), RGB(255, 0, 0));
+  EXPECT_EQ(canvas.Seen(27, 7), RGB(0, 255, 0));
+  EXPECT_EQ(canvas.Seen(12, 22), RGB(0, 0, 255));
+  EXPECT_EQ(canvas.Seen(27, 22), RGB(255, 255, 255));
+  EXPECT_EQ(canvas.Seen(9, 7), RGB(0, 0, 0));  // outside the rectangle: untouched
+  EXPECT_EQ(canvas.Seen(30, 22), RGB(0, 0, 0));
+  EXPECT_EQ(canvas.Seen(12, 25), RGB(0, 0, 0));
 
   // 2x1 grey with alpha: left transparent, right half-covering white over the black canvas.
   WriteFile(dir + "alpha.png", MakePng(2, 1, 8, 4, {0, 200, 0, 255, 128}));
   ASSERT_TRUE(gdi_.Z8GDI_DrawPng(canvas.dc(), (dir + "alpha.png").c_str(), 0, 26, 40, 4));
-  EXPECT_EQ(canvas.At(5, 27), RGB(0, 0, 0));
-  const COLORREF half = canvas.At(35, 27);
+  EXPECT_EQ(canvas.Seen(5, 27), RGB(0, 0, 0));
+  const COLORREF half = canvas.Seen(35, 27);
   EXPECT_NEAR(GetRValue(half), 128, 2);
   EXPECT_EQ(GetRValue(half), GetBValue(half));
 

@@ -1,9 +1,7 @@
 #include "CZ8DBWrapR.h"
 
 #include "CZ8DBVarDims.h"
-
-#include <algorithm>
-
+#include "CZ8Text.h"
 #include "binders/CZ8HLPApi.h"
 
 bool CZ8DBWrapR::Take(const char* text, std::string& out) {
@@ -138,7 +136,7 @@ bool CZ8DBWrapR::VarTypeName(DWORD var, std::string& name) {
 DWORD CZ8DBWrapR::IntegerWidth(DWORD var) {
   std::string type;
   VarTypeName(var, type);
-  std::transform(type.begin(), type.end(), type.begin(), [](char c) { return c >= 'a' && c <= 'z' ? c - 32 : c; });
+  type = CZ8Text::Upper(type, CZ8Text::kByBytes);
   if (type == "SINT" || type == "USINT" || type == "BYTE") return 8;
   if (type == "INT" || type == "UINT" || type == "WORD") return 16;
   if (type == "DINT" || type == "UDINT" || type == "DWORD") return 32;
@@ -164,8 +162,7 @@ bool CZ8DBWrapR::ProgramFlag5(DWORD object) {
   for (int depth = 0; depth < 64 && Api()->Z8DB_GetKindOfObject(program) == Z8DB_K_PROGRAM; ++depth) {
     std::string value, name;
     Property(program, 5, value);
-    std::transform(value.begin(), value.end(), value.begin(), [](char c) { return c >= 'a' && c <= 'z' ? c - 32 : c; });
-    if (value == "#FALSE#") return false;
+    if (CZ8Text::EqualNoCase(value, "#FALSE#")) return false;
     DWORD parent = 0;
     if (!ProgramDesc(program, name, nullptr, nullptr, nullptr, &parent) || parent == 0) return true;
     program = parent;
