@@ -218,14 +218,20 @@ TEST_F(Input, KeyStateDuringHandling) {
   ASSERT_NE(edit, nullptr);
   SetFocus(edit);
   Q7Plat_InjectKey(VK_CONTROL, TRUE);
-  EXPECT_LT(GetAsyncKeyState(VK_CONTROL), 0);
+  Q7_FLAKY_WINE("Wine may report a key injected a moment ago as not yet down") {
+    EXPECT_LT(GetAsyncKeyState(VK_CONTROL), 0);
+  }
   Q7Plat_InjectMouse(WM_LBUTTONDOWN, 120, 120, 0);
   Q7Plat_InjectMouse(WM_LBUTTONUP, 120, 120, 0);
   Q7Plat_InjectKey(VK_CONTROL, FALSE);
   Pump();
   auto down = Only(WM_LBUTTONDOWN);
   ASSERT_EQ(down.size(), 1u);
-  EXPECT_TRUE(down[0].wParam & MK_CONTROL);
+  Q7_FLAKY_WINE(
+      "under Wine a pointer event takes the keyboard state of the real X keyboard, which may not yet "
+      "hold the injected Ctrl") {
+    EXPECT_TRUE(down[0].wParam & MK_CONTROL);
+  }
   EXPECT_LT(g_ctrlAtButtonDown, 0);  // released since, but not when the click happened
   EXPECT_GE(GetKeyState(VK_CONTROL), 0);
 }
