@@ -21,6 +21,12 @@ struct Control {
   std::string file;
 
   Control() {
+    // The control loads family libraries on demand and frees them again; libFuzzer walks the
+    // counters of every instrumented library it has seen after each input, so each one is kept
+    // mapped for the whole run by one reference taken here and never released.
+    for (const char* name : {"Z8GDI.dll", "Z8DBReg.dll", "Z8Cmp.dll", "Z8DBSrv.dll", "Z8Caps.dll", "Z8IS.dll",
+                             "Z8HLP.dll", "Z8DiagComm.dll", "Q7EditRes.dll", "Q7EditTree.dll"})
+      LoadLibraryA(name);
     HMODULE lib = LoadLibraryA("Q7EditFBD.dll");
     if (!lib) {
       std::fprintf(stderr, "paint_fuzz: Q7EditFBD not found beside the program\n");

@@ -58,7 +58,9 @@ void CheckTexts(const CQ7EditFBDDoc& doc, Cells& shared) {
 // middle of a run leaves it reading unmapped memory. One extra reference per library, taken before
 // the first input and never released, keeps each of them mapped for the whole run.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  for (const char* name : {"Z8GDI.dll", "Z8DBReg.dll", "Z8Cmp.dll", "Z8DBSrv.dll"}) LoadLibraryA(name);
+  for (const char* name : {"Z8GDI.dll", "Z8DBReg.dll", "Z8Cmp.dll", "Z8DBSrv.dll", "Z8Caps.dll", "Z8IS.dll",
+                           "Z8HLP.dll", "Z8DiagComm.dll", "Q7EditRes.dll", "Q7EditTree.dll"})
+    LoadLibraryA(name);
   return 0;
 }
 
