@@ -1,20 +1,11 @@
 #include "CQ7MapCommand.h"
 
 #include "CQ7CommandCatalogue.h"
+#include "CZ8Text.h"
 #include "win32.h"
 
 namespace {
 const CQ7MapCommand* g_shared = nullptr;
-
-bool IsLeadByte(unsigned char c) {
-#ifdef _WIN32
-  return IsDBCSLeadByte(c) != FALSE;
-#else
-  // The 8-bit code page used here has no double-byte characters.
-  (void)c;
-  return false;
-#endif
-}
 }  // namespace
 
 CQ7MapCommand::CQ7MapCommand() {
@@ -30,16 +21,7 @@ CQ7MapCommand::~CQ7MapCommand() {
 
 const CQ7MapCommand* CQ7MapCommand::Shared() { return g_shared; }
 
-void CQ7MapCommand::UpperKey(std::string* text) {
-  for (size_t i = 0; i < text->size(); ++i) {
-    unsigned char c = static_cast<unsigned char>((*text)[i]);
-    if (IsLeadByte(c)) {
-      ++i;
-      continue;
-    }
-    if (c >= 'a' && c <= 'z') (*text)[i] = static_cast<char>(c - 'a' + 'A');
-  }
-}
+void CQ7MapCommand::UpperKey(std::string* text) { *text = CZ8Text::Upper(*text); }
 
 int CQ7MapCommand::Lookup(const char* name) const {
   if (!name) return -1;

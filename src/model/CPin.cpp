@@ -1,9 +1,5 @@
 #include "CPin.h"
 
-#include <cctype>
+#include "CZ8Text.h"
 
-std::string CPin::Key(const std::string& pinName) {
-  std::string key = pinName;
-  for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return key;
-}
+std::string CPin::Key(const std::string& pinName) { return CZ8Text::Upper(pinName, CZ8Text::kByBytes); }

@@ -5,7 +5,6 @@
 #include "CZ8Text.h"
 #include "binders/CZ8GDIWrapApi.h"
 
-#include <cctype>
 #include <fstream>
 #include <vector>
 
@@ -104,9 +103,7 @@ std::string CQ7CommentContent::FindMetafile(const std::string& name, const std::
     for (const std::string& c : candidates)
       if (c.size() < kMaxPath && exists(c)) return c;
     // "BITMAP\name" found nowhere: the name without that folder.
-    std::string head = rest.substr(0, 6);
-    for (char& ch : head) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-    if (head != "BITMAP") break;
+    if (!CZ8Text::StartsNoCase(rest, "BITMAP")) break;
     rest = rest.substr(6);
     rest.erase(0, rest.find_first_not_of("\\/"));
   }
@@ -151,9 +148,7 @@ void CQ7CommentContent::Update(const std::string& text, const CZ8GDIWrapApi& gdi
       return;
     }
   }
-  std::string upper;
-  for (char c : text.substr(0, 9)) upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  if (upper == "[ACTIVEX]") {
+  if (CZ8Text::StartsNoCase(text, "[ACTIVEX]")) {
     // The graphic control framework makes the control from this description; until it exists the
     // comment shows its text.
     const size_t close = text.find(']');

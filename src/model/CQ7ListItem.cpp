@@ -5,13 +5,13 @@
 #include "CQ7ItemBreak.h"
 #include "CQ7ItemFB.h"
 #include "CQ7ItemFactory.h"
+#include "CZ8Text.h"
 #include "Q7ItemArena.h"
 #include "binders/CZ8GDIWrapApi.h"
 #include "contracts/q7protocol.h"
 #include "db/CQ7EditDB.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
 
 namespace {
@@ -23,8 +23,7 @@ constexpr LONG kMaxBuckets = 64;
 LONG BucketOf(LONG v) { return v >= 0 ? v / kBucket : -((-v + kBucket - 1) / kBucket); }
 
 std::string CanonicalType(const std::string& t) {
-  std::string u = t;
-  for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const std::string u = CZ8Text::Upper(t, CZ8Text::kByBytes);
   if (u == "BYTE") return "USINT";
   if (u == "WORD") return "UINT";
   if (u == "DWORD") return "UDINT";

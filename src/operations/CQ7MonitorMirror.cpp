@@ -1,5 +1,7 @@
 #include "CQ7MonitorMirror.h"
 
+#include "CZ8Text.h"
+
 #include <cstring>
 
 namespace {
@@ -40,15 +42,7 @@ void CQ7MonitorMirror::FillNotification(Record* record, HWND window, const char*
 }
 
 bool CQ7MonitorMirror::IsSilent(const char* className) {
-  if (!className) return false;
-  const char* s = kSilentClass;
-  for (; *className && *s; ++className, ++s) {
-    char a = *className, b = *s;
-    if (a >= 'a' && a <= 'z') a = static_cast<char>(a - 'a' + 'A');
-    if (b >= 'a' && b <= 'z') b = static_cast<char>(b - 'a' + 'A');
-    if (a != b) return false;
-  }
-  return *className == '\0' && *s == '\0';
+  return className && CZ8Text::EqualNoCase(className, kSilentClass);
 }
 
 void CQ7MonitorMirror::MirrorCommand(HWND window, const char* className, unsigned argc, char** argv, uint64_t result) {
