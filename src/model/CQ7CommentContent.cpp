@@ -5,14 +5,14 @@
 #include "CZ8Text.h"
 #include "binders/CZ8GDIWrapApi.h"
 
-#include <fstream>
+#include <string_view>
 #include <vector>
 
 namespace {
 
 constexpr size_t kMaxPath = 260;
 // A text file larger than this is not shown (a comment is no file viewer).
-constexpr std::streamoff kMaxTextFile = 1 << 20;
+constexpr long long kMaxTextFile = 1 << 20;
 
 std::string TabsAsBlanks(const std::string& s) {
   std::string out;
@@ -25,10 +25,7 @@ std::string TabsAsBlanks(const std::string& s) {
   return out;
 }
 
-bool FileExists(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  return f.good();
-}
+bool FileExists(const std::string& path) { return CZ8Folders::CanOpen(path); }
 
 }  // namespace
 
@@ -65,15 +62,16 @@ std::string CQ7CommentContent::FileName(const std::string& text) {
 bool CQ7CommentContent::ReadTextFile(const std::string& path, std::string* out) {
   out->clear();
   if (path.empty() || path.size() >= kMaxPath) return false;
-  std::ifstream f(path, std::ios::binary);
-  if (!f) return false;
-  f.seekg(0, std::ios::end);
-  if (f.tellg() > kMaxTextFile) return false;
-  f.seekg(0);
-  std::string line;
-  while (std::getline(f, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    *out += TabsAsBlanks(line) + "\r\n";
+  std::string bytes;
+  if (!CZ8Folders::ReadWhole(path, kMaxTextFile, &bytes)) return false;
+  // Lines end at LF (a CR before it goes too); a last line without LF counts, an empty rest does not.
+  for (size_t start = 0; start < bytes.size();) {
+    size_t end = bytes.find('\n', start);
+    if (end == std::string::npos) end = bytes.size();
+    std::string_view line(bytes.data() + start, end - start);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    *out += TabsAsBlanks(std::string(line)) + "\r\n";
+    start = end + 1;
   }
   return true;
 }

@@ -3,6 +3,9 @@
 #include "CZ8Text.h"
 #include "win32.h"
 
+#include <fstream>
+#include <iterator>
+
 namespace {
 
 constexpr char kRegistryKey[] = "SOFTWARE\\VERN-KOLT\\DataDir";
@@ -82,6 +85,22 @@ std::string CZ8Folders::WithSeparator(std::string_view path) {
   std::string out(path);
   if (!out.empty() && !EndsWithSeparator(out)) out += kSeparator;
   return out;
+}
+
+bool CZ8Folders::CanOpen(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  return f.good();
+}
+
+bool CZ8Folders::ReadWhole(const std::string& path, long long limit, std::string* bytes) {
+  bytes->clear();
+  std::ifstream f(path, std::ios::binary);
+  if (!f) return false;
+  f.seekg(0, std::ios::end);
+  if (f.tellg() > limit) return false;
+  f.seekg(0);
+  bytes->assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+  return true;
 }
 
 bool CZ8Folders::FileExists(const std::string& path) {

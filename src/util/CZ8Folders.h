@@ -37,4 +37,8 @@ class CZ8Folders {
   // The path with a separator appended when it does not end with one (empty stays empty).
   static std::string WithSeparator(std::string_view path);
   static bool FileExists(const std::string& path);
+  // True when the path opens for reading.
+  static bool CanOpen(const std::string& path);
+  // The whole file as it is stored, when it opens and holds at most `limit` bytes.
+  static bool ReadWhole(const std::string& path, long long limit, std::string* bytes);
 };

@@ -93,4 +93,19 @@ TEST(FolderPaths, SplittingAcceptsBothSeparators) {
   EXPECT_EQ(CZ8Folders::WithSeparator("data"), std::string("data") + CZ8Folders::kSeparator);
 }
 
+// Whole files as stored (CR, NUL and all), refused when missing or over the limit.
+TEST(FolderFiles, ReadWholeKeepsTheBytesAndRefusesMissingAndLargeFiles) {
+  const std::string dir = q7test::MakeTempDir("folderfiles");
+  const std::string bytes("a\tb\r\n\0c", 7);
+  std::ofstream(dir + "f.txt", std::ios::binary) << bytes;
+  std::string read = "stale";
+  EXPECT_TRUE(CZ8Folders::CanOpen(dir + "f.txt"));
+  EXPECT_TRUE(CZ8Folders::ReadWhole(dir + "f.txt", 7, &read));
+  EXPECT_EQ(read, bytes);
+  EXPECT_FALSE(CZ8Folders::ReadWhole(dir + "f.txt", 6, &read));
+  EXPECT_EQ(read, "");
+  EXPECT_FALSE(CZ8Folders::CanOpen(dir + "missing.txt"));
+  EXPECT_FALSE(CZ8Folders::ReadWhole(dir + "missing.txt", 100, &read));
+}
+
 }  // namespace
