@@ -10,10 +10,11 @@ case "${1:-linux}" in
   linux)   dir=build;       args=() ;;
   # One clang build serves the sanitizer tests and the libFuzzer targets: everything is built with
   # AddressSanitizer + UndefinedBehaviorSanitizer and the fuzzer's coverage instrumentation, with
-  # assertions on and -O1 (the sanitizers' usual level: fast enough to fuzz, frames kept).
+  # assertions on and -O1 (the sanitizers' usual level: fast enough to fuzz, frames kept), and the
+  # line tables that the sanitizers' reports need rather than full debug information.
   asan)    dir=build-asan;  export CC=clang CXX=clang++
            args=(-DQ7_SANITIZE=ON -DQ7_FUZZ=ON -DQ7_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
-                 "-DCMAKE_C_FLAGS_DEBUG=-O1 -g" "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g") ;;
+                 "-DCMAKE_C_FLAGS_DEBUG=-O1 -gline-tables-only" "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -gline-tables-only") ;;
   # The Windows target is built as shipped: Release (-O3), where GCC's flow-based warnings differ.
   windows) dir=build-win64; args=(-DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DQ7_BUILD_BENCH=OFF
                                   -DCMAKE_BUILD_TYPE=Release) ;;

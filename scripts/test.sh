@@ -64,13 +64,15 @@ stage "Sanitizer tests"
 ASAN_OPTIONS=detect_leaks=1 \
   ctest --test-dir build-asan --output-on-failure -j 2
 
-stage "Fuzz targets (libFuzzer + ASan + UBSan), ${Q7_FUZZ_SECONDS:-30} seconds each"
+stage "Fuzz targets (libFuzzer + ASan + UBSan), ${Q7_FUZZ_SECONDS:-30} seconds each, two at a time"
 # The fuzz targets come from the sanitizer build: any crash, leak, sanitizer report, time-out or
-# out-of-memory makes libFuzzer exit nonzero, which fails the script.
-for target in fbdfile_fuzz document_fuzz paint_fuzz z8cmp_fuzz; do
+# out-of-memory makes libFuzzer exit nonzero, which fails the script. Each target runs on one core,
+# so two run side by side; each one's output is shown when it ends.
+fuzz() {
+  local target="$1"
   # New inputs go to the build folder; the committed seeds (tests/data/corpus/) are read only.
-  corpus="build-asan/corpus/$target"
-  seeds=()
+  local corpus="build-asan/corpus/$target"
+  local seeds=()
   if [ -d "tests/data/corpus/${target%_fuzz}" ]; then seeds=("tests/data/corpus/${target%_fuzz}"); fi
   mkdir -p "$corpus"
   # The painter starts from real diagrams and the small ones that once hung it.
@@ -80,5 +82,23 @@ for target in fbdfile_fuzz document_fuzz paint_fuzz z8cmp_fuzz; do
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp" \
     "build-asan/bin/$target" "$corpus" "${seeds[@]}" -max_total_time="${Q7_FUZZ_SECONDS:-30}" -rss_limit_mb=2048 \
-    -max_len=16384 -timeout=20 -detect_leaks=1 -artifact_prefix="build-asan/$target-" -print_final_stats=1
+    -max_len=16384 -timeout=20 -detect_leaks=1 -artifact_prefix="build-asan/$target-" -print_final_stats=1 \
+    > "build-asan/$target.log" 2>&1
+}
+fuzz_failed=()
+for pair in "fbdfile_fuzz paint_fuzz" "document_fuzz z8cmp_fuzz"; do
+  read -r first second <<< "$pair"
+  fuzz "$first" & first_pid=$!
+  fuzz "$second" & second_pid=$!
+  wait "$first_pid" || fuzz_failed+=("$first")
+  wait "$second_pid" || fuzz_failed+=("$second")
+  for target in $first $second; do
+    echo "-- $target"
+    # A failed target's whole output (its report); the last lines and the statistics otherwise.
+    if [[ " ${fuzz_failed[*]} " == *" $target "* ]]; then cat "build-asan/$target.log"; else tail -n 12 "build-asan/$target.log"; fi
+  done
 done
+if [ ${#fuzz_failed[@]} -gt 0 ]; then
+  echo "fuzz targets that failed (whole output in build-asan/TARGET.log): ${fuzz_failed[*]}" >&2
+  exit 1
+fi
