@@ -5,6 +5,7 @@
 #include "CQ7ItemKinds.h"
 #include "CZ8FBDFile.h"
 #include "CZ8FIni.h"
+#include "CZ8Folders.h"
 #include "CZ8Text.h"
 #include "db/CQ7EditDB.h"
 
@@ -372,16 +373,7 @@ std::string CQ7EditFBDDoc::WriteAll(RecordMap* map, bool markPinStatus) const {
   return text;
 }
 
-std::string CQ7EditFBDDoc::OptionFilePath() const {
-  if (db == nullptr || !db->IsOpen() || programName.empty()) return {};
-  const std::string folder = db->ProjectPath();
-  if (folder.empty()) return {};
-#ifdef _WIN32
-  return folder + "\\" + programName + ".opt";
-#else
-  return folder + "/" + programName + ".opt";
-#endif
-}
+std::string CQ7EditFBDDoc::OptionFilePath() const { return ProjectFilePath(programName, ".opt"); }
 
 std::string CQ7EditFBDDoc::BlockSetting(const char* section, DWORD id) const {
   const std::string path = OptionFilePath();
@@ -822,14 +814,14 @@ BOOL CQ7EditFBDDoc::Redo() {
 }
 
 std::string CQ7EditFBDDoc::ProgramFilePath(const std::string& program) const {
+  return ProjectFilePath(program, ".fbd");
+}
+
+std::string CQ7EditFBDDoc::ProjectFilePath(const std::string& program, const char* extension) const {
   if (db == nullptr || !db->IsOpen() || program.empty()) return {};
   const std::string folder = db->ProjectPath();
   if (folder.empty()) return {};
-#ifdef _WIN32
-  return folder + "\\" + program + ".fbd";
-#else
-  return folder + "/" + program + ".fbd";
-#endif
+  return folder + CZ8Folders::kSeparator + program + extension;
 }
 
 BOOL CQ7EditFBDDoc::MakeUserBlock(std::string* name) {

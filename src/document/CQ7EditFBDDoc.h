@@ -131,6 +131,8 @@ class CQ7EditFBDDoc : public CQ7ListItem {
   CQ7EditFBDOrder& OrderCalculator() { return *order_; }
 
  private:
+  // The file of a program in the project's folder with that extension; empty without an open project.
+  std::string ProjectFilePath(const std::string& program, const char* extension) const;
   BOOL ReadFrom(class CZ8FBDFile& file);
   BOOL Apply(CQ7EditUndoCommand& command);
   // Makes the newest undo and redo steps independent of the diagram before it is replaced outside
